@@ -1,0 +1,4 @@
+// Anchors the game library so it links before any subsystem has sources.
+namespace velmora {
+int gameLibraryAnchor = 0;
+}
