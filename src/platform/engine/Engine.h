@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/engine/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/routine/Scheduler.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Resources.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Component;
+
+// The engine context: the running scene, the clock, input, physics, routines, resources and services.
+// One engine runs per process; components reach it through their node, and class-level game code
+// through Engine::Current(). Tests construct it with fakes.
+//
+// One tick (Tick(dt)), after the backend has filled `input`:
+//  1. queued OnStart calls;
+//  2. fixed physics steps (0.02 s each, accumulated from frame time, at most `maxPhysicsSteps` per tick):
+//     OnPhysicsStep on every live component in tree order, then contact detection and dispatch;
+//  3. OnFrame(dt) on every live component in tree order;
+//  4. `beforeRoutines` hooks (HTTP polling), then routines and delayed calls, in start order;
+//  5. OnAnimate(dt) (animation clips, particles);
+//  6. deferred removals, then a requested scene load (the old scene is destroyed whole).
+// The backend then draws and presents. Walks go over snapshots: hooks that add, remove or (de)activate
+// nodes never break them.
+class Engine {
+  public:
+    struct Options {
+        std::filesystem::path resources;
+        uint64_t seed = 1;
+        float fixedStep = 0.02f;
+        int maxPhysicsSteps = 5;
+    };
+
+    Engine(Options options, Log& log);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (null before one exists).
+    static Engine* Current();
+
+    Log& log;
+    Resources resources;
+    Random random;
+    Input input;
+    PhysicsWorld physics;
+    Scheduler scheduler;
+    // Called in every tick just before routines resume (services that complete awaited work).
+    std::vector<std::function<void()>> beforeRoutines;
+    // Called once when a scene has been loaded and started (after its OnCreate/OnEnable passes).
+    std::vector<std::function<void(const std::string&)>> onSceneLoaded;
+
+    // Clock: game time in seconds since start, the last frame time, the fixed physics step.
+    double Time() const { return time_; }
+    float FrameTime() const { return frameTime_; }
+    float FixedStep() const { return options_.fixedStep; }
+    uint64_t TickCount() const { return tick_; }
+
+    // Scenes.
+    Node& Root() { return *root_; }
+    const std::string& ActiveSceneName() const { return sceneName_; }
+    // Loads "Scenes/<name>.json" at the end of the current tick.
+    void LoadScene(std::string name);
+    // Loads it now (start-up, tests). Throws DataError on bad data.
+    void LoadSceneNow(const std::string& name);
+    // Starts a tree built in code as the scene, exactly as a load would.
+    void StartScene(std::unique_ptr<Node> root, std::string name);
+    bool SceneLoadPending() const { return pendingScene_.has_value(); }
+
+    void Tick(float dt);
+
+    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once.
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    void RunQuitHooks();
+
+    // Calls `fn` for every component in tree order (pre-order, siblings in order).
+    std::shared_ptr<const std::vector<Component*>> Snapshot();
+
+    // Internal: called by Node and Component.
+    void StructureChanged() { snapshotDirty_ = true; }
+    void ActivationChanged(Node& node);
+    void NodeRemoved(Node& node);
+    void QueueStart(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+
+  private:
+    void DestroyScene();
+    void ActivateNodes(const std::vector<Node*>& nodes);
+    void DeactivateNodes(const std::vector<Node*>& nodes);
+    void RunQueuedStarts();
+    void FlushRemovals();
+
+    Options options_;
+    std::unique_ptr<Node> root_;
+    std::string sceneName_;
+    std::optional<std::string> pendingScene_;
+    std::vector<Component*> startQueue_;
+    std::vector<Node*> removals_;
+    std::shared_ptr<std::vector<Component*>> snapshot_;
+    bool snapshotDirty_ = true;
+    double time_ = 0.0;
+    float frameTime_ = 0.0f;
+    double physicsAccumulator_ = 0.0;
+    uint64_t tick_ = 0;
+    bool quitRequested_ = false;
+    bool quitHooksRan_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/scene/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position; // pixels, origin at the bottom-left of the screen, y up
+};
+
+// What the player did this tick, filled by the backend before the tick runs.
+struct Input {
+    std::vector<Touch> touches;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool backKeyDown = false; // the back key (Escape) went down this tick
+    std::string textTyped;    // text typed this tick
+
+    int TouchCount() const { return static_cast<int>(touches.size()); }
+    const Touch& GetTouch(int index) const { return touches.at(static_cast<size_t>(index)); }
+
+    // Clears what only lasts one tick.
+    void EndTick() {
+        touches.clear();
+        backKeyDown = false;
+        textTyped.clear();
+    }
+};
+
+} // namespace platform

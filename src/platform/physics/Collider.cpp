@@ -1,0 +1,40 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+const Registration<Collider> registration{"Collider", [](auto& t) {
+                                              t.Field("size", &Collider::size);
+                                              t.Field("offset", &Collider::offset);
+                                          }};
+} // namespace
+
+Collider::Box Collider::WorldBox() const {
+    Vec3 p = GetNode().WorldPosition();
+    Vec2 s = GetNode().WorldScale();
+    float cx = p.x + offset.x * s.x;
+    float cy = p.y + offset.y * s.y;
+    float hw = std::fabs(size.x * s.x) * 0.5f;
+    float hh = std::fabs(size.y * s.y) * 0.5f;
+    return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+void Collider::OnEnable() {
+    if (id_ == 0) {
+        id_ = GetEngine().physics.NextId();
+    }
+    GetEngine().physics.Add(*this);
+}
+
+void Collider::OnDisable() {
+    GetEngine().physics.Remove(*this);
+}
+
+} // namespace platform

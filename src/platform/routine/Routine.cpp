@@ -1,0 +1,74 @@
+#include "platform/routine/Routine.h"
+
+#include "platform/routine/Scheduler.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace platform {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    promise_type& p = h.promise();
+    if (p.continuation) {
+        return p.continuation;
+    }
+    if (p.slot != nullptr) {
+        p.slot->done = true;
+    }
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    std::fputs("fatal: exception escaped a routine\n", stderr);
+    std::terminate();
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) {
+            handle_.destroy();
+        }
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) {
+        handle_.destroy();
+    }
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    handle_.promise().slot = parent.promise().slot;
+    handle_.promise().continuation = parent;
+    return handle_;
+}
+
+namespace {
+RoutineSlot& SlotOf(Routine::Handle h) {
+    RoutineSlot* slot = h.promise().slot;
+    if (slot == nullptr) {
+        std::fputs("fatal: a routine waited without being started with StartRoutine\n", stderr);
+        std::terminate();
+    }
+    return *slot;
+}
+} // namespace
+
+void Seconds::await_suspend(Routine::Handle h) const {
+    RoutineSlot& slot = SlotOf(h);
+    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Time, slot.scheduler->Time() + seconds_, {});
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+    RoutineSlot& slot = SlotOf(h);
+    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Frame, 0.0, {});
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) {
+    RoutineSlot& slot = SlotOf(h);
+    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Predicate, 0.0, std::move(predicate_));
+}
+
+} // namespace platform

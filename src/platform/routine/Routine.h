@@ -1,0 +1,104 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace platform {
+
+class Component;
+class Scheduler;
+
+// What a suspended sequence waits for.
+struct RoutineSlot;
+
+// A timed sequence: a coroutine returned by a component's member function and run with
+// Component::StartRoutine. It waits with `co_await Seconds(t)`, `co_await NextFrame()`, any
+// `co_await WaitUntil(predicate)` or `co_await` another Routine (which runs inside it as one step).
+//
+//   platform::Routine Boost::Run() {
+//       speed = 20;
+//       co_await platform::Seconds(3.0f);
+//       speed = 10;
+//   }
+//
+// A Routine does nothing until started (or awaited). Destroying it destroys the whole chain of frames.
+class [[nodiscard]] Routine {
+  public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        RoutineSlot* slot = nullptr;
+        std::coroutine_handle<> continuation;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+    };
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool Valid() const { return static_cast<bool>(handle_); }
+
+    // Awaiting a routine runs it within the awaiting one; the outer resumes when it finishes.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume() const noexcept {}
+
+  private:
+    friend class Scheduler;
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle Release() { return std::exchange(handle_, {}); }
+    Handle handle_;
+};
+
+// Waits `seconds` of game time: always at least one frame; resumes on the first tick whose game time has
+// reached the wake time.
+class Seconds {
+  public:
+    explicit Seconds(float seconds) : seconds_(seconds) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+
+  private:
+    float seconds_;
+};
+
+// Waits until the next tick.
+class NextFrame {
+  public:
+    NextFrame() = default;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Waits until the predicate holds; checked once per tick, in the routine pass.
+class WaitUntil {
+  public:
+    explicit WaitUntil(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
+    bool await_ready() const { return predicate_(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+
+  private:
+    std::function<bool()> predicate_;
+};
+
+} // namespace platform

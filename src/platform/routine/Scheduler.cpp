@@ -1,0 +1,153 @@
+#include "platform/routine/Scheduler.h"
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// Tolerance for comparing accumulated frame times with wake times (1/60 s summed six times is not 0.1).
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
+
+Scheduler::~Scheduler() {
+    Clear();
+}
+
+void Scheduler::Start(Component& owner, Routine routine) {
+    if (!routine.Valid()) {
+        return;
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->scheduler = this;
+    slot->owner = &owner;
+    slot->root = routine.Release();
+    slot->root.promise().slot = slot.get();
+    RoutineSlot& s = *slot;
+    slots_.push_back(std::move(slot));
+    Run(s, s.root);
+}
+
+void Scheduler::CallLater(Component& owner, float seconds, std::string operation) {
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->scheduler = this;
+    slot->owner = &owner;
+    slot->operation = std::move(operation);
+    slot->wait = RoutineSlot::Wait::Time;
+    slot->wakeTime = time_ + seconds;
+    slot->suspendTick = tick_;
+    slots_.push_back(std::move(slot));
+}
+
+void Scheduler::Suspend(RoutineSlot& slot, std::coroutine_handle<> leaf, RoutineSlot::Wait wait,
+                        double wakeTime, std::function<bool()> predicate) {
+    slot.leaf = leaf;
+    slot.wait = wait;
+    slot.wakeTime = wakeTime;
+    slot.suspendTick = tick_;
+    slot.predicate = std::move(predicate);
+}
+
+void Scheduler::Run(RoutineSlot& slot, std::coroutine_handle<> h) {
+    slot.running = true;
+    ++depth_;
+    h.resume();
+    --depth_;
+    slot.running = false;
+    if (slot.stopped || slot.done) {
+        Destroy(slot);
+    }
+}
+
+void Scheduler::Destroy(RoutineSlot& slot) {
+    if (slot.running) {
+        slot.stopped = true; // destroyed when it next waits
+        return;
+    }
+    if (slot.root) {
+        slot.root.destroy();
+        slot.root = {};
+    }
+    slot.leaf = {};
+    slot.predicate = nullptr;
+    slot.done = true;
+}
+
+void Scheduler::StopRoutines(const Component& owner) {
+    for (auto& slot : slots_) {
+        if (slot->owner == &owner && slot->operation.empty() && !slot->done) {
+            slot->stopped = true;
+            Destroy(*slot);
+        }
+    }
+}
+
+void Scheduler::Forget(const Component& owner) {
+    for (auto& slot : slots_) {
+        if (slot->owner == &owner && !slot->done) {
+            slot->stopped = true;
+            Destroy(*slot);
+        }
+    }
+}
+
+void Scheduler::Clear() {
+    for (auto& slot : slots_) {
+        slot->stopped = true;
+        Destroy(*slot);
+    }
+    if (depth_ == 0) {
+        Compact();
+    }
+}
+
+bool Scheduler::Due(const RoutineSlot& slot) const {
+    if (slot.done || slot.stopped || slot.running) {
+        return false;
+    }
+    switch (slot.wait) {
+    case RoutineSlot::Wait::Frame:
+        return tick_ > slot.suspendTick;
+    case RoutineSlot::Wait::Time:
+        return tick_ > slot.suspendTick && time_ + kTimeEpsilon >= slot.wakeTime;
+    case RoutineSlot::Wait::Predicate:
+        return slot.predicate && slot.predicate();
+    case RoutineSlot::Wait::None:
+        return false;
+    }
+    return false;
+}
+
+void Scheduler::Resume() {
+    ++depth_;
+    // Index loop: routines started while resuming are appended and may run in this pass when due.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        RoutineSlot& slot = *slots_[i];
+        if (!Due(slot)) {
+            continue;
+        }
+        slot.wait = RoutineSlot::Wait::None;
+        if (!slot.operation.empty()) {
+            slot.done = true;
+            if (!TypeRegistry::Invoke(*slot.owner, slot.operation) && onMissingOperation) {
+                onMissingOperation(*slot.owner, slot.operation);
+            }
+            continue;
+        }
+        slot.predicate = nullptr;
+        Run(slot, slot.leaf);
+    }
+    --depth_;
+    if (depth_ == 0) {
+        Compact();
+    }
+}
+
+void Scheduler::Compact() {
+    std::erase_if(slots_, [](const std::unique_ptr<RoutineSlot>& s) { return s->done && !s->running; });
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Component;
+
+struct RoutineSlot {
+    enum class Wait { None, Frame, Time, Predicate };
+
+    Scheduler* scheduler = nullptr;
+    Component* owner = nullptr;
+    Routine::Handle root;         // owned: destroying it destroys the whole chain
+    std::coroutine_handle<> leaf; // the frame that is waiting
+    Wait wait = Wait::None;
+    double wakeTime = 0.0;
+    uint64_t suspendTick = 0;
+    std::function<bool()> predicate;
+    std::string operation; // a delayed call when not empty
+    bool running = false;
+    bool stopped = false;
+    bool done = false;
+};
+
+// Runs the timed sequences and delayed calls of one engine, in start order.
+class Scheduler {
+  public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler();
+
+    // Game time and tick, kept by the engine.
+    double Time() const { return time_; }
+    uint64_t Tick() const { return tick_; }
+    void SetClock(double time, uint64_t tick) {
+        time_ = time;
+        tick_ = tick;
+    }
+
+    // Starts the routine on the component and runs it up to its first wait.
+    void Start(Component& owner, Routine routine);
+    void CallLater(Component& owner, float seconds, std::string operation);
+    // Stops the routines (not the delayed calls) of the component.
+    void StopRoutines(const Component& owner);
+    // Drops everything of the component: routines and delayed calls.
+    void Forget(const Component& owner);
+    // Drops everything of every component.
+    void Clear();
+
+    // Resumes every routine and delayed call whose wait is over, in start order.
+    void Resume();
+
+    size_t Count() const { return slots_.size(); }
+
+    // Told when a delayed call names an operation its component does not have.
+    std::function<void(Component&, const std::string&)> onMissingOperation;
+
+    void Suspend(RoutineSlot& slot, std::coroutine_handle<> leaf, RoutineSlot::Wait wait, double wakeTime,
+                 std::function<bool()> predicate);
+
+  private:
+    bool Due(const RoutineSlot& slot) const;
+    void Run(RoutineSlot& slot, std::coroutine_handle<> h);
+    void Destroy(RoutineSlot& slot);
+    void Compact();
+
+    std::vector<std::unique_ptr<RoutineSlot>> slots_;
+    double time_ = 0.0;
+    uint64_t tick_ = 0;
+    int depth_ = 0; // Resume/Start nesting; slots are only compacted at depth 0
+};
+
+} // namespace platform

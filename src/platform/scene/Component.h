@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Engine;
+class Node;
+class Routine;
+struct TypeInfo;
+
+// Base of every behaviour attached to a node. The engine calls the hooks below; all default to nothing.
+//
+// Order contract (one tick is: input, queued OnStart calls, fixed physics steps with contacts, OnFrame,
+// routines and delayed calls, animations, deferred removals and scene load, drawing):
+//  1. A scene load builds the whole tree and resolves references, then calls OnCreate on every component
+//     of every node active in the hierarchy, in tree pre-order (parent before children, siblings in
+//     order), then OnEnable on the enabled ones in the same order, then queues their OnStart.
+//  2. A node that becomes active later runs OnCreate (first time only) and OnEnable inside
+//     SetActive(true) (and inside Instantiate or AddChild under an active parent), and queues OnStart
+//     (first time only).
+//  3. Queued OnStart calls run at the start of the next tick, in queue order, before any other hook of
+//     that tick: every creation hook of a load runs before any first-activation hook, and a parent's
+//     first activation runs before its children's.
+//  4. A disabled component or a node inactive in the hierarchy gets no frame, physics, animation or
+//     contact hooks, and its routines stop. Frame and physics hooks start only after OnStart has run.
+//
+// How often: OnCreate and OnStart once per component; OnEnable/OnDisable at every (de)activation;
+// OnFrame once per tick; OnPhysicsStep once per fixed step of 0.02 s (zero or more per tick);
+// OnContactBegin/End once per contact, OnContactStay every step the contact lasts; OnQuit once, when the
+// application quits.
+//
+// Components must be copyable: Instantiate copies them with their copy constructor (references to nodes
+// and components inside the copied subtree are then redirected to the copies).
+class Component {
+  public:
+    Component() = default;
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Node& GetNode() const { return *node_; }
+    // The engine of the scene this component is in; only valid while the node is in a scene.
+    Engine& GetEngine() const;
+    bool InScene() const;
+
+    bool IsEnabled() const { return enabled_; }
+    // Runs OnEnable/OnDisable when the node is active in the hierarchy (and OnStart is queued if due).
+    void SetEnabled(bool enabled);
+    // Enabled, node active in a scene and not removed: the component receives hooks.
+    bool IsLive() const;
+
+    // Timed sequences run on this component. Starting one runs it at once up to its first wait.
+    void StartRoutine(Routine routine);
+    // Ends every sequence of this component where it waits; their frames are destroyed, never resumed.
+    void StopAllRoutines();
+    // Calls the operation of this component named `operation` after `seconds` of game time. Not stopped
+    // by StopAllRoutines nor by deactivation; dropped when the node is removed.
+    void CallLater(float seconds, std::string_view operation);
+
+    const TypeInfo* Type() const { return type_; }
+
+  protected:
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnFrame(float /*dt*/) {}
+    virtual void OnPhysicsStep(float /*dt*/) {}
+    virtual void OnContactBegin(Node& /*other*/) {}
+    virtual void OnContactStay(Node& /*other*/) {}
+    virtual void OnContactEnd(Node& /*other*/) {}
+    virtual void OnQuit() {}
+    // For engine components that animate properties after the routines of a tick (clips, particles).
+    virtual void OnAnimate(float /*dt*/) {}
+
+  private:
+    friend class Engine;
+    friend class Node;
+    friend class TypeRegistry;
+    friend class PhysicsWorld;
+
+    Node* node_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/scene/Instantiate.h"
+
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<Node> CopyNodes(const Node& source, RefRemap& map, std::vector<Component*>& copies) {
+    auto copy = std::make_unique<Node>(source.name);
+    copy->tag = source.tag;
+    copy->localPosition = source.localPosition;
+    copy->localScale = source.localScale;
+    copy->SetActive(source.ActiveSelf());
+    map.nodes[&source] = copy.get();
+    for (const auto& c : source.Components()) {
+        std::unique_ptr<Component> clone = TypeRegistry::Instance().Clone(*c);
+        if (!clone) {
+            // Every component type is registered; an unregistered one is a programming error.
+            std::fprintf(stderr, "fatal: cannot copy an unregistered component on %s\n",
+                         source.Path().c_str());
+            std::terminate();
+        }
+        map.components[c.get()] = clone.get();
+        copies.push_back(&copy->AddComponent(std::move(clone)));
+    }
+    for (size_t i = 0; i < source.ChildCount(); ++i) {
+        copy->AddChild(CopyNodes(*source.Child(i), map, copies));
+    }
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<Node> CloneTree(const Node& source) {
+    RefRemap map;
+    std::vector<Component*> copies;
+    std::unique_ptr<Node> copy = CopyNodes(source, map, copies);
+    for (Component* c : copies) {
+        for (const auto& field : c->Type()->fields) {
+            if (field.remap) {
+                field.remap(*c, map);
+            }
+        }
+    }
+    return copy;
+}
+
+Node& Instantiate(const Node& source, Node& parent) {
+    return parent.AddChild(CloneTree(source));
+}
+
+} // namespace platform

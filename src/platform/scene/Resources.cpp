@@ -1,0 +1,78 @@
+#include "platform/scene/Resources.h"
+
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+std::filesystem::path Resources::FileOf(const std::string& resourcePath) const {
+    std::filesystem::path p = root_ / resourcePath;
+    if (!p.has_extension()) {
+        p += ".json";
+    }
+    return p;
+}
+
+bool Resources::Exists(const std::string& resourcePath) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(FileOf(resourcePath), ec);
+}
+
+const nlohmann::json& Resources::Json(const std::string& resourcePath) {
+    auto it = json_.find(resourcePath);
+    if (it != json_.end()) {
+        return it->second;
+    }
+    std::filesystem::path file = FileOf(resourcePath);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw DataError(file.string(), "", "cannot open the file");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded()) {
+        throw DataError(file.string(), "", "not valid JSON");
+    }
+    return json_.emplace(resourcePath, std::move(parsed)).first->second;
+}
+
+Node& Resources::Template(const std::string& resourcePath) {
+    std::string key = resourcePath;
+    if (key.size() > 5 && key.ends_with(".json")) {
+        key.resize(key.size() - 5);
+    }
+    auto it = templates_.find(key);
+    if (it != templates_.end()) {
+        return *it->second;
+    }
+    const nlohmann::json& json = Json(key);
+    SceneLoader loader(*this);
+    std::unique_ptr<Node> node = loader.LoadTemplate(json, FileOf(key).string());
+    Node& ref = *node;
+    templates_.emplace(key, std::move(node));
+    return ref;
+}
+
+std::vector<Node*> Resources::LoadAll(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<Node*> out;
+    out.reserve(names.size());
+    for (const auto& n : names) {
+        out.push_back(&Template(folder + "/" + n));
+    }
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/scene/Node.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Data files under one resources folder, named by resource path ("Game/Prefab/Traffic/Bus", the ".json"
+// may be left out; "Sprites/Car.svg"). Parsed JSON and templates are cached for the engine's lifetime, so
+// every scene load gets the same template object and changes made to a template persist.
+class Resources {
+  public:
+    explicit Resources(std::filesystem::path root = {}) : root_(std::move(root)) {}
+
+    const std::filesystem::path& Root() const { return root_; }
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    // The file of a resource path (".json" added when the path names no extension).
+    std::filesystem::path FileOf(const std::string& resourcePath) const;
+    bool Exists(const std::string& resourcePath) const;
+
+    // Parsed JSON of a resource; throws DataError when missing or malformed.
+    const nlohmann::json& Json(const std::string& resourcePath);
+
+    // The template stored at that path; throws DataError when missing or malformed.
+    Node& Template(const std::string& resourcePath);
+    // Every template in that folder, in file-name order; empty when the folder does not exist.
+    std::vector<Node*> LoadAll(const std::string& folder);
+
+    // A cached asset of any type, built once by `load` from its resource path.
+    template <class T, class Load> std::shared_ptr<T> Asset(const std::string& resourcePath, Load load) {
+        auto key = std::string(typeid(T).name()) + "|" + resourcePath;
+        auto it = assets_.find(key);
+        if (it != assets_.end()) {
+            return std::static_pointer_cast<T>(it->second);
+        }
+        std::shared_ptr<T> asset = load(resourcePath);
+        assets_[key] = asset;
+        return asset;
+    }
+
+  private:
+    std::filesystem::path root_;
+    std::map<std::string, nlohmann::json> json_;
+    std::map<std::string, std::unique_ptr<Node>> templates_;
+    std::map<std::string, std::shared_ptr<void>> assets_;
+};
+
+} // namespace platform

@@ -1,0 +1,175 @@
+#include "platform/scene/SceneLoader.h"
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace platform {
+
+struct SceneLoader::Context {
+    std::string file;
+    std::vector<FieldReader::PendingRef> refs;
+    int depth = 0;
+};
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16; // a template that includes itself would never end
+
+const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const std::string& file) {
+    Context ctx{file, {}, 0};
+    FieldReader top(file, "");
+    if (!json.is_object()) {
+        top.Fail("expected an object with \"nodes\"");
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (key != "nodes") {
+            top.Sub(key).Fail("unknown key");
+        }
+    }
+    const nlohmann::json* nodes = Member(json, "nodes");
+    if (nodes == nullptr || !nodes->is_array()) {
+        top.Sub("nodes").Fail("expected an array of nodes");
+    }
+    auto root = std::make_unique<Node>("");
+    for (size_t i = 0; i < nodes->size(); ++i) {
+        root->AddChild(BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), ctx));
+    }
+    Resolve(*root, ctx);
+    return root;
+}
+
+std::unique_ptr<Node> SceneLoader::LoadTemplate(const nlohmann::json& json, const std::string& file) {
+    Context ctx{file, {}, 0};
+    std::unique_ptr<Node> node = BuildNode(json, "", ctx);
+    Resolve(*node, ctx);
+    return node;
+}
+
+std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std::string& pointer,
+                                             Context& ctx) {
+    FieldReader here(ctx.file, pointer);
+    if (!j.is_object()) {
+        here.Fail("expected a node object");
+    }
+    std::unique_ptr<Node> node;
+    if (const nlohmann::json* tmpl = Member(j, "template")) {
+        if (!tmpl->is_string()) {
+            here.Sub("template").Fail("expected a template resource path");
+        }
+        if (++ctx.depth > kMaxTemplateDepth) {
+            here.Sub("template").Fail("templates nest too deeply (a template that includes itself?)");
+        }
+        try {
+            node = CloneTree(resources_.Template(tmpl->get<std::string>()));
+        } catch (const DataError& e) {
+            if (e.pointer.empty() && e.message == "cannot open the file") {
+                here.Sub("template").Fail("no template \"" + tmpl->get<std::string>() + "\"");
+            }
+            throw;
+        }
+        --ctx.depth;
+    } else {
+        const nlohmann::json* name = Member(j, "name");
+        if (name == nullptr || !name->is_string()) {
+            here.Sub("name").Fail("expected the node's name");
+        }
+        node = std::make_unique<Node>();
+    }
+    for (const auto& [key, value] : j.items()) {
+        FieldReader r = here.Sub(key);
+        if (key == "template") {
+            continue;
+        }
+        if (key == "name") {
+            FieldCodec<std::string>::Read(value, node->name, r);
+        } else if (key == "tag") {
+            FieldCodec<std::string>::Read(value, node->tag, r);
+        } else if (key == "active") {
+            bool active = true;
+            FieldCodec<bool>::Read(value, active, r);
+            node->SetActive(active);
+        } else if (key == "position") {
+            FieldCodec<Vec3>::Read(value, node->localPosition, r);
+        } else if (key == "scale") {
+            FieldCodec<Vec2>::Read(value, node->localScale, r);
+        } else if (key == "components") {
+            if (!value.is_array()) {
+                r.Fail("expected an array of components");
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                ReadComponent(*node, value[i], r.Sub(i).Pointer(), ctx);
+            }
+        } else if (key == "children") {
+            if (!value.is_array()) {
+                r.Fail("expected an array of nodes");
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                node->AddChild(BuildNode(value[i], r.Sub(i).Pointer(), ctx));
+            }
+        } else {
+            r.Fail("unknown key");
+        }
+    }
+    return node;
+}
+
+void SceneLoader::ReadComponent(Node& node, const nlohmann::json& j, const std::string& pointer,
+                                Context& ctx) {
+    FieldReader here(ctx.file, pointer);
+    here.SetSink(&ctx.refs);
+    if (!j.is_object()) {
+        here.Fail("expected a component object");
+    }
+    const nlohmann::json* type = Member(j, "type");
+    if (type == nullptr || !type->is_string()) {
+        here.Sub("type").Fail("expected the component's type name");
+    }
+    std::unique_ptr<Component> component = TypeRegistry::Instance().Create(type->get<std::string>());
+    if (!component) {
+        here.Sub("type").Fail("unknown component type \"" + type->get<std::string>() + "\"");
+    }
+    const TypeInfo& info = *component->Type();
+    for (const auto& [key, value] : j.items()) {
+        FieldReader r = here.Sub(key);
+        if (key == "type") {
+            continue;
+        }
+        if (key == "enabled") {
+            bool enabled = true;
+            FieldCodec<bool>::Read(value, enabled, r);
+            component->SetEnabled(enabled);
+            continue;
+        }
+        const FieldInfo* field = info.Field(key);
+        if (field == nullptr) {
+            r.Fail("unknown field of " + info.name);
+        }
+        field->read(*component, value, r);
+    }
+    node.AddComponent(std::move(component));
+}
+
+void SceneLoader::Resolve(Node& root, Context& ctx) {
+    for (auto& ref : ctx.refs) {
+        Node* target = root.Find(ref.path);
+        if (target == nullptr) {
+            throw DataError(ref.file, ref.pointer, "no node at \"" + ref.path + "\"");
+        }
+        if (!ref.assign(target, ref.typeName)) {
+            throw DataError(ref.file, ref.pointer,
+                            "no matching component" + (ref.typeName.empty() ? "" : " " + ref.typeName) +
+                                " on \"" + ref.path + "\"");
+        }
+    }
+}
+
+} // namespace platform

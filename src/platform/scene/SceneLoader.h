@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/scene/Node.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Resources;
+
+// Builds node trees from scene and template JSON (the format is in docs/data-formats.md). Every fault
+// throws DataError naming the file, the JSON pointer and what is wrong.
+class SceneLoader {
+  public:
+    explicit SceneLoader(Resources& resources) : resources_(resources) {}
+
+    // A scene file: {"nodes": [...]}; returns an unnamed root holding the top-level nodes.
+    std::unique_ptr<Node> LoadScene(const nlohmann::json& json, const std::string& file);
+    // A template file: one node object.
+    std::unique_ptr<Node> LoadTemplate(const nlohmann::json& json, const std::string& file);
+
+  private:
+    struct Context;
+    std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& pointer, Context& ctx);
+    void ReadComponent(Node& node, const nlohmann::json& j, const std::string& pointer, Context& ctx);
+    static void Resolve(Node& root, Context& ctx);
+
+    Resources& resources_;
+};
+
+} // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/scene/TypeRegistry.h"
+
+namespace platform {
+
+DataError::DataError(std::string file_, std::string pointer_, std::string message_)
+    : std::runtime_error(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + message_),
+      file(std::move(file_)), pointer(std::move(pointer_)), message(std::move(message_)) {}
+
+Node* RefRemap::Map(Node* n) const {
+    auto it = nodes.find(n);
+    return it == nodes.end() ? n : it->second;
+}
+
+Component* RefRemap::Map(Component* c) const {
+    auto it = components.find(c);
+    return it == components.end() ? c : it->second;
+}
+
+void FieldReader::Fail(const std::string& message) const {
+    throw DataError(file_, pointer_, message);
+}
+
+namespace {
+// JSON pointer escaping of one reference token.
+std::string EscapeToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
+FieldReader FieldReader::Sub(const std::string& key) const {
+    FieldReader r(file_, pointer_ + "/" + EscapeToken(key));
+    r.sink_ = sink_;
+    return r;
+}
+
+FieldReader FieldReader::Sub(size_t index) const {
+    FieldReader r(file_, pointer_ + "/" + std::to_string(index));
+    r.sink_ = sink_;
+    return r;
+}
+
+void FieldReader::Defer(const nlohmann::json& value,
+                        std::function<bool(Node*, const std::string&)> assign) const {
+    if (value.is_null()) {
+        return; // an explicit null leaves the reference empty
+    }
+    if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>()[0] != '@') {
+        Fail("expected a reference \"@path\" or \"@path:Type\"");
+    }
+    if (sink_ == nullptr) {
+        Fail("references are not allowed here");
+    }
+    std::string text = value.get<std::string>().substr(1);
+    PendingRef ref;
+    ref.file = file_;
+    ref.pointer = pointer_;
+    auto colon = text.find(':');
+    ref.path = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        ref.typeName = text.substr(colon + 1);
+    }
+    ref.assign = std::move(assign);
+    sink_->push_back(std::move(ref));
+}
+
+namespace {
+void ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const FieldReader& r) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+        r.Fail("expected an array of " + std::to_string(minCount) +
+               (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            r.Sub(i).Fail("expected a number");
+        }
+        out[i] = j[i].get<float>();
+    }
+}
+} // namespace
+
+void FieldCodec<Vec2>::Read(const nlohmann::json& j, Vec2& v, const FieldReader& r) {
+    float f[2] = {0, 0};
+    ReadFloats(j, f, 2, 2, r);
+    v = {f[0], f[1]};
+}
+
+void FieldCodec<Vec3>::Read(const nlohmann::json& j, Vec3& v, const FieldReader& r) {
+    float f[3] = {0, 0, 0};
+    ReadFloats(j, f, 2, 3, r);
+    v = {f[0], f[1], f[2]};
+}
+
+void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, const FieldReader& r) {
+    if (j.is_string()) {
+        if (!Color::Parse(j.get<std::string>(), v)) {
+            r.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or a colour name");
+        }
+        return;
+    }
+    float f[4] = {1, 1, 1, 1};
+    ReadFloats(j, f, 3, 4, r);
+    v = {f[0], f[1], f[2], f[3]};
+}
+
+const FieldInfo* TypeInfo::Field(std::string_view fieldName) const {
+    for (const auto& f : fields) {
+        if (f.name == fieldName) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::Op(std::string_view opName) const {
+    for (const auto& o : ops) {
+        if (o.name == opName) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+void TypeRegistry::Add(std::unique_ptr<TypeInfo> info, std::type_index type) {
+    byType_[type] = info.get();
+    byName_[info->name] = std::move(info);
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) const {
+    const TypeInfo* info = Find(name);
+    if (info == nullptr) {
+        return nullptr;
+    }
+    auto c = info->create();
+    c->type_ = info;
+    return c;
+}
+
+std::unique_ptr<Component> TypeRegistry::Clone(const Component& c) const {
+    const TypeInfo* info = c.Type() != nullptr ? c.Type() : Find(std::type_index(typeid(c)));
+    if (info == nullptr) {
+        return nullptr;
+    }
+    auto copy = info->clone(c);
+    copy->type_ = info;
+    return copy;
+}
+
+bool TypeRegistry::Invoke(Component& c, std::string_view op, const OpArg& arg) {
+    if (c.Type() == nullptr) {
+        return false;
+    }
+    const OpInfo* info = c.Type()->Op(op);
+    if (info == nullptr) {
+        return false;
+    }
+    info->call(c, arg);
+    return true;
+}
+
+int TypeRegistry::Invoke(Node& node, std::string_view op, const OpArg& arg) {
+    int calls = 0;
+    // Snapshot: an operation may add components to this node.
+    std::vector<Component*> targets;
+    for (const auto& c : node.Components()) {
+        targets.push_back(c.get());
+    }
+    for (Component* c : targets) {
+        if (Invoke(*c, op, arg)) {
+            ++calls;
+        }
+    }
+    return calls;
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace platform {
+
+// Seedable random numbers. Range(int, int) excludes the upper end; Range(float, float) includes both ends.
+class Random {
+  public:
+    explicit Random(uint64_t seed = std::random_device{}()) : engine_(seed) {}
+    void Seed(uint64_t seed) { engine_.seed(seed); }
+
+    // An integer in [min, max); min when max <= min.
+    int Range(int min, int max) {
+        if (max <= min) {
+            return min;
+        }
+        return static_cast<int>(min +
+                                static_cast<int64_t>(Next() % static_cast<uint64_t>(int64_t{max} - min)));
+    }
+    // A float in [min, max], both ends included.
+    float Range(float min, float max) {
+        if (max <= min) {
+            return min;
+        }
+        // 24 random bits over 2^24 - 1 steps reach both ends exactly.
+        float unit = static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1);
+        return min + (max - min) * unit;
+    }
+    // A float in [0, 1].
+    float Value() { return Range(0.0f, 1.0f); }
+
+  private:
+    uint64_t Next() { return engine_(); }
+    std::mt19937_64 engine_;
+};
+
+} // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/engine/Engine.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/TypeRegistry.h"
+#include "tests/platform/Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform::test {
+namespace {
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Calls().clear();
+        dir = std::filesystem::temp_directory_path() /
+              ("velmora-engine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Scenes");
+        std::filesystem::create_directories(dir / "Game/Prefab/Things");
+        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir / relative) << text;
+    }
+    void Ticks(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) {
+            engine->Tick(dt);
+        }
+    }
+
+    std::filesystem::path dir;
+    MemoryTestLog log;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(EngineTest, SceneLoadRunsCreateThenEnableInPreOrderAndStartsNextTick) {
+    Write("Scenes/Order.json", R"({"nodes": [
+        {"name": "A", "components": [{"type": "Probe", "label": "A"}],
+         "children": [{"name": "A1", "components": [{"type": "Probe", "label": "A1"}]},
+                      {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "Off"}]}]},
+        {"name": "B", "components": [{"type": "Probe", "label": "B"}]}]})");
+    engine->LoadSceneNow("Order");
+    EXPECT_EQ(engine->ActiveSceneName(), "Order");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A:Create", "A1:Create", "B:Create", "A:Enable", "A1:Enable",
+                                                 "B:Enable"}));
+    Calls().clear();
+    Ticks(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A:Start", "A1:Start", "B:Start"}));
+
+    // Later activation: create and enable inside SetActive, start at the next tick.
+    Calls().clear();
+    engine->Root().Find("A/Off")->SetActive(true);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Off:Create", "Off:Enable"}));
+    Ticks(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Off:Create", "Off:Enable", "Off:Start"}));
+
+    Calls().clear();
+    engine->Root().Find("A")->SetActive(false);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A:Disable", "A1:Disable", "Off:Disable"}));
+}
+
+class Sequencer : public Component {
+  public:
+    std::vector<std::string> log;
+    Routine Steps() {
+        log.push_back("begin");
+        co_await Seconds(0.1f);
+        log.push_back("after 0.1");
+        co_await NextFrame();
+        log.push_back("next frame");
+        co_await Inner();
+        log.push_back("end");
+    }
+    Routine Inner() {
+        co_await Seconds(0.05f);
+        log.push_back("inner");
+    }
+    void Mark() { log.push_back("mark"); }
+};
+const Registration<Sequencer> sequencerRegistration{"Sequencer",
+                                                    [](auto& t) { t.Op("Mark", &Sequencer::Mark); }};
+
+TEST_F(EngineTest, RoutinesWaitAtFrameGranularityAndNest) {
+    auto& seq = engine->Root().CreateChild("S").Add<Sequencer>();
+    seq.StartRoutine(seq.Steps());
+    EXPECT_EQ(seq.log, std::vector<std::string>{"begin"});
+    Ticks(5);
+    EXPECT_EQ(seq.log.size(), 1u);
+    Ticks(1); // 6 / 60 = 0.1 s
+    EXPECT_EQ(seq.log.back(), "after 0.1");
+    Ticks(1);
+    EXPECT_EQ(seq.log.back(), "next frame");
+    Ticks(2);
+    EXPECT_EQ(seq.log.back(), "next frame");
+    Ticks(1); // 0.05 s later the inner routine finishes and the outer resumes in the same pass
+    EXPECT_EQ(seq.log, (std::vector<std::string>{"begin", "after 0.1", "next frame", "inner", "end"}));
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesStopOnDeactivationRemovalAndStopAll) {
+    Node& a = engine->Root().CreateChild("A");
+    auto& s1 = a.Add<Sequencer>();
+    s1.StartRoutine(s1.Steps());
+    a.SetActive(false);
+    Ticks(20);
+    EXPECT_EQ(s1.log, std::vector<std::string>{"begin"});
+
+    Node& b = engine->Root().CreateChild("B");
+    auto& s2 = b.Add<Sequencer>();
+    s2.StartRoutine(s2.Steps());
+    s2.CallLater(0.05f, "Mark");
+    s2.StopAllRoutines();
+    Ticks(20);
+    EXPECT_EQ(s2.log, (std::vector<std::string>{"begin", "mark"}));
+
+    Node& c = engine->Root().CreateChild("C");
+    auto& s3 = c.Add<Sequencer>();
+    s3.StartRoutine(s3.Steps());
+    s3.CallLater(0.05f, "Mark");
+    c.Remove();
+    Ticks(20);
+    EXPECT_EQ(engine->Root().Child("C"), nullptr);
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
+}
+
+class Holder : public Component {
+  public:
+    Node* target = nullptr;
+    Probe* probe = nullptr;
+};
+const Registration<Holder> holderRegistration{"Holder", [](auto& t) {
+                                                  t.Field("target", &Holder::target);
+                                                  t.Field("probe", &Holder::probe);
+                                              }};
+
+TEST_F(EngineTest, TemplatesAreCachedAndInstancesAreDeepCopiesWithReferencesRedirected) {
+    Write("Game/Prefab/Things/B.json",
+          R"({"name": "Bee", "components": [{"type": "Probe", "label": "bee"}]})");
+    Write("Game/Prefab/Things/A.json", R"({"name": "Ay", "children": [{"name": "Kid"}],
+        "components": [{"type": "Holder", "target": "@Kid", "probe": "@:Probe"}, {"type": "Probe"}]})");
+    auto all = engine->resources.LoadAll("Game/Prefab/Things");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->name, "Ay");
+    EXPECT_EQ(all[1]->name, "Bee");
+    EXPECT_EQ(&engine->resources.Template("Game/Prefab/Things/A"), all[0]);
+    all[1]->tag = "changed";
+    EXPECT_EQ(engine->resources.LoadAll("Game/Prefab/Things")[1]->tag, "changed");
+    EXPECT_TRUE(Calls().empty()); // templates never run hooks
+
+    Node& copy = Instantiate(*all[0], engine->Root());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{":Create", ":Enable"}));
+    auto* holder = copy.Get<Holder>();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->target, copy.Child("Kid"));
+    EXPECT_EQ(holder->probe, copy.Get<Probe>());
+    EXPECT_EQ(all[0]->Get<Holder>()->target, all[0]->Child("Kid"));
+}
+
+TEST_F(EngineTest, SceneLoadRequestedDuringTickHappensAtItsEnd) {
+    Write("Scenes/One.json",
+          R"({"nodes": [{"name": "First", "components": [{"type": "Probe", "label": "1"}]}]})");
+    Write("Scenes/Two.json",
+          R"({"nodes": [{"name": "Second", "components": [{"type": "Probe", "label": "2"}]}]})");
+    engine->LoadSceneNow("One");
+    Ticks(1);
+    Calls().clear();
+    engine->LoadScene("Two");
+    EXPECT_EQ(engine->ActiveSceneName(), "One");
+    EXPECT_TRUE(Calls().empty());
+    Ticks(1);
+    EXPECT_EQ(engine->ActiveSceneName(), "Two");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"1:Disable", "2:Create", "2:Enable"}));
+    EXPECT_NE(engine->Root().Child("Second"), nullptr);
+}
+
+TEST_F(EngineTest, DataErrorsNameFileAndPointer) {
+    struct Case {
+        const char* json;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})", "/nodes/0/components/0/type",
+         "unknown component type"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "label": 3}]}]})",
+         "/nodes/0/components/0/label", "expected a string"},
+        {R"({"nodes": [{"name": "A", "position": [1]}]})", "/nodes/0/position", "expected an array"},
+        {R"({"nodes": [{"nam": "A"}]})", "/nodes/0/name", "expected the node's name"},
+        {R"({"nodes": [{"name": "A", "extra": 1}]})", "/nodes/0/extra", "unknown key"},
+        {R"({"nodes": [{"name": "A", "template": "Game/Prefab/None"}]})", "/nodes/0/template", "no template"},
+        {R"({"nodes": [)", "", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        Write("Scenes/Bad.json", c.json);
+        Engine fresh(Engine::Options{dir, 1, 0.02f, 5}, log);
+        try {
+            fresh.LoadSceneNow("Bad");
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.pointer, c.pointer) << c.json;
+            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Bad.json"), std::string::npos);
+        }
+    }
+}
+
+} // namespace
+} // namespace platform::test
