@@ -19,6 +19,29 @@
 namespace platform {
 
 class Component;
+class PreferenceStore;
+class HttpClient;
+class Reachability;
+class LocalClock;
+class CacheFolder;
+class AddressOpener;
+class Vibrator;
+class AudioDevice;
+class AdNetworks;
+
+// Services the engine reaches; owned by the application (or a test), never null while a game runs
+// except where noted.
+struct Services {
+    PreferenceStore* prefs = nullptr;
+    HttpClient* http = nullptr;
+    Reachability* reachability = nullptr;
+    LocalClock* clock = nullptr;
+    CacheFolder* cache = nullptr;
+    AddressOpener* opener = nullptr;
+    Vibrator* vibrator = nullptr;
+    AudioDevice* audio = nullptr; // null: sound is silent
+    AdNetworks* ads = nullptr;
+};
 
 // The engine context: the running scene, the clock, input, physics, routines, resources and services.
 // One engine runs per process; components reach it through their node, and class-level game code
@@ -57,6 +80,7 @@ class Engine {
     Input input;
     PhysicsWorld physics;
     Scheduler scheduler;
+    Services services;
     // Called in every tick just before routines resume (services that complete awaited work).
     std::vector<std::function<void()>> beforeRoutines;
     // Called once when a scene has been loaded and started (after its OnCreate/OnEnable passes).
