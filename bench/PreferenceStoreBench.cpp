@@ -88,11 +88,13 @@ std::unique_ptr<PreferenceStore> FreshFileStore(StoreDurability durability, Memo
 void SqliteFileProcessCrashDurable(benchmark::State& state) {
     MemoryLog log;
     Measure(state, [&] { return FreshFileStore(StoreDurability::ProcessCrash, log); });
+    std::filesystem::remove_all(BenchFolder());
 }
 
 void SqliteFilePowerLossDurable(benchmark::State& state) {
     MemoryLog log;
     Measure(state, [&] { return FreshFileStore(StoreDurability::PowerLoss, log); });
+    std::filesystem::remove_all(BenchFolder());
 }
 
 void MemoryStore(benchmark::State& state) {
