@@ -10,30 +10,32 @@ namespace velmora {
 class SavedData {
   public:
     // Fixed keys.
-    static constexpr const char* kUsername = "Username";                     // string
-    static constexpr const char* kPlayerId = "PlayerID";                     // int, -1: not registered
-    static constexpr const char* kHighscore = "Highscore";                   // int
-    static constexpr const char* kWallet = "Wallet";                         // int
-    static constexpr const char* kSelectedVehicle = "SelectedVehicle";       // int
-    static constexpr const char* kGiftTimer = "GiftTimer";                   // float, seconds left
-    static constexpr const char* kDailyGiftNumber = "DailyGiftNumber";       // int
+    static constexpr const char* kUsername = "Username";                           // string
+    static constexpr const char* kPlayerId = "PlayerID";                           // int, -1: not registered
+    static constexpr const char* kHighscore = "Highscore";                         // int
+    static constexpr const char* kWallet = "Wallet";                               // int
+    static constexpr const char* kSelectedVehicle = "SelectedVehicle";             // int
+    static constexpr const char* kGiftTimer = "GiftTimer";                         // float, seconds left
+    static constexpr const char* kDailyGiftNumber = "DailyGiftNumber";             // int
     static constexpr const char* kDailyGiftPreviousTime = "DailyGiftPreviousTime"; // string
-    static constexpr const char* kRewardedVideoType = "RewardedVideoType";   // int, 0 or 1
-    static constexpr const char* kBannerDelay = "bannerDelay";               // int
-    static constexpr const char* kInterstitialsDelay = "interstitialsDelay"; // int
-    static constexpr const char* kRateGame = "RateGame";                     // flag
-    static constexpr const char* kFacebookReward = "FacebookReward";         // flag
-    static constexpr const char* kTwitterReward = "TwitterReward";           // flag
-    static constexpr const char* kInstagramReward = "InstagramReward";       // flag
-    static constexpr const char* kMusicVolume = "MusicVolume";               // float, 0..1
-    static constexpr const char* kSoundVolume = "SoundVolume";               // float, 0..1
-    static constexpr const char* kNewSettings = "NewSettings";               // flag
-    static constexpr const char* kVibration = "Vibration";                   // flag
+    static constexpr const char* kRewardedVideoType = "RewardedVideoType";         // int, 0 or 1
+    static constexpr const char* kBannerDelay = "bannerDelay";                     // int
+    static constexpr const char* kInterstitialsDelay = "interstitialsDelay";       // int
+    static constexpr const char* kRateGame = "RateGame";                           // flag
+    static constexpr const char* kFacebookReward = "FacebookReward";               // flag
+    static constexpr const char* kTwitterReward = "TwitterReward";                 // flag
+    static constexpr const char* kInstagramReward = "InstagramReward";             // flag
+    static constexpr const char* kMusicVolume = "MusicVolume";                     // float, 0..1
+    static constexpr const char* kSoundVolume = "SoundVolume";                     // float, 0..1
+    static constexpr const char* kNewSettings = "NewSettings";                     // flag
+    static constexpr const char* kVibration = "Vibration";                         // flag
 
     // Key families, built by plain concatenation.
     static std::string AchievementKey(const std::string& achievementName) { return achievementName; }
     static std::string ChallengeKey(const std::string& challengeName) { return challengeName; }
-    static std::string ChallengeRewardKey(const std::string& challengeName) { return challengeName + "Reward"; }
+    static std::string ChallengeRewardKey(const std::string& challengeName) {
+        return challengeName + "Reward";
+    }
     static std::string MarkKey(const std::string& buttonName) { return buttonName + "Mark"; }
     static std::string VehiclePurchasedKey(int vehicleIndex) {
         return "PlayerVehicle" + std::to_string(vehicleIndex) + "Purchased";

@@ -60,7 +60,7 @@ void Tools::DeleteCache() {
     if (engine == nullptr || engine->services.cache == nullptr) {
         return;
     }
-    engine->services.cache->Clear();
+    engine->services.cache->Clear(engine->log);
 }
 
 void Tools::AchievementIncrease(const std::string& /*name*/) {}

@@ -69,7 +69,8 @@ void Wallet::AddCoins(int n, bool animation) {
     Tools::AchievementIncrease("My First Earnings!", n);
     Tools::AchievementIncrease("Getting Richer!", n);
     Tools::AchievementIncrease("I'm Rich!", n);
-    Tools::DisplayLog("<b>(Wallet)</b> Coins added: " + std::to_string(n) + " Total: " + std::to_string(coins));
+    Tools::DisplayLog("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
+                      " Total: " + std::to_string(coins));
 }
 
 void Wallet::RemoveCoins(int n) {
@@ -82,7 +83,8 @@ void Wallet::RemoveCoins(int n) {
     coins -= n;
     SavedData::SetInt(SavedData::kWallet, coins);
     ShowBalance(coins);
-    Tools::DisplayLog("<b>(Wallet)</b> Coins removed: " + std::to_string(n) + " Total: " + std::to_string(coins));
+    Tools::DisplayLog("<b>(Wallet)</b> Coins removed: " + std::to_string(n) +
+                      " Total: " + std::to_string(coins));
 }
 
 platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {

@@ -29,9 +29,9 @@ class PlayerController : public platform::Component {
     ~PlayerController() override;
 
     // Authored per vehicle.
-    float speed = 10.0f;     // base road speed
-    int cost = 0;            // price in the garage; 0 or less is free
-    std::string crashed;     // sprite of the body after a crash
+    float speed = 10.0f;       // base road speed
+    int cost = 0;              // price in the garage; 0 or less is free
+    std::string crashed;       // sprite of the body after a crash
     float switchSpeed = 10.0f; // lane-switch progress per second: a switch lasts 1 / switchSpeed s
 
     static inline int roadLane = 1;
@@ -87,8 +87,8 @@ class PlayerController : public platform::Component {
     float journey = 1.0f;
     platform::Vec2 startPos;
     platform::Vec2 endPos;
-    platform::Vec2 fp; // where the current touch began, in pixels
-    platform::Vec2 lp; // where it was last seen
+    platform::Vec2 fp;       // where the current touch began, in pixels
+    platform::Vec2 lp;       // where it was last seen
     bool touchBegan = false; // the current touch's start was seen (not during a lane switch)
     float dragDistance = 0.0f;
     bool hasCrashed = false;

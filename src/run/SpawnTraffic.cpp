@@ -85,7 +85,7 @@ platform::Routine SpawnTraffic::Spawn(bool spawn) {
     platform::Random& dice = Dice();
     auto lanePool = [self](int lane) -> const RoadObjects* {
         return lane >= 0 && static_cast<size_t>(lane) < self->roadObjects.size() ? &self->roadObjects[lane]
-                                                                                  : nullptr;
+                                                                                 : nullptr;
     };
 
     std::vector<int> openLanes{0};
@@ -130,7 +130,8 @@ platform::Routine SpawnTraffic::Spawn(bool spawn) {
 }
 
 void SpawnTraffic::SpawnObject(const std::vector<platform::Node*>& pool) {
-    bool anyFree = std::any_of(pool.begin(), pool.end(), [](const platform::Node* n) { return !n->ActiveSelf(); });
+    bool anyFree =
+        std::any_of(pool.begin(), pool.end(), [](const platform::Node* n) { return !n->ActiveSelf(); });
     if (!anyFree) {
         return;
     }

@@ -105,9 +105,16 @@ class Engine {
 
     void Tick(float dt);
 
-    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once.
-    void Quit() { quitRequested_ = true; }
+    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once. A non-zero
+    // status (2: the game's data is unusable) is what the application exits with; the first one stays.
+    void Quit(int exitStatus = 0) {
+        quitRequested_ = true;
+        if (exitStatus_ == 0) {
+            exitStatus_ = exitStatus;
+        }
+    }
     bool QuitRequested() const { return quitRequested_; }
+    int ExitStatus() const { return exitStatus_; }
     void RunQuitHooks();
 
     // Calls `fn` for every component in tree order (pre-order, siblings in order).
@@ -142,6 +149,7 @@ class Engine {
     uint64_t tick_ = 0;
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
+    int exitStatus_ = 0;
 };
 
 } // namespace platform
