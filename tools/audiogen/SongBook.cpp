@@ -65,6 +65,13 @@ Song SongBook::Game1() {
                                     .gain = 0.6f,
                                     .reverbSend = 0.25f,
                                     .echoSend = 0.22f});
+    const int leadLow = song.AddTrack({.name = "leadLow",
+                                       .voice = Patch(VoiceKind::SuperSaw, 0.6f),
+                                       .gain = 0.3f,
+                                       .pan = -0.1f,
+                                       .reverbSend = 0.2f,
+                                       .echoSend = 0.1f,
+                                       .duck = 0.2f});
 
     // Drums: four on the floor, busier hats in the chorus, a half-time lift in the bridge, a fill into the
     // loop.
@@ -102,12 +109,13 @@ Song SongBook::Game1() {
                    "A4:0.5 C5:0.5 E5:1 D5:0.5 C5:0.5 E5:1 | F5:1 E5:0.5 D5:0.5 C5:1 A4:1 |"
                    "G4:0.5 C5:0.5 E5:0.5 G5:0.5 A5:1 G5:1 | G5:1.5 F5:0.5 E5:1 D5:1 |",
                    0.8f);
-    song.AddMelody(lead, 8, 8,
-                   "A5:0.75 G5:0.75 F5:0.5 G5:1 A5:1 | G5:0.75 E5:0.75 C5:0.5 E5:1 G5:1 |"
-                   "D5:0.75 B4:0.75 D5:0.5 G5:1 F5:0.5 E5:0.5 | E5:1.5 C5:0.5 A4:2 |"
-                   "A5:0.75 G5:0.75 F5:0.5 G5:1 A5:1 | C6:0.75 B5:0.75 G5:0.5 E5:1 G5:1 |"
-                   "B5:0.75 A5:0.75 G5:0.5 D5:1 G5:1 | G5:2 B4:0.5 D5:0.5 G5:1 |",
-                   0.9f);
+    const char* chorus = "A5:0.75 G5:0.75 F5:0.5 G5:1 A5:1 | G5:0.75 E5:0.75 C5:0.5 E5:1 G5:1 |"
+                         "D5:0.75 B4:0.75 D5:0.5 G5:1 F5:0.5 E5:0.5 | E5:1.5 C5:0.5 A4:2 |"
+                         "A5:0.75 G5:0.75 F5:0.5 G5:1 A5:1 | C6:0.75 B5:0.75 G5:0.5 E5:1 G5:1 |"
+                         "B5:0.75 A5:0.75 G5:0.5 D5:1 G5:1 | G5:2 B4:0.5 D5:0.5 G5:1 |";
+    song.AddMelody(lead, 8, 8, chorus, 0.9f);
+    // the chorus doubled an octave down, for a fuller hook
+    song.AddMelody(leadLow, 8, 8, chorus, 0.8f, -12);
     song.AddMelody(lead, 16, 8,
                    "D5:1 F5:1 A5:1.5 G5:0.5 | E5:3 r:1 | F5:1 A5:1 C6:1.5 A5:0.5 | B5:1.5 A5:0.5 G5:1 r:1 |"
                    "D5:1 F5:1 A5:1.5 G5:0.5 | E5:1.5 C5:0.5 E5:1 A5:1 | A5:1 G5:0.5 F5:0.5 E5:1 D5:1 |"
@@ -160,6 +168,13 @@ Song SongBook::Game2() {
                                     .gain = 0.55f,
                                     .reverbSend = 0.2f,
                                     .echoSend = 0.25f});
+    const int leadLow = song.AddTrack({.name = "leadLow",
+                                       .voice = Patch(VoiceKind::SuperSaw, 0.6f),
+                                       .gain = 0.3f,
+                                       .pan = -0.1f,
+                                       .reverbSend = 0.2f,
+                                       .echoSend = 0.1f,
+                                       .duck = 0.2f});
 
     song.AddSteps(kick, 0, 24, "x...x...x...x...", DrumPitch);
     song.AddSteps(snare, 0, 7, "....x.......x...", DrumPitch);
@@ -192,12 +207,12 @@ Song SongBook::Game2() {
                    "F#5:0.5 A5:0.5 F#5:0.5 E5:0.5 D5:1 F#5:1 | E5:0.5 C#5:0.5 E5:0.5 A5:1.5 G5:0.5 E5:0.5 |"
                    "F#5:0.75 E5:0.75 D5:0.5 B4:1 D5:1 | E5:1 D5:0.5 B4:0.5 A4:2 |",
                    0.8f);
-    song.AddMelody(lead, 8, 8,
-                   "B5:0.75 A5:0.75 G5:0.5 A5:1 B5:1 | A5:0.75 E5:0.75 C#5:0.5 E5:1 A5:1 |"
-                   "C#6:0.75 A5:0.75 F#5:0.5 A5:1 C#6:1 | B5:1.5 A5:0.5 F#5:1 D5:1 |"
-                   "B5:0.75 A5:0.75 G5:0.5 A5:1 B5:1 | C#6:0.75 B5:0.75 A5:0.5 E5:1 A5:1 |"
-                   "D6:1.5 A5:0.5 F#5:1 A5:1 | D6:2 r:2 |",
-                   0.9f);
+    const char* chorus = "B5:0.75 A5:0.75 G5:0.5 A5:1 B5:1 | A5:0.75 E5:0.75 C#5:0.5 E5:1 A5:1 |"
+                         "C#6:0.75 A5:0.75 F#5:0.5 A5:1 C#6:1 | B5:1.5 A5:0.5 F#5:1 D5:1 |"
+                         "B5:0.75 A5:0.75 G5:0.5 A5:1 B5:1 | C#6:0.75 B5:0.75 A5:0.5 E5:1 A5:1 |"
+                         "D6:1.5 A5:0.5 F#5:1 A5:1 | D6:2 r:2 |";
+    song.AddMelody(lead, 8, 8, chorus, 0.9f);
+    song.AddMelody(leadLow, 8, 8, chorus, 0.75f, -12);
     song.AddMelody(lead, 16, 8,
                    "D5:1 B4:0.5 D5:0.5 F#5:1 E5:1 | D5:1 B4:0.5 G4:0.5 B4:1 D5:1 |"
                    "A4:1 D5:0.5 F#5:0.5 A5:1 F#5:1 | E5:2 C#5:1 A4:1 |"
@@ -297,7 +312,7 @@ Song SongBook::Menu() {
     const int kick = song.AddTrack(
         {.name = "kick", .voice = Patch(VoiceKind::Kick, 0.6f, 0.8f), .gain = 0.55f, .triggersDuck = true});
     const int rim = song.AddTrack(
-        {.name = "rim", .voice = Patch(VoiceKind::Rim), .gain = 0.7f, .pan = -0.2f, .reverbSend = 0.35f});
+        {.name = "rim", .voice = Patch(VoiceKind::Rim), .gain = 0.5f, .pan = -0.2f, .reverbSend = 0.35f});
     const int shaker = song.AddTrack({.name = "shaker",
                                       .voice = Patch(VoiceKind::Shaker),
                                       .gain = 0.35f,

@@ -59,8 +59,8 @@ void AddRoom(Wave& wave, float room, float wet) {
     }
 }
 
-// Removes DC, fades both ends and sets the level shared by every effect.
-Wave Finish(Wave wave, double fadeIn, double fadeOut) {
+// Removes DC, fades both ends and sets the peak level.
+Wave Finish(Wave wave, double fadeIn, double fadeOut, double peakDbfs = PeakDbfs) {
     float lastIn = 0.0f;
     float lastOut = 0.0f;
     for (float& s : wave.left) {
@@ -71,7 +71,7 @@ Wave Finish(Wave wave, double fadeIn, double fadeOut) {
     }
     wave.FadeIn(fadeIn);
     wave.FadeOut(fadeOut);
-    wave.NormalisePeak(PeakDbfs);
+    wave.NormalisePeak(peakDbfs);
     return wave;
 }
 
@@ -262,7 +262,8 @@ Wave SoundEffects::CarHonk() {
         const double tremolo = 1.0 + 0.05 * SineCycles(7.0 * t);
         wave.left[i] = static_cast<float>(env * tremolo * std::tanh(1.6 * shaped));
     }
-    return Finish(wave, 0.002, 0.02);
+    // a horn is a dense, steady tone: at the common peak it would sound far louder than the other effects
+    return Finish(wave, 0.002, 0.02, PeakDbfs - 5.0);
 }
 
 Wave SoundEffects::CarBoost() {

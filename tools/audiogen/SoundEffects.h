@@ -4,7 +4,8 @@
 
 namespace velmora::audiogen {
 
-// The game's short sound effects: mono, peaking at -3 dBFS, starting and ending in silence.
+// The game's short sound effects: mono, peaking at -3 dBFS (the dense horn lower, to match in loudness),
+// starting and ending in silence.
 class SoundEffects {
   public:
     static Wave ButtonClick();   // soft UI tick
