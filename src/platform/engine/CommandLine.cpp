@@ -32,8 +32,12 @@ bool TakesValue(std::string_view name) {
     return false;
 }
 
+// Appends rather than writing "\"" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
 }
 
 // Applies one option with its value (already known to be present for valued options).

@@ -60,8 +60,12 @@ bool ReadNumber(std::string_view text, double& out) {
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+// Appends rather than writing "\"" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
 }
 
 // "+H:MM" or "-H:MM" as signed minutes.

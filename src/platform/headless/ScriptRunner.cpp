@@ -12,8 +12,12 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
+// Appends rather than writing "\"" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
 }
 
 bool Unavailable(const char* what, std::string& why) {
