@@ -38,12 +38,13 @@ int RunHeadless(const LaunchOptions& options) {
     std::vector<headless::ScriptCommand> commands;
     if (!options.script.empty()) {
         std::error_code ec;
+        bool readable = std::filesystem::is_regular_file(options.script, ec);
         std::ifstream in(options.script, std::ios::binary);
         std::string text;
-        if (std::filesystem::is_regular_file(options.script, ec) && in) {
+        if (readable && in) {
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        if (!std::filesystem::is_regular_file(options.script, ec) || !in || in.bad()) {
+        if (!readable || !in || in.bad()) {
             Fail("velmora: cannot read the script " + options.script.string());
             return 2;
         }
@@ -69,14 +70,14 @@ int RunHeadless(const LaunchOptions& options) {
     });
 
     try {
-        Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
-        headless::ScriptHooks hooks;
-
-        // Services and their script hooks are wired here as they land, one line each, e.g.
+        // Services are created here, before the engine so that they outlive it, and set into
+        // engine.services with their script hooks wired one line each, e.g.
         //   hooks.listPrefs = [&prefs] { return prefs.All(); };
-        // and likewise setOnline (applying options.online first), setAdsReady, setAdOutcome, moveClock
-        // (the clock starting at options.time), screenshot (options.screenshots), nodeText, pressPoint and
-        // textFieldFocused.
+        // and likewise setOnline (options.online applied first), setAdsReady, setAdOutcome, moveClock (the
+        // clock starting at options.time), screenshot (into options.screenshots), nodeText, pressPoint and
+        // textFieldFocused. Until then those commands fail with a clear message.
+        headless::ScriptHooks hooks;
+        Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
 
         engine.LoadSceneNow(options.scene);
         headless::ScriptRunner runner(engine, hooks, {options.fps, options.screenshots}, WriteLine);
