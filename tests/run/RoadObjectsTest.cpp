@@ -94,7 +94,7 @@ TEST_F(RoadObjectsTest, ABoostKnocksTrafficUpAndBackOverAFifthOfASecond) {
     ASSERT_TRUE(traffic->push);
     EXPECT_FALSE(PlayerController::stopPlayer);
     Vec2 from = traffic->startPos;
-    EXPECT_EQ(traffic->endPos, from + Vec2{-105.0f, 80.0f});
+    EXPECT_EQ(traffic->endPos, (from + Vec2{-105.0f, 80.0f}));
     EXPECT_EQ(image->sprite, traffic->crashed);
     EXPECT_TRUE(car.Find("Vehicle/Smokes")->ActiveSelf());
 

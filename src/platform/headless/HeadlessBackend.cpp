@@ -111,7 +111,7 @@ int RunHeadless(const LaunchOptions& options) {
             Fail(runner.Error());
             return 1;
         }
-        return 0;
+        return engine.ExitStatus(); // 2 when the game found its data unusable
     } catch (const DataError& e) {
         Fail(e.what());
         return 2;
