@@ -182,7 +182,7 @@ TEST_F(RoadObjectsTest, ACoinIsCollectedOnceAndNotInTheAir) {
 
 TEST_F(RoadObjectsTest, ABoostPickupStartsTheBoost) {
     Place("Game/Prefab/Pickups/0_Boost", 1);
-    road.Run(0.4f);
+    road.Run(0.5f); // met at about 0.26 s, then ten steps of the climb
     EXPECT_TRUE(PlayerController::boost);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 20.0f);
 }

@@ -151,7 +151,7 @@ TEST(SpawnTrafficTest, AWaveWhosePoolsAreAllOnTheRoadPlacesNothingThereAndEnds) 
     }
     for (int i = 0; i < 50; ++i) {
         waves.spawner->StartRoutine(SpawnTraffic::Spawn(true));
-        waves.road.Run(1.0f);
+        waves.road.Run(1.5f); // the longest wave waits 1.25 s
         ASSERT_EQ(waves.road.engine->scheduler.Count(), 0u);
     }
 }
@@ -187,6 +187,7 @@ TEST(SpawnTrafficTest, TwoPassesStartTheNextWaveAndDuringARunSpeedUpAndScore) {
     PlayerController::stopPlayer = true;
     SpawnTraffic::Passed();
     EXPECT_EQ(SpawnTraffic::passed, 1);
+    waves.road.Tick(); // a wave still running would wait at least a quarter of a second more
     EXPECT_EQ(waves.road.engine->scheduler.Count(), 0u);
     SpawnTraffic::Passed();
     EXPECT_EQ(Score::GetScore(), 20);
