@@ -1,5 +1,5 @@
-#include "config/DataLoader.h"
 #include "config/Initialization.h"
+#include "config/DataLoader.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/services/FixedReachability.h"
@@ -54,8 +54,9 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
         {"not JSON", "{\"general\": ", "Data.json"},
         {"a field of the wrong type", nullptr, "/settings/showLogs"},
     };
-    auto dir = std::filesystem::temp_directory_path() /
-               ("velmora-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("velmora-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir);

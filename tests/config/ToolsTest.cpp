@@ -1,5 +1,5 @@
-#include "config/Initialization.h"
 #include "config/Tools.h"
+#include "config/Initialization.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
 

@@ -1,5 +1,5 @@
-#include "config/Initialization.h"
 #include "progression/Wallet.h"
+#include "config/Initialization.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
@@ -105,8 +105,9 @@ TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
         EXPECT_EQ(Wallet::GetCoins(), c.left);
         EXPECT_EQ(prefs.GetInt("Wallet"), c.left);
         EXPECT_EQ(text->text, std::to_string(c.left));
-        EXPECT_EQ(log.Contains(platform::LogLevel::Info, "<b>(Wallet)</b> Not enough money in player wallet."),
-                  c.refused);
+        EXPECT_EQ(
+            log.Contains(platform::LogLevel::Info, "<b>(Wallet)</b> Not enough money in player wallet."),
+            c.refused);
         if (!c.refused) {
             EXPECT_TRUE(log.Contains(platform::LogLevel::Info,
                                      "<b>(Wallet)</b> Coins removed: " + std::to_string(c.remove) +

@@ -1,6 +1,6 @@
+#include "run/PlayerController.h"
 #include "menus/SettingsMenu.h"
 #include "run/Pause.h"
-#include "run/PlayerController.h"
 #include "run/SpawnTraffic.h"
 #include "tests/run/RoadScene.h"
 
@@ -75,7 +75,7 @@ TEST(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMeanwh
 
     road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
     EXPECT_EQ(PlayerController::roadLane, 0); // at once, at the start of the movement
-    road.Tick(2); // 0.04 s of the 0.1 s switch
+    road.Tick(2);                             // 0.04 s of the 0.1 s switch
     EXPECT_NEAR(node.localPosition.y, 18.0f, 0.01f);
     EXPECT_EQ(node.SiblingIndex(), 2); // redrawn among the lanes only once the switch is over
 

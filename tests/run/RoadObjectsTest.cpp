@@ -1,8 +1,8 @@
 #include "menus/Flash.h"
 #include "progression/Wallet.h"
-#include "run/Pause.h"
 #include "run/Boost.h"
 #include "run/Coin.h"
+#include "run/Pause.h"
 #include "run/PlayerController.h"
 #include "run/SpawnTraffic.h"
 #include "run/Traffic.h"
@@ -42,7 +42,9 @@ class RoadObjectsTest : public ::testing::Test {
         return copy;
     }
     static Vec2 Position(const Node& n) { return {n.localPosition.x, n.localPosition.y}; }
-    bool Flashed() { return road.engine->Root().Child("Flash")->Get<platform::Animation>()->IsPlaying("Flash"); }
+    bool Flashed() {
+        return road.engine->Root().Child("Flash")->Get<platform::Animation>()->IsPlaying("Flash");
+    }
 
     RoadScene road{"road"};
     PlayerController* player = nullptr;

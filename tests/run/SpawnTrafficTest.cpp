@@ -1,6 +1,6 @@
+#include "run/SpawnTraffic.h"
 #include "run/PlayerController.h"
 #include "run/Score.h"
-#include "run/SpawnTraffic.h"
 #include "tests/run/RoadScene.h"
 
 #include <gtest/gtest.h>
