@@ -254,6 +254,9 @@ void Engine::Tick(float dt) {
     scheduler.SetClock(time_, tick_);
 
     RunQueuedStarts();
+    for (auto& fn : inputHandlers) {
+        fn();
+    }
 
     const float step = options_.fixedStep;
     physicsAccumulator_ += dt;

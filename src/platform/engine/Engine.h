@@ -48,7 +48,7 @@ struct Services {
 // through Engine::Current(). Tests construct it with fakes.
 //
 // One tick (Tick(dt)), after the backend has filled `input`:
-//  1. queued OnStart calls;
+//  1. queued OnStart calls, then `inputHandlers` (UI pointer events);
 //  2. fixed physics steps (0.02 s each, accumulated from frame time, at most `maxPhysicsSteps` per tick):
 //     OnPhysicsStep on every live component in tree order, then contact detection and dispatch;
 //  3. OnFrame(dt) on every live component in tree order;
@@ -81,6 +81,9 @@ class Engine {
     PhysicsWorld physics;
     Scheduler scheduler;
     Services services;
+    // Called in every tick after the queued OnStart calls and before physics: turns `input` into UI
+    // pointer events.
+    std::vector<std::function<void()>> inputHandlers;
     // Called in every tick just before routines resume (services that complete awaited work).
     std::vector<std::function<void()>> beforeRoutines;
     // Called once when a scene has been loaded and started (after its OnCreate/OnEnable passes).
