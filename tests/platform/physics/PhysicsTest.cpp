@@ -155,8 +155,10 @@ TEST_F(PhysicsTest, AHookThatDeactivatesANodeStopsItsRemainingEventsOfTheStep) {
         EXPECT_EQ(Events(), (std::vector<std::string>{"A: begin B", "B: begin A"}));
         Step();
         EXPECT_EQ(Events().size(), 4u); // stays of (A, B) only
-        for (Node* n : {&a, &b, &c}) {
-            n->Remove();
+        a.Remove();
+        b.Remove();
+        if (!remove) {
+            c.Remove(); // a removed C is gone since the end of its tick
         }
         Step();
         Events().clear();
