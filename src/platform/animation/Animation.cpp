@@ -204,13 +204,12 @@ bool Animation::Advance(size_t index, double dt) {
             break;
         }
         if (!clip->loop) {
+            // Stopped before the final pose: a pose that deactivates this node must not be applied
+            // again when the node comes back.
             states_[index].time = length;
-            clip->Apply(node, clip->length);
-            if (Interrupted(serial)) {
-                return false;
-            }
             states_[index].playing = false;
-            return true;
+            clip->Apply(node, clip->length);
+            return !Interrupted(serial);
         }
         // Wrap: what is left of the frame plays from the start of the next cycle, its events at 0 included.
         remaining = std::max(0.0, end - length);

@@ -112,7 +112,9 @@ TEST_F(AnimationTest, TracksWriteNodeAndFieldPropertiesWithLinearAndStepKeys) {
         {"property": "AnimTarget.offset.y", "keys": [{"t": 0, "v": 4}]},
         {"property": "AnimTarget.flag", "keys": [{"t": 0, "v": false}, {"t": 0.5, "v": true}]},
         {"path": "Missing/Child", "property": "position.x", "keys": [{"t": 0, "v": 5}]}]})");
-    Node& node = Animated({"Animations/Move"});
+    Write("Animations/Vanish.json", R"({"name": "Vanish", "length": 0.25,
+        "tracks": [{"property": "active", "keys": [{"t": 0, "v": true}, {"t": 0.25, "v": false}]}]})");
+    Node& node = Animated({"Animations/Move", "Animations/Vanish"});
     Node& body = node.CreateChild("Body");
     auto& target = *node.Get<AnimTarget>();
     auto& animation = *node.Get<Animation>();
@@ -154,6 +156,15 @@ TEST_F(AnimationTest, TracksWriteNodeAndFieldPropertiesWithLinearAndStepKeys) {
     node.localPosition.x = -1;
     animation.Sample();
     EXPECT_FLOAT_EQ(node.localPosition.x, 0.0f);
+
+    // A clip whose last pose hides its own node has ended: showing the node again does not replay it.
+    animation.Play("Vanish");
+    Ticks(1, 0.25f);
+    EXPECT_FALSE(node.ActiveSelf());
+    EXPECT_FALSE(animation.IsPlaying());
+    node.SetActive(true);
+    Ticks(2, 0.25f);
+    EXPECT_TRUE(node.ActiveSelf());
     EXPECT_TRUE(log.lines.empty());
 }
 

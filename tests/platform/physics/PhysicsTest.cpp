@@ -181,7 +181,7 @@ TEST_F(PhysicsTest, BroadPhaseFindsTheSamePairsAsTestingEveryPair) {
     std::vector<Collider*> colliders;
     for (int i = 0; i < 400; ++i) {
         Node& parent = nodes.empty() || i % 3 != 0 ? engine.Root() : *nodes[rng() % nodes.size()];
-        Node& n = parent.CreateChild("N" + std::to_string(i));
+        Node& n = parent.CreateChild(std::to_string(i));
         n.localPosition = {uniform(-300, 300), static_cast<float>(static_cast<int>(rng() % 3) - 1) * 45.0f,
                            0};
         n.localScale = {uniform(0.5f, 1.5f), uniform(0.5f, 1.5f)};
