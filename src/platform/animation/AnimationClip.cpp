@@ -16,7 +16,8 @@ using Json = nlohmann::json;
 constexpr float kMinLoopLength = 0.001f;
 
 void OnlyKeys(const Json& j, std::initializer_list<const char*> keys, const FieldReader& r) {
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; })) {
             r.Sub(key).Fail("unknown key");
         }
@@ -298,7 +299,7 @@ void AnimationClip::Apply(Node& animated, float t) const {
             }
         }
         for (int k = 0; k < track.count; ++k) {
-            *channels[static_cast<size_t>(track.first + k)] = v[static_cast<size_t>(k)];
+            *channels[static_cast<size_t>(track.first) + static_cast<size_t>(k)] = v[static_cast<size_t>(k)];
         }
     }
 }
