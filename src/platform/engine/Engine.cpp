@@ -114,10 +114,16 @@ void Engine::DestroyScene() {
     });
     snapshot_.reset();
     snapshotDirty_ = true;
+    walks_.reset();
     root_.reset();
 }
 
 std::shared_ptr<const std::vector<Component*>> Engine::Snapshot() {
+    RefreshSnapshot();
+    return snapshot_;
+}
+
+void Engine::RefreshSnapshot() {
     if (snapshotDirty_ || !snapshot_) {
         auto fresh = std::make_shared<std::vector<Component*>>();
         fresh->reserve(snapshot_ ? snapshot_->size() : 64);
@@ -127,8 +133,29 @@ std::shared_ptr<const std::vector<Component*>> Engine::Snapshot() {
         }
         snapshot_ = std::move(fresh);
         snapshotDirty_ = false;
+        walksDirty_ = true;
     }
-    return snapshot_;
+}
+
+std::shared_ptr<const Engine::Walks> Engine::CurrentWalks() {
+    RefreshSnapshot();
+    if (walksDirty_ || !walks_) {
+        auto fresh = std::make_shared<Walks>();
+        for (Component* c : *snapshot_) {
+            if (!(c->lacks_ & Component::kLacksPhysicsStep)) {
+                fresh->physicsStep.push_back(c);
+            }
+            if (!(c->lacks_ & Component::kLacksFrame)) {
+                fresh->frame.push_back(c);
+            }
+            if (!(c->lacks_ & Component::kLacksAnimate)) {
+                fresh->animate.push_back(c);
+            }
+        }
+        walks_ = std::move(fresh);
+        walksDirty_ = false;
+    }
+    return walks_;
 }
 
 void Engine::ActivationChanged(Node& node) {
@@ -262,12 +289,15 @@ void Engine::Tick(float dt) {
     physicsAccumulator_ += dt;
     int steps = 0;
     while (physicsAccumulator_ + 1e-9 >= step && steps < options_.maxPhysicsSteps) {
-        auto snapshot = Snapshot();
-        for (Component* c : *snapshot) {
+        auto walks = CurrentWalks();
+        bool lacking = false;
+        for (Component* c : walks->physicsStep) {
             if (c->started_ && c->IsLive()) {
                 c->OnPhysicsStep(step);
+                lacking |= (c->lacks_ & Component::kLacksPhysicsStep) != 0;
             }
         }
+        walksDirty_ |= lacking;
         physics.Step();
         physicsAccumulator_ -= step;
         ++steps;
@@ -277,12 +307,15 @@ void Engine::Tick(float dt) {
     }
 
     {
-        auto snapshot = Snapshot();
-        for (Component* c : *snapshot) {
+        auto walks = CurrentWalks();
+        bool lacking = false;
+        for (Component* c : walks->frame) {
             if (c->started_ && c->IsLive()) {
                 c->OnFrame(dt);
+                lacking |= (c->lacks_ & Component::kLacksFrame) != 0;
             }
         }
+        walksDirty_ |= lacking;
     }
 
     if (services.http != nullptr) {
@@ -294,12 +327,15 @@ void Engine::Tick(float dt) {
     scheduler.Resume();
 
     {
-        auto snapshot = Snapshot();
-        for (Component* c : *snapshot) {
+        auto walks = CurrentWalks();
+        bool lacking = false;
+        for (Component* c : walks->animate) {
             if (c->IsLive()) {
                 c->OnAnimate(dt);
+                lacking |= (c->lacks_ & Component::kLacksAnimate) != 0;
             }
         }
+        walksDirty_ |= lacking;
     }
 
     FlushRemovals();

@@ -116,7 +116,8 @@ class Engine {
     bool QuitRequested() const { return quitRequested_; }
     void RunQuitHooks();
 
-    // Calls `fn` for every component in tree order (pre-order, siblings in order).
+    // Every component in tree order (pre-order, siblings in order), as of now; kept until the tree
+    // changes, so walks over it are safe from hooks that change the tree.
     std::shared_ptr<const std::vector<Component*>> Snapshot();
 
     // Internal: called by Node and Component.
@@ -128,6 +129,15 @@ class Engine {
     void DisableComponent(Component& c);
 
   private:
+    // What the per-step walks visit: the snapshot without the components known to lack the hook.
+    struct Walks {
+        std::vector<Component*> physicsStep;
+        std::vector<Component*> frame;
+        std::vector<Component*> animate;
+    };
+    std::shared_ptr<const Walks> CurrentWalks();
+    void RefreshSnapshot();
+
     void DestroyScene();
     void ActivateNodes(const std::vector<Node*>& nodes);
     void DeactivateNodes(const std::vector<Node*>& nodes);
@@ -143,6 +153,8 @@ class Engine {
     std::vector<Node*> removals_;
     std::shared_ptr<std::vector<Component*>> snapshot_;
     bool snapshotDirty_ = true;
+    std::shared_ptr<const Walks> walks_;
+    bool walksDirty_ = true; // the snapshot changed or a walk met a component lacking its hook
     double time_ = 0.0;
     float frameTime_ = 0.0f;
     double physicsAccumulator_ = 0.0;
