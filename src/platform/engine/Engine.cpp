@@ -63,6 +63,10 @@ void Engine::LoadScene(std::string name) {
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
+    if (inTick_) {
+        LoadScene(name);
+        return;
+    }
     std::string path = "Scenes/" + name;
     const nlohmann::json& json = resources.Json(path);
     SceneLoader loader(resources);
@@ -275,7 +279,13 @@ void Engine::RunQueuedStarts() {
 }
 
 void Engine::Tick(float dt) {
+    struct InTick {
+        bool& flag;
+        explicit InTick(bool& f) : flag(f) { flag = true; }
+        ~InTick() { flag = false; }
+    };
     ++tick_;
+    std::optional<InTick> inTick(std::in_place, inTick_);
     frameTime_ = dt;
     time_ += dt;
     scheduler.SetClock(time_, tick_);
@@ -339,6 +349,7 @@ void Engine::Tick(float dt) {
     }
 
     FlushRemovals();
+    inTick.reset();
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

@@ -103,7 +103,8 @@ class Engine {
     const std::string& ActiveSceneName() const { return sceneName_; }
     // Loads "Scenes/<name>.json" at the end of the current tick.
     void LoadScene(std::string name);
-    // Loads it now (start-up, tests). Throws DataError on bad data.
+    // Loads it now (start-up, tests). Throws DataError on bad data. Inside a tick it is deferred like
+    // LoadScene, since the tick is still walking the old scene.
     void LoadSceneNow(const std::string& name);
     // Starts a tree built in code as the scene, exactly as a load would.
     void StartScene(std::unique_ptr<Node> root, std::string name);
@@ -159,6 +160,7 @@ class Engine {
     float frameTime_ = 0.0f;
     double physicsAccumulator_ = 0.0;
     uint64_t tick_ = 0;
+    bool inTick_ = false;
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
 };
