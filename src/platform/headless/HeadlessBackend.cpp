@@ -107,11 +107,14 @@ int RunHeadless(const LaunchOptions& options) {
             ok = runner.Run(commands);
         }
         engine.RunQuitHooks();
+        if (engine.ExitStatus() != 0) {
+            return engine.ExitStatus(); // the game found its data unusable and quit
+        }
         if (!ok) {
             Fail(runner.Error());
             return 1;
         }
-        return engine.ExitStatus(); // 2 when the game found its data unusable
+        return 0;
     } catch (const DataError& e) {
         Fail(e.what());
         return 2;
