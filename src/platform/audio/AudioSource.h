@@ -27,8 +27,9 @@ class AudioSource : public Component {
     void SetClip(std::string value) { clip = std::move(value); }
     // Plays `clip` from its start, replacing what the source itself was playing.
     void Play();
-    // Plays another clip once over whatever plays, at the source's volume times `volumeScale`.
-    void PlayOneShot(const std::string& oneShot, float volumeScale = 1.0f);
+    // Plays another clip once over whatever plays, at the source's volume times `volumeScale` (1 when
+    // not given).
+    void PlayOneShot(const std::string& oneShot, float volumeScale);
     void PlayOneShot(const std::string& oneShot) { PlayOneShot(oneShot, 1.0f); }
     // Stops the clip and the one-shots.
     void Stop();

@@ -114,13 +114,18 @@ void ParticleEffect::OnAnimate(float dt) {
     if (!playing_) {
         return;
     }
+    // Emission covers the part of this frame inside the duration; the tolerances keep float sums of
+    // frame times from losing or adding a particle at the ends.
+    constexpr float kTolerance = 1e-4f;
+    float from = elapsed_;
     elapsed_ += dt;
-    pending_ += std::max(rate, 0.0f) * dt;
-    while (pending_ >= 1.0f) {
+    float until = duration > 0.0f ? std::min(elapsed_, duration) : elapsed_;
+    pending_ += std::max(rate, 0.0f) * std::max(until - from, 0.0f);
+    while (pending_ >= 1.0f - kTolerance) {
         pending_ -= 1.0f;
         Emit();
     }
-    if (duration > 0.0f && elapsed_ >= duration) {
+    if (duration > 0.0f && elapsed_ >= duration - kTolerance) {
         playing_ = false;
     }
 }
