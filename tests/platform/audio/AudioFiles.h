@@ -11,7 +11,7 @@ namespace platform::test {
 
 inline void Put(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        out += static_cast<char>(i < 8 ? (v >> (8 * i)) & 0xFF : 0);
     }
 }
 
