@@ -140,6 +140,9 @@ SdlApp::~SdlApp() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit(); // nothing else uses SDL: release what it holds besides subsystems (D-Bus)
+    }
 }
 
 std::string SdlApp::RendererName() const {
