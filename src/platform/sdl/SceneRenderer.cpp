@@ -36,7 +36,18 @@ SDL_FRect ToDrawing(const Rect::Box& box, const Letterbox& view) {
     return {topLeft.x, topLeft.y, box.Width() * view.Scale(), box.Height() * view.Scale()};
 }
 
-void Blit(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& dst, Color tint, Vec2 scale) {
+void Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tint, Vec2 scale) {
+    // A texture drawn within a pixel of its own size is drawn 1:1 on whole pixels: crisp, and a plain
+    // copy rather than a stretch in the software renderer.
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (std::abs(dst.w - static_cast<float>(tw)) < 1.0f && std::abs(dst.h - static_cast<float>(th)) < 1.0f) {
+        dst.x = std::round(dst.x + (dst.w - static_cast<float>(tw)) * 0.5f);
+        dst.y = std::round(dst.y + (dst.h - static_cast<float>(th)) * 0.5f);
+        dst.w = static_cast<float>(tw);
+        dst.h = static_cast<float>(th);
+    }
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(tint.a));
     int flip = SDL_FLIP_NONE;
@@ -147,7 +158,12 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     box = {p.x - w * 0.5f, p.y - h * 0.5f, p.x + w * 0.5f, p.y + h * 0.5f};
                     factor = std::max(std::abs(scale.x), std::abs(scale.y));
                 }
-                if (SDL_Texture* texture = sprites_.Texture(file, ppu, factor)) {
+                bool opaque = false;
+                if (SDL_Texture* texture = sprites_.Texture(file, ppu, factor, &opaque)) {
+                    // Opaque sprites at full alpha (backgrounds) are copied without blending: far cheaper in
+                    // the software renderer.
+                    SDL_SetTextureBlendMode(texture, opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE
+                                                                              : SDL_BLENDMODE_BLEND);
                     Blit(renderer_, texture, ToDrawing(box, view), tint, scale);
                     ++stats_.images;
                 }
@@ -164,8 +180,13 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                 request.bold = text->bold;
                 request.pixelSize = static_cast<int>(std::lround(text->fontSize * k));
                 request.color = text->color;
+                // The wrap width follows the font's whole-pixel size, so lines break alike at every window
+                // size.
                 request.wrapWidth =
-                    rect != nullptr && text->wrap ? static_cast<int>(std::lround(rect->width * k)) : 0;
+                    rect != nullptr && text->wrap
+                        ? static_cast<int>(std::lround(rect->width * static_cast<float>(request.pixelSize) /
+                                                       text->fontSize))
+                        : 0;
                 request.alignment = text->alignment.horizontal;
                 const TextRenderer::Block* block = texts_.Render(request);
                 if (block == nullptr) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace platform {
@@ -16,9 +17,31 @@ namespace {
 constexpr uint64_t kKeepFrames = 300;
 constexpr int kMaxRasterSide = 4096;
 
-SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+bool Opaque(SDL_Surface* surface) {
+    if (surface->format->Amask == 0) {
+        return true;
+    }
+    if (SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4) {
+        return false;
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & surface->format->Amask) != surface->format->Amask) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool* opaque = nullptr) {
     if (surface == nullptr) {
         return nullptr;
+    }
+    if (opaque != nullptr) {
+        *opaque = Opaque(surface);
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
@@ -75,7 +98,7 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
         SDL_FreeSurface(surface);
     } else {
         e.data.clear();
-        e.rasters[0].texture = Upload(renderer_, surface);
+        e.rasters[0].texture = Upload(renderer_, surface, &e.rasters[0].opaque);
         if (e.rasters[0].texture == nullptr) {
             log_.Error("Cannot upload sprite " + file.string() + ": " + SDL_GetError());
             e.rasters.clear();
@@ -91,7 +114,8 @@ bool SpriteCache::Size(const std::filesystem::path& file, Vec2& size) {
     return !e.failed;
 }
 
-SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseScale, float factor) {
+SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseScale, float factor,
+                                  bool* opaque) {
     Entry& e = Load(file);
     if (e.failed) {
         return nullptr;
@@ -99,22 +123,28 @@ SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseS
     if (!e.svg) {
         Raster& r = e.rasters.begin()->second;
         r.lastUsed = frame_;
+        if (opaque != nullptr) {
+            *opaque = r.opaque;
+        }
         return r.texture;
     }
     factor = std::clamp(std::abs(factor), 1.0f / 64.0f, 64.0f);
     int step = static_cast<int>(std::ceil(std::log2(factor) * 4.0f - 1e-4f));
-    int base = static_cast<int>(std::lround(baseScale * 100.0f));
-    int64_t key = static_cast<int64_t>(base) * 1024 + step;
+    // The window's exact scale is part of the key, so a sprite drawn at its own size is a 1:1 copy.
+    uint32_t baseBits = 0;
+    std::memcpy(&baseBits, &baseScale, sizeof baseBits);
+    int64_t key = static_cast<int64_t>(baseBits) << 8 | static_cast<uint8_t>(step);
     auto it = e.rasters.find(key);
     if (it == e.rasters.end()) {
-        float ppu = static_cast<float>(base) / 100.0f * std::exp2(static_cast<float>(step) / 4.0f);
-        int w = std::clamp(static_cast<int>(std::ceil(e.size.x * ppu)), 1, kMaxRasterSide);
-        int h = std::clamp(static_cast<int>(std::ceil(e.size.y * ppu)), 1, kMaxRasterSide);
+        float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
+        // A hair under a whole pixel counts as that pixel: 480 units at 1280/480 are 1280 pixels.
+        int w = std::clamp(static_cast<int>(std::ceil(e.size.x * ppu - 0.01f)), 1, kMaxRasterSide);
+        int h = std::clamp(static_cast<int>(std::ceil(e.size.y * ppu - 0.01f)), 1, kMaxRasterSide);
         SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         Raster r;
-        r.texture = Upload(renderer_, surface);
+        r.texture = Upload(renderer_, surface, &r.opaque);
         if (r.texture == nullptr) {
             log_.Error("Cannot rasterise sprite " + file.string());
             e.failed = true;
@@ -123,6 +153,9 @@ SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseS
         it = e.rasters.emplace(key, r).first;
     }
     it->second.lastUsed = frame_;
+    if (opaque != nullptr) {
+        *opaque = it->second.opaque;
+    }
     return it->second.texture;
 }
 

@@ -29,7 +29,10 @@ class SpriteCache {
 
     // The sprite's own size in units; false when the file cannot be read (logged once).
     bool Size(const std::filesystem::path& file, Vec2& size);
-    SDL_Texture* Texture(const std::filesystem::path& file, float baseScale, float factor);
+    // `opaque` (when given) tells whether every pixel of the texture is fully opaque, so it can be drawn
+    // without blending.
+    SDL_Texture* Texture(const std::filesystem::path& file, float baseScale, float factor,
+                         bool* opaque = nullptr);
     // A soft round white dot (particles without a sprite).
     SDL_Texture* Dot();
 
@@ -41,6 +44,7 @@ class SpriteCache {
     struct Raster {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
+        bool opaque = false;
     };
     struct Entry {
         bool failed = false;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -69,10 +70,16 @@ std::string Show(Rgb c) {
 class ScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        out =
-            std::filesystem::temp_directory_path() /
-            ("velmora-shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(out);
+        // VELMORA_SHOT_DIR keeps the pictures for a look.
+        const char* keep = std::getenv("VELMORA_SHOT_DIR");
+        kept = keep != nullptr && *keep != '\0';
+        out = kept ? std::filesystem::path(keep)
+                   : std::filesystem::temp_directory_path() /
+                         ("velmora-shot-" +
+                          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        if (!kept) {
+            std::filesystem::remove_all(out);
+        }
         engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
         engine->LoadSceneNow("Showcase");
         for (int i = 0; i < 30; ++i) {
@@ -81,8 +88,11 @@ class ScreenshotTest : public ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        std::filesystem::remove_all(out);
+        if (!kept) {
+            std::filesystem::remove_all(out);
+        }
     }
+    bool kept = false;
     std::filesystem::path out;
     MemoryTestLog log;
     std::unique_ptr<Engine> engine;
