@@ -28,7 +28,8 @@ bool IsTarget(const Node& node) {
         if (dynamic_cast<const Control*>(c.get()) != nullptr) {
             return true;
         }
-        if (auto* image = dynamic_cast<const Image*>(c.get()); image != nullptr && image->raycastTarget) {
+        if (auto* image = dynamic_cast<const Image*>(c.get());
+            image != nullptr && image->raycastTarget && image->color.a > 0.0f) {
             return true;
         }
     }

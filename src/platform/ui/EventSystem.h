@@ -14,8 +14,8 @@ class Node;
 // Turns the first touch of the engine's input into pointer events on UI controls (Control.h).
 //
 // Hit tests use each target's world rectangle including scale; the topmost target wins, which is the
-// last one drawn (pre-order, siblings in order). Targets are controls and images with a Rect
-// (Image::raycastTarget); a target that is not a control hands the pointer to the nearest control at or
+// last one drawn (pre-order, siblings in order). Targets are controls and visible images with a
+// Rect (Image::raycastTarget); a target that is not a control hands the pointer to the nearest control at or
 // above it in the tree, or swallows it when there is none (a panel in front of buttons). Nodes that are
 // inactive, scaled to 0 in either axis or under an OpacityGroup of alpha 0 take no part, nor do their
 // subtrees. Emulated touches (keys, controller) are ignored. Pressing anywhere ends the edit of a focused

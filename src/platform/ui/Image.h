@@ -15,8 +15,9 @@ class Image : public Component {
   public:
     std::string sprite;
     Color color;
-    // With a Rect, the image takes pointer events like a control: it blocks controls drawn under it and
-    // hands them to the nearest control above it in the tree (a button's icon).
+    // With a Rect and a colour that is not fully transparent, the image takes pointer events like a
+    // control: it blocks controls drawn under it and hands them to the nearest control above it in the
+    // tree (a button's icon).
     bool raycastTarget = true;
 
     void SetSprite(std::string path) { sprite = std::move(path); }

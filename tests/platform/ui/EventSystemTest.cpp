@@ -33,6 +33,8 @@ const char* kOverlap = R"({"nodes": [
   {"name": "Icon", "position": [-150, -20], "components": [{"type": "Rect", "width": 40, "height": 20}, BUTTON_ICON],
    "children": [{"name": "Picture", "position": [0, 15], "components": [
      {"type": "Rect", "width": 20, "height": 20}, {"type": "Image"}]}]},
+  {"name": "Behind", "position": [200, 0], "components": [{"type": "Rect", "width": 20, "height": 20}, BUTTON_BEHIND]},
+  {"name": "Glass", "position": [200, 0], "components": [{"type": "Rect"}, {"type": "Image", "color": "clear"}]},
   {"name": "Mirror", "position": [-200, 100], "scale": [-1, 1],
    "components": [{"type": "Rect", "width": 20, "height": 20, "pivot": [0, 0]}, BUTTON_MIRROR]}
 ]})";
@@ -50,6 +52,7 @@ std::string OverlapScene() {
     put("BUTTON_UNDER", ButtonJson("Under"));
     put("BUTTON_ICON", ButtonJson("Icon"));
     put("BUTTON_MIRROR", ButtonJson("Mirror"));
+    put("BUTTON_BEHIND", ButtonJson("Behind"));
     return s;
 }
 
