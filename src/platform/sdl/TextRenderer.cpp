@@ -157,6 +157,9 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
             i = end;
         }
     }
+    if (std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.space; })) {
+        return nullptr; // only blanks: nothing to see
+    }
     for (Piece& p : pieces) {
         if (p.text == "\n") {
             continue;
