@@ -1,5 +1,7 @@
 #include "run/DriveDev.h"
 
+#include "audio/GameMusic.h"
+#include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "run/PlayerController.h"
 #include "run/SpawnTraffic.h"
@@ -14,11 +16,25 @@ namespace velmora {
 namespace {
 const platform::Registration<DriveDev> registration{"DriveDev", [](auto& t) {
                                                         t.Field("traffic", &DriveDev::traffic);
+                                                        t.Field("music", &DriveDev::music);
                                                         t.Field("reloadDelay", &DriveDev::reloadDelay);
                                                         t.Field("driveInTimeout", &DriveDev::driveInTimeout);
                                                         t.Op("Reload", &DriveDev::Reload);
                                                     }};
 } // namespace
+
+void DriveDev::OnCreate() {
+    if (SavedData::GetInt(SavedData::kNewSettings) == 0) {
+        const General& general = Initialization::Config().general;
+        if (general.musicActive) {
+            SavedData::SetFloat(SavedData::kMusicVolume, 1.0f);
+        }
+        if (general.soundsActive) {
+            SavedData::SetFloat(SavedData::kSoundVolume, 1.0f);
+        }
+        SavedData::SetInt(SavedData::kNewSettings, 1);
+    }
+}
 
 void DriveDev::OnStart() {
     std::vector<platform::Node*> vehicles = GetEngine().resources.LoadAll(kPlayerPath);
@@ -43,6 +59,9 @@ platform::Routine DriveDev::StartRun() {
     SpawnTraffic::fullSpawning = true;
     PlayerController::ResetPosition();
     PlayerController::EnableControls();
+    if (music != nullptr) {
+        music->StartGameMusic();
+    }
 }
 
 void DriveDev::OnFrame(float /*dt*/) {

@@ -66,6 +66,7 @@ TEST_F(DriveSceneTest, TheDriveSceneStartsARunAtOnceAndReloadsAfterACrash) {
     EXPECT_TRUE(pc->ControlsEnabled());
     EXPECT_TRUE(SpawnTraffic::fullSpawning);
     EXPECT_GE(PlayerController::staticSpeed, pc->speed);
+    EXPECT_EQ(prefs.GetFloat("MusicVolume"), 1.0f); // a fresh store: the run is heard
 
     // Drive on until the first point or a crash, then make sure of the crash.
     for (int i = 0; i < 60 * 30 && Score::GetScore() == 0 && !pc->HasCrashed(); ++i) {
