@@ -44,7 +44,8 @@ void SpawnEnvironment::InitializeObjects() {
 
 void SpawnEnvironment::SpawnObjects(int layer) {
     if (layer < 0 || static_cast<size_t>(layer) >= props.size()) {
-        GetEngine().log.Error("SpawnEnvironment on " + GetNode().Path() + ": no layer " + std::to_string(layer));
+        GetEngine().log.Error("SpawnEnvironment on " + GetNode().Path() + ": no layer " +
+                              std::to_string(layer));
         return;
     }
     StartRoutine(Spawn(layer));
