@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -246,6 +248,83 @@ TEST_F(SpawnEnvironmentTest, LayerWithNoFreeCopyPlacesNothingInThatSpawn) {
     EXPECT_EQ(engine->scheduler.Count(), 0u);
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines.back().find("no layer 3"), std::string::npos);
+}
+
+TEST_F(SpawnEnvironmentTest, LeavingAHandOverNodeSpawnsIntoTheLayerNamedByTheDigit) {
+    for (const char* name : {"A", "B", "C"}) {
+        Write(std::string("Game/Prefab/Environment/") + name + ".json",
+              std::string(R"j({"name": ")j") + name + R"j(", "position": [280, 40], "components": [
+                  {"type": "Environment"}, {"type": "Collider", "size": [40, 40]}]})j");
+    }
+    // The list order is the reverse of the names: the digit, not the list, picks the layer. "Layer (1)"
+    // lies far away, so only the copies in "Layer (0)" meet its hand-over node; the rock is no hand-over.
+    Write("Scenes/Scenery.json", R"j({"nodes": [{"name": "Scenery", "components": [
+        {"type": "SpawnEnvironment", "layers": ["@Scenery/Layer (1)", "@Scenery/Layer (0)"]}], "children": [
+        {"name": "Layer (0)", "children": [{"name": "Environment Hand-over", "position": [280, 40],
+            "components": [{"type": "Collider", "size": [20, 20]}]}]},
+        {"name": "Layer (1)", "position": [0, 1000], "children": [{"name": "Rock", "position": [280, 40],
+            "components": [{"type": "Collider", "size": [20, 20]}]}]}]}]})j");
+    engine->LoadSceneNow("Scenery");
+    Node& near = Find("Scenery/Layer (0)");
+    Node& far = Find("Scenery/Layer (1)");
+    std::vector<int> nearActivations(4, 0);
+    std::vector<int> farActivations(4, 0);
+    for (int i = 0; i < 150; ++i) { // 3 s at speed 10: every object crosses in 1 s
+        std::vector<bool> nearBefore, farBefore;
+        for (size_t k = 1; k < 4; ++k) {
+            nearBefore.push_back(near.Child(k) != nullptr && near.Child(k)->ActiveSelf());
+            farBefore.push_back(far.Child(k) != nullptr && far.Child(k)->ActiveSelf());
+        }
+        Steps(1);
+        for (size_t k = 1; k < 4; ++k) {
+            nearActivations[k] += !nearBefore[k - 1] && near.Child(k)->ActiveSelf() ? 1 : 0;
+            farActivations[k] += !farBefore[k - 1] && far.Child(k)->ActiveSelf() ? 1 : 0;
+        }
+    }
+    auto total = [](const std::vector<int>& v) { return v[1] + v[2] + v[3]; };
+    EXPECT_EQ(total(nearActivations), 1); // its own first spawn only
+    EXPECT_EQ(total(farActivations), 2);  // its first spawn, then the hand-over from "Layer (0)"
+}
+
+class SpawnWindTest : public SceneryTest {
+  protected:
+    void SetUp() override {
+        SceneryTest::SetUp();
+        for (const char* name : {"A", "B", "C"}) {
+            Write(std::string("Game/Prefab/Winds/") + name + ".json",
+                  std::string(R"j({"name": ")j") + name + R"j(", "position": [300, 0], "components": [
+                      {"type": "Wind"}, {"type": "Probe", "label": "wind"}]})j");
+        }
+        Write("Scenes/Wind.json",
+              R"j({"nodes": [{"name": "Winds", "components": [{"type": "SpawnWind"}]}]})j");
+        engine->LoadSceneNow("Wind");
+    }
+    int Activations() { return static_cast<int>(std::count(Calls().begin(), Calls().end(), "wind:Enable")); }
+};
+
+TEST_F(SpawnWindTest, WavesOfUpToTwoStreaksFollowEveryTwoSeconds) {
+    Node& root = Find("Winds");
+    Steps(1);
+    ASSERT_EQ(root.ChildCount(), 3u);
+    EXPECT_EQ(Activations(), 0);
+    Steps(99); // the first wave starts after 2 s
+    EXPECT_EQ(Activations(), 0);
+    // A wave lasts 2 s plus up to two waits of at most 1.5 s: 60 s hold 12 to 30 waves.
+    Steps(3000);
+    EXPECT_GT(Activations(), 0);
+    EXPECT_LE(Activations(), 60);
+}
+
+TEST_F(SpawnWindTest, AtRoadSpeedZeroStreaksAreActivatedButHoldTheirPlace) {
+    PlayerController::staticSpeed = 0.0f;
+    Node& root = Find("Winds");
+    Steps(3000);
+    // Each copy is activated once and never ends its path, so later draws skip it.
+    EXPECT_EQ(Activations(), 3);
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        EXPECT_TRUE(root.Child(i)->ActiveSelf());
+        EXPECT_EQ(root.Child(i)->localPosition.x, 300.0f);
+    }
 }
 
 } // namespace
