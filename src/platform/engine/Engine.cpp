@@ -3,8 +3,11 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace platform {
 
@@ -36,12 +39,16 @@ Engine::Engine(Options options, Log& engineLog)
         log.Error("Delayed call of unknown operation " + op + " on " + c.GetNode().Path());
     };
     StartScene(std::make_unique<Node>(""), "");
+    overlay_ = std::make_unique<Node>("");
+    overlay_->Attach(this);
+    ActivationChanged(*overlay_);
 }
 
 Engine::~Engine() {
     scheduler.Clear();
     physics.Clear();
     root_.reset();
+    overlay_.reset();
     if (current == this) {
         current = nullptr;
     }
@@ -60,6 +67,9 @@ void Engine::LoadSceneNow(const std::string& name) {
     const nlohmann::json& json = resources.Json(path);
     SceneLoader loader(resources);
     std::unique_ptr<Node> root = loader.LoadScene(json, resources.FileOf(path).string());
+    if (services.prefs != nullptr) {
+        services.prefs->Checkpoint(); // WAL checkpoints belong here, off the per-write path
+    }
     StartScene(std::move(root), name);
 }
 
@@ -86,13 +96,22 @@ void Engine::DestroyScene() {
     CollectComponents(*root_, all);
     for (Component* c : all) {
         if (c->created_ && c->IsLive()) {
-            c->OnDisable();
+            c->OnDisable(); // colliders leave the physics world here
         }
     }
-    scheduler.Clear();
-    physics.Clear();
-    startQueue_.clear();
-    removals_.clear();
+    // The overlay outlives the scene: drop only what belongs to the scene.
+    std::unordered_set<const Component*> dying(all.begin(), all.end());
+    for (Component* c : all) {
+        scheduler.Forget(*c);
+    }
+    std::erase_if(startQueue_, [&](Component* c) { return dying.contains(c); });
+    std::erase_if(removals_, [&](Node* n) {
+        const Node* top = n;
+        while (top->Parent() != nullptr) {
+            top = top->Parent();
+        }
+        return top == root_.get();
+    });
     snapshot_.reset();
     snapshotDirty_ = true;
     root_.reset();
@@ -103,6 +122,9 @@ std::shared_ptr<const std::vector<Component*>> Engine::Snapshot() {
         auto fresh = std::make_shared<std::vector<Component*>>();
         fresh->reserve(snapshot_ ? snapshot_->size() : 64);
         CollectComponents(*root_, *fresh);
+        if (overlay_) {
+            CollectComponents(*overlay_, *fresh);
+        }
         snapshot_ = std::move(fresh);
         snapshotDirty_ = false;
     }
@@ -260,6 +282,9 @@ void Engine::Tick(float dt) {
         }
     }
 
+    if (services.http != nullptr) {
+        services.http->Poll();
+    }
     for (auto& fn : beforeRoutines) {
         fn();
     }

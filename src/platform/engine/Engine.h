@@ -52,7 +52,7 @@ struct Services {
 //  2. fixed physics steps (0.02 s each, accumulated from frame time, at most `maxPhysicsSteps` per tick):
 //     OnPhysicsStep on every live component in tree order, then contact detection and dispatch;
 //  3. OnFrame(dt) on every live component in tree order;
-//  4. `beforeRoutines` hooks (HTTP polling), then routines and delayed calls, in start order;
+//  4. HTTP polling and `beforeRoutines` hooks, then routines and delayed calls, in start order;
 //  5. OnAnimate(dt) (animation clips, particles);
 //  6. deferred removals, then a requested scene load (the old scene is destroyed whole).
 // The backend then draws and presents. Walks go over snapshots: hooks that add, remove or (de)activate
@@ -94,6 +94,9 @@ class Engine {
 
     // Scenes.
     Node& Root() { return *root_; }
+    // A tree that outlives scene loads, drawn and hit-tested above the scene (engine UI such as the ad
+    // networks' stand-ins). Its components get the same hooks as the scene's.
+    Node& Overlay() { return *overlay_; }
     const std::string& ActiveSceneName() const { return sceneName_; }
     // Loads "Scenes/<name>.json" at the end of the current tick.
     void LoadScene(std::string name);
@@ -130,6 +133,7 @@ class Engine {
 
     Options options_;
     std::unique_ptr<Node> root_;
+    std::unique_ptr<Node> overlay_;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;
     std::vector<Component*> startQueue_;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// The log at information and error level.
+// The engine's log at information and error level. Messages are passed on exactly as given.
 class Log {
   public:
     virtual ~Log() = default;

@@ -215,3 +215,37 @@ TEST_F(EngineTest, DataErrorsNameFileAndPointer) {
 
 } // namespace
 } // namespace platform::test
+
+#include "platform/routine/HttpAwait.h"
+#include "platform/services/FakeHttpClient.h"
+
+namespace platform::test {
+namespace {
+
+class Fetcher : public Component {
+  public:
+    std::vector<std::string> got;
+    Routine Fetch(HttpClient& http) {
+        HttpResult r = co_await http.Get("http://example.test/a");
+        got.push_back(r.text);
+    }
+};
+const Registration<Fetcher> fetcherRegistration{"Fetcher"};
+
+TEST_F(EngineTest, OverlayOutlivesSceneLoadsAndRoutinesAwaitHttp) {
+    FakeHttpClient http;
+    engine->services.http = &http;
+    http.ReplyText("http://example.test/a", "hello");
+    auto& fetcher = engine->Overlay().CreateChild("F").Add<Fetcher>();
+    fetcher.StartRoutine(fetcher.Fetch(http));
+    Write("Scenes/One.json", R"({"nodes": [{"name": "First"}]})");
+    engine->LoadScene("One");
+    Ticks(1);
+    EXPECT_EQ(engine->ActiveSceneName(), "One");
+    Ticks(1);
+    EXPECT_EQ(fetcher.got, std::vector<std::string>{"hello"});
+    engine->services.http = nullptr;
+}
+
+} // namespace
+} // namespace platform::test

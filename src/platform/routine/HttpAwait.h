@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+#include "platform/routine/Scheduler.h"
+#include "platform/services/HttpRequest.h"
+
+namespace platform {
+
+// `HttpResult r = co_await http.Get(url);` inside a Routine: resumes in the routine pass of the first tick
+// after the request completed (requests are polled just before routines resume).
+class HttpAwaiter {
+  public:
+    explicit HttpAwaiter(HttpRequest request) : request_(std::move(request)) {}
+    bool await_ready() const { return request_.Done(); }
+    void await_suspend(Routine::Handle h) const {
+        RoutineSlot* slot = h.promise().slot;
+        HttpRequest request = request_;
+        slot->scheduler->Suspend(*slot, h, RoutineSlot::Wait::Predicate, 0.0,
+                                 [request] { return request.Done(); });
+    }
+    HttpResult await_resume() const { return request_.Result(); }
+
+  private:
+    HttpRequest request_;
+};
+
+inline HttpAwaiter operator co_await(HttpRequest request) {
+    return HttpAwaiter(std::move(request));
+}
+
+} // namespace platform

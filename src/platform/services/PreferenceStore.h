@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class PreferenceType { Int, Float, String };
+
+// "int", "float" or "string".
+std::string_view PreferenceTypeName(PreferenceType type);
+
+struct PreferenceEntry {
+    std::string key;
+    PreferenceType type;
+    std::string valueText; // decimal int, shortest float text that reads back exactly, or the string
+};
+
+// The player's persistent int, float and string values by key.
+// - An absent key reads 0, 0.0f or "".
+// - A key holds one value of one type; reading it as another type gives that type's default.
+// - A set creates or overwrites (and may change the key's type); once it returns the value survives a crash
+//   or kill of the process.
+// Main thread only.
+class PreferenceStore {
+  public:
+    virtual ~PreferenceStore() = default;
+
+    virtual int GetInt(const std::string& key) = 0;
+    virtual float GetFloat(const std::string& key) = 0;
+    virtual std::string GetString(const std::string& key) = 0;
+
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    virtual bool HasKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    // Every entry, sorted by key.
+    virtual std::vector<PreferenceEntry> All() = 0;
+
+    // Housekeeping that must stay off the per-write path (the SQLite store folds its write-ahead log back
+    // into the database here). The engine calls it at scene loads.
+    virtual void Checkpoint() {}
+
+  protected:
+    static std::string FloatText(float value);
+};
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/services/SystemReachability.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(SystemReachability, OverrideReplacesTheDevicesAnswerUntilReset) {
+    SystemReachability reachability;
+    const bool device = reachability.IsReachable();
+    reachability.Override(!device);
+    EXPECT_EQ(reachability.IsReachable(), !device);
+    reachability.Override(device);
+    EXPECT_EQ(reachability.IsReachable(), device);
+    reachability.Override(std::nullopt);
+    EXPECT_EQ(reachability.IsReachable(), device);
+}
+
+} // namespace
+} // namespace platform
