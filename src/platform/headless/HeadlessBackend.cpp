@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ServiceSet.h"
 #include "platform/headless/ScriptHooks.h"
 #include "platform/headless/ScriptLog.h"
 #include "platform/headless/ScriptParser.h"
@@ -70,14 +71,32 @@ int RunHeadless(const LaunchOptions& options) {
     });
 
     try {
-        // Services are created here, before the engine so that they outlive it, and set into
-        // engine.services with their script hooks wired one line each, e.g.
-        //   hooks.listPrefs = [&prefs] { return prefs.All(); };
-        // and likewise setOnline (options.online applied first), setAdsReady, setAdOutcome, moveClock (the
-        // clock starting at options.time), screenshot (into options.screenshots), nodeText, pressPoint and
-        // textFieldFocused. Until then those commands fail with a clear message.
+        ServiceSet services;
+        std::string error;
+        if (!services.Create(options, log, true, error)) {
+            Fail(error);
+            return 2;
+        }
         headless::ScriptHooks hooks;
+        hooks.setOnline = [&services](bool online) { services.reachability->Override(online); };
+        hooks.moveClock = [&services](int minutes) {
+            services.simulatedClock->Shift(TimeSpan::FromMinutes(minutes));
+        };
+        hooks.listPrefs = [&services] {
+            std::vector<std::pair<std::string, headless::ScriptHooks::PrefValue>> out;
+            for (const auto& e : services.prefs->All()) {
+                if (e.type == PreferenceType::Int) {
+                    out.emplace_back(e.key, services.prefs->GetInt(e.key));
+                } else if (e.type == PreferenceType::Float) {
+                    out.emplace_back(e.key, services.prefs->GetFloat(e.key));
+                } else {
+                    out.emplace_back(e.key, services.prefs->GetString(e.key));
+                }
+            }
+            return out;
+        };
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
+        services.Apply(engine.services);
 
         engine.LoadSceneNow(options.scene);
         headless::ScriptRunner runner(engine, hooks, {options.fps, options.screenshots}, WriteLine);
