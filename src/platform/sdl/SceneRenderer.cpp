@@ -96,6 +96,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     SDL_RenderFillRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     DrawNode(engine, engine.Root(), 1.0f, view);
+    DrawNode(engine, engine.Overlay(), 1.0f, view);
     SDL_RenderSetClipRect(renderer_, nullptr);
     sprites_.EndFrame();
     texts_.EndFrame();

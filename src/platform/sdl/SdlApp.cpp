@@ -48,6 +48,8 @@ std::filesystem::path SdlApp::DataFolder() {
 }
 
 SdlApp::SdlApp(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {
+    // UI pointer events run inside the tick, after its queued starts.
+    engine_.inputHandlers.push_back([this] { events_.Process(engine_); });
     // NVIDIA's OpenGL driver: queue at most one frame (no effect elsewhere; a user's setting wins).
     setenv("__GL_MaxFramesAllowed", "1", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -115,6 +117,7 @@ SdlApp::SdlApp(Engine& engine, Options options) : engine_(engine), options_(std:
 }
 
 SdlApp::~SdlApp() {
+    engine_.inputHandlers.clear();
     if (audio_ && engine_.services.audio == audio_.get()) {
         engine_.services.audio = nullptr;
     }
@@ -388,7 +391,6 @@ int SdlApp::Run() {
             }
         }
         FillInput();
-        events_.Process(engine_);
         engine_.Tick(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
         engine_.input.EndTick();
 

@@ -81,12 +81,14 @@ bool Alive(Engine& engine, const Control* control) {
     }
     std::vector<Control*> all;
     CollectAll(engine.Root(), all);
+    CollectAll(engine.Overlay(), all);
     return std::find(all.begin(), all.end(), control) != all.end();
 }
 
 void EndOtherEdits(Engine& engine, const Control* except) {
     std::vector<InputField*> fields;
     CollectAll(engine.Root(), fields);
+    CollectAll(engine.Overlay(), fields);
     for (InputField* field : fields) {
         if (field != except && field->IsFocused()) {
             field->EndEdit();
@@ -118,6 +120,18 @@ Control* FindControl(Engine& engine, const std::string& path, std::string& error
 Control* EventSystem::HitTest(Node& root, Vec2 position) {
     std::vector<Node*> targets;
     CollectTargets(root, targets);
+    return TopmostControl(targets, position);
+}
+
+Control* EventSystem::HitTest(Engine& engine, Vec2 position) {
+    // The overlay is drawn after the scene, so its targets are above every scene target.
+    std::vector<Node*> targets;
+    CollectTargets(engine.Root(), targets);
+    CollectTargets(engine.Overlay(), targets);
+    return TopmostControl(targets, position);
+}
+
+Control* EventSystem::TopmostControl(const std::vector<Node*>& targets, Vec2 position) {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         if ((*it)->Get<Rect>()->WorldBox().Contains(position)) {
             return ControlAtOrAbove(*it);
@@ -168,7 +182,7 @@ void EventSystem::Process(Engine& engine) {
     Letterbox view(engine.input.screenWidth, engine.input.screenHeight);
     Vec2 p = view.ToUnits(touch->position);
     last_ = p;
-    Control* hit = HitTest(engine.Root(), p);
+    Control* hit = HitTest(engine, p);
     switch (touch->phase) {
     case TouchPhase::Began:
         if (pressed_ != nullptr || hovered_ != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,11 +29,14 @@ class EventSystem {
 
     // The control that takes a pointer at `position` (world units), or null.
     static Control* HitTest(Node& root, Vec2 position);
+    // The same over the scene and the engine's overlay above it.
+    static Control* HitTest(Engine& engine, Vec2 position);
 
     Control* Pressed() const { return pressed_; }
     Control* Hovered() const { return hovered_; }
 
   private:
+    static Control* TopmostControl(const std::vector<Node*>& targets, Vec2 position);
     void MoveTo(Engine& engine, Control* hit);
     void Cancel(Engine& engine, Vec2 position);
 
