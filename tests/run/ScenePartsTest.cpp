@@ -49,7 +49,7 @@ class ScenePartsTest : public ::testing::Test {
     // The layer nodes of both scenery roots.
     std::vector<Node*> Layers() {
         return {engine->Root().Find("Scenery/Layer (0)"), engine->Root().Find("Scenery/Layer (1)"),
-                engine->Root().Find("Scenery Near/Layer (0)")};
+                engine->Root().Find("Scenery Near/Layer (0)"), engine->Root().Find("Scenery Near/Layer (1)")};
     }
 
     platform::test::MemoryTestLog log;
