@@ -50,9 +50,20 @@ Node& Resources::Template(const std::string& resourcePath) {
     if (it != templates_.end()) {
         return *it->second;
     }
+    if (loading_.contains(key)) {
+        throw DataError(FileOf(key).string(), "", kTemplateCycle);
+    }
     const nlohmann::json& json = Json(key);
-    SceneLoader loader(*this);
-    std::unique_ptr<Node> node = loader.LoadTemplate(json, FileOf(key).string());
+    loading_.insert(key);
+    std::unique_ptr<Node> node;
+    try {
+        SceneLoader loader(*this);
+        node = loader.LoadTemplate(json, FileOf(key).string());
+    } catch (...) {
+        loading_.erase(key);
+        throw;
+    }
+    loading_.erase(key);
     Node& ref = *node;
     templates_.emplace(key, std::move(node));
     return ref;

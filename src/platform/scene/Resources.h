@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ class Resources {
     // Parsed JSON of a resource; throws DataError when missing or malformed.
     const nlohmann::json& Json(const std::string& resourcePath);
 
-    // The template stored at that path; throws DataError when missing or malformed.
+    // The template stored at that path; throws DataError when missing or malformed, or when it includes
+    // itself (directly or through other templates).
     Node& Template(const std::string& resourcePath);
     // Every template in that folder, in file-name order; empty when the folder does not exist.
     std::vector<Node*> LoadAll(const std::string& folder);
@@ -49,6 +51,7 @@ class Resources {
     std::filesystem::path root_;
     std::map<std::string, nlohmann::json> json_;
     std::map<std::string, std::unique_ptr<Node>> templates_;
+    std::set<std::string> loading_; // templates being built: meeting one again is a cycle
     std::map<std::string, std::shared_ptr<void>> assets_;
 };
 

@@ -10,12 +10,9 @@ namespace platform {
 struct SceneLoader::Context {
     std::string file;
     std::vector<FieldReader::PendingRef> refs;
-    int depth = 0;
 };
 
 namespace {
-
-constexpr int kMaxTemplateDepth = 16; // a template that includes itself would never end
 
 const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
@@ -25,7 +22,7 @@ const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
 } // namespace
 
 std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const std::string& file) {
-    Context ctx{file, {}, 0};
+    Context ctx{file, {}};
     FieldReader top(file, "");
     if (!json.is_object()) {
         top.Fail("expected an object with \"nodes\"");
@@ -48,7 +45,7 @@ std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const s
 }
 
 std::unique_ptr<Node> SceneLoader::LoadTemplate(const nlohmann::json& json, const std::string& file) {
-    Context ctx{file, {}, 0};
+    Context ctx{file, {}};
     std::unique_ptr<Node> node = BuildNode(json, "", ctx);
     Resolve(*node, ctx);
     return node;
@@ -65,18 +62,18 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
         if (!tmpl->is_string()) {
             here.Sub("template").Fail("expected a template resource path");
         }
-        if (++ctx.depth > kMaxTemplateDepth) {
-            here.Sub("template").Fail("templates nest too deeply (a template that includes itself?)");
-        }
         try {
             node = CloneTree(resources_.Template(tmpl->get<std::string>()));
         } catch (const DataError& e) {
             if (e.pointer.empty() && e.message == "cannot open the file") {
                 here.Sub("template").Fail("no template \"" + tmpl->get<std::string>() + "\"");
             }
+            if (e.pointer.empty() && e.message == kTemplateCycle) {
+                here.Sub("template")
+                    .Fail("the template \"" + tmpl->get<std::string>() + "\" includes itself");
+            }
             throw;
         }
-        --ctx.depth;
     } else {
         const nlohmann::json* name = Member(j, "name");
         if (name == nullptr || !name->is_string()) {

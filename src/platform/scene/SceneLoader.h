@@ -11,6 +11,9 @@ namespace platform {
 
 class Resources;
 
+// The message of the DataError Resources throws when a template is met again while it is being built.
+inline constexpr const char* kTemplateCycle = "the template includes itself";
+
 // Builds node trees from scene and template JSON (the format is in docs/data-formats.md). Every fault
 // throws DataError naming the file, the JSON pointer and what is wrong.
 class SceneLoader {

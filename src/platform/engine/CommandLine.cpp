@@ -1,0 +1,218 @@
+#include "platform/engine/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+bool ReadUnsigned(std::string_view text, uint64_t& out) {
+    if (text.empty()) {
+        return false;
+    }
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool IsFlag(std::string_view name) {
+    return name == "--headless" || name == "--online" || name == "--offline" || name == "--trace-audio" ||
+           name == "--help";
+}
+
+bool TakesValue(std::string_view name) {
+    static constexpr std::string_view valued[] = {"--script",      "--seed",        "--fps",
+                                                  "--scene",       "--resources",   "--prefs",
+                                                  "--screenshots", "--leaderboard", "--time"};
+    for (std::string_view v : valued) {
+        if (v == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Appends rather than writing "\"" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
+std::string Quoted(std::string_view text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
+// Applies one option with its value (already known to be present for valued options).
+bool Apply(std::string_view name, const std::string& value, LaunchOptions& out, std::string& error) {
+    if (name == "--headless") {
+        out.headless = true;
+    } else if (name == "--online") {
+        out.online = true;
+    } else if (name == "--offline") {
+        out.online = false;
+    } else if (name == "--trace-audio") {
+        out.traceAudio = true;
+    } else if (name == "--help") {
+        out.help = true;
+    } else if (name == "--seed") {
+        uint64_t seed = 0;
+        if (!ReadUnsigned(value, seed)) {
+            error = "--seed expects a whole number from 0 to " +
+                    std::to_string(std::numeric_limits<uint64_t>::max()) + ", not " + Quoted(value);
+            return false;
+        }
+        out.seed = seed;
+    } else if (name == "--fps") {
+        uint64_t fps = 0;
+        if (!ReadUnsigned(value, fps) || fps < 1 || fps > 1000) {
+            error = "--fps expects a whole number from 1 to 1000, not " + Quoted(value);
+            return false;
+        }
+        out.fps = static_cast<int>(fps);
+    } else if (name == "--time") {
+        if (!CommandLine::IsDateTime(value)) {
+            error = "--time expects \"YYYY-MM-DD HH:MM:SS\", not " + Quoted(value);
+            return false;
+        }
+        out.time = value;
+    } else if (name == "--leaderboard") {
+        if (!value.starts_with("http://") && !value.starts_with("https://")) {
+            error = "--leaderboard expects an http:// or https:// address, not " + Quoted(value);
+            return false;
+        }
+        out.leaderboard = value;
+    } else if (value.empty()) {
+        error = std::string(name) + " needs a value";
+        return false;
+    } else if (name == "--script") {
+        out.script = value;
+    } else if (name == "--scene") {
+        out.scene = value;
+    } else if (name == "--resources") {
+        out.resources = value;
+    } else if (name == "--prefs") {
+        out.prefs = value;
+    } else if (name == "--screenshots") {
+        out.screenshots = value;
+    }
+    return true;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+} // namespace
+
+bool CommandLine::Parse(const std::vector<std::string>& args, const std::filesystem::path& defaultResources,
+                        LaunchOptions& out, std::string& error) {
+    out = LaunchOptions{};
+    out.resources = defaultResources;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h") {
+            out.help = true;
+            return true;
+        }
+        if (!arg.starts_with("--")) {
+            error = "unexpected argument " + Quoted(arg);
+            return false;
+        }
+        auto equals = arg.find('=');
+        std::string name = arg.substr(0, equals);
+        std::string value;
+        if (IsFlag(name)) {
+            if (equals != std::string::npos) {
+                error = name + " takes no value";
+                return false;
+            }
+        } else if (TakesValue(name)) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                value = args[++i];
+            } else {
+                error = name + " needs a value";
+                return false;
+            }
+        } else {
+            error = "unknown option " + Quoted(name);
+            return false;
+        }
+        if (!Apply(name, value, out, error)) {
+            return false;
+        }
+        if (out.help) {
+            return true;
+        }
+    }
+    if (!out.script.empty() && !out.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string CommandLine::Usage() {
+    return R"(Usage: velmora [OPTIONS]
+
+Velmora, a 2D endless driving game. Without --headless the game opens a window.
+
+Options:
+  --headless             run with no window; the clock advances 1/FPS seconds per tick
+  --script FILE          play the commands of FILE (needs --headless); see README.md
+  --seed N               seed of the random numbers (default: a fresh seed each launch)
+  --fps N                ticks per second of game time, 1 to 1000 (default 60)
+  --scene NAME           first scene, resources/Scenes/NAME.json (default "Velmora")
+  --resources DIR        resources folder (default: "resources" next to the executable)
+  --prefs PATH           preference store file, or :memory: for a store that is not kept
+  --screenshots DIR      folder for the script's screenshot command
+  --online, --offline    network reachability the game sees (default: the real one)
+  --leaderboard URL      address of the leaderboard service
+  --time "YYYY-MM-DD HH:MM:SS"
+                         local date and time the clock starts at (default: now)
+  --trace-audio          print SOUND and MUSIC lines in headless output
+  --help, -h             print this text
+
+Exit status: 0 normal end, 1 a script command failed, 2 bad arguments or data.
+)";
+}
+
+std::filesystem::path CommandLine::ExecutableFolder(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) {
+        self = std::filesystem::absolute(argv0 != nullptr ? argv0 : "velmora", ec);
+    }
+    return self.parent_path();
+}
+
+bool CommandLine::IsDateTime(std::string_view text) {
+    // Positions of the digits in "YYYY-MM-DD HH:MM:SS".
+    static constexpr std::string_view shape = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != shape.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < shape.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    auto field = [&](size_t at, size_t length) {
+        int v = 0;
+        for (size_t i = at; i < at + length; ++i) {
+            v = v * 10 + (text[i] - '0');
+        }
+        return v;
+    };
+    int year = field(0, 4);
+    int month = field(5, 2);
+    int day = field(8, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
+        return false;
+    }
+    return field(11, 2) <= 23 && field(14, 2) <= 59 && field(17, 2) <= 59;
+}
+
+} // namespace platform

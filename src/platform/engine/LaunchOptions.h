@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// How the game was started: the command line, parsed by CommandLine, read by both backends.
+struct LaunchOptions {
+    bool headless = false;           // --headless: no window, a fixed frame time per tick
+    std::filesystem::path script;    // --script FILE: scripted play (headless only); empty for none
+    std::optional<uint64_t> seed;    // --seed N; none: a fresh random seed each launch
+    int fps = 60;                    // --fps N: ticks per second of game time
+    std::string scene = "Velmora";   // --scene NAME: the first scene, "Scenes/<NAME>.json"
+    std::filesystem::path resources; // --resources DIR; by default the "resources" folder next to the game
+    std::string prefs;               // --prefs PATH or ":memory:"; empty: the store in the user's data folder
+    std::filesystem::path screenshots; // --screenshots DIR: where the script's `screenshot` writes
+    std::optional<bool> online;        // --online / --offline; none: what the network interfaces say
+    std::string leaderboard;           // --leaderboard URL; empty: the game's own default
+    std::string time;                  // --time "YYYY-MM-DD HH:MM:SS"; empty: the real local time
+    bool traceAudio = false;           // --trace-audio: print SOUND and MUSIC lines in headless output
+    bool help = false;                 // --help
+};
+
+} // namespace platform

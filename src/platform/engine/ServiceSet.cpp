@@ -1,0 +1,65 @@
+#include "platform/engine/ServiceSet.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/CurlHttpClient.h"
+#include "platform/services/PrintingOpener.h"
+#include "platform/services/PrintingVibrator.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SystemClock.h"
+#include "platform/services/XdgOpener.h"
+
+namespace platform {
+
+namespace {
+double EngineTime() {
+    const Engine* engine = Engine::Current();
+    return engine != nullptr ? engine->Time() : 0.0;
+}
+} // namespace
+
+bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, std::string& error) {
+    DateTime start;
+    if (!options.time.empty() && !DateTime::TryParse(options.time, start)) {
+        error = "velmora: --time wants \"YYYY-MM-DD HH:MM:SS\", not \"" + options.time + "\"";
+        return false;
+    }
+    prefs = std::make_unique<SqlitePreferenceStore>(
+        options.prefs.empty() ? SqlitePreferenceStore::DefaultPath() : std::filesystem::path(options.prefs),
+        log);
+    http = std::make_unique<CurlHttpClient>();
+    reachability = std::make_unique<SystemReachability>();
+    reachability->Override(options.online);
+    if (headless || !options.time.empty()) {
+        // Scripted play runs the local clock on game time so that runs repeat exactly.
+        if (options.time.empty()) {
+            start = SystemClock().Now();
+        }
+        auto simulated = std::make_unique<SimulatedClock>(start, EngineTime);
+        simulatedClock = simulated.get();
+        clock = std::move(simulated);
+    } else {
+        clock = std::make_unique<SystemClock>();
+    }
+    cache = std::make_unique<CacheFolder>();
+    if (headless) {
+        opener = std::make_unique<PrintingOpener>();
+        vibrator = std::make_unique<PrintingVibrator>();
+    } else {
+        opener = std::make_unique<XdgOpener>(log);
+    }
+    return true;
+}
+
+void ServiceSet::Apply(Services& services) {
+    services.prefs = prefs.get();
+    services.http = http.get();
+    services.reachability = reachability.get();
+    services.clock = clock.get();
+    services.cache = cache.get();
+    services.opener = opener.get();
+    if (vibrator) {
+        services.vibrator = vibrator.get();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/engine/LaunchOptions.h"
+#include "platform/services/AddressOpener.h"
+#include "platform/services/CacheFolder.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/LocalClock.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/services/SimulatedClock.h"
+#include "platform/services/SystemReachability.h"
+#include "platform/services/Vibrator.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct Services;
+
+// The real services of one launch, built from the command line; both backends own one and hand it to
+// their engine. Build it before the engine and keep it alive after.
+class ServiceSet {
+  public:
+    // False with `error` for a bad option value (such as an unreadable --time).
+    bool Create(const LaunchOptions& options, Log& log, bool headless, std::string& error);
+    void Apply(Services& services);
+
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<SystemReachability> reachability;
+    std::unique_ptr<LocalClock> clock;
+    SimulatedClock* simulatedClock = nullptr; // the clock when it runs on game time (--time, headless)
+    std::unique_ptr<CacheFolder> cache;
+    std::unique_ptr<AddressOpener> opener;
+    std::unique_ptr<Vibrator> vibrator;
+};
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/ServiceSet.h"
+#include "platform/headless/ScriptHooks.h"
+#include "platform/headless/ScriptLog.h"
+#include "platform/headless/ScriptParser.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+// One line of output; flushed so that the lines before a crash are never lost.
+void WriteLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+} // namespace
+
+int RunHeadless(const LaunchOptions& options) {
+    std::vector<headless::ScriptCommand> commands;
+    if (!options.script.empty()) {
+        std::error_code ec;
+        bool readable = std::filesystem::is_regular_file(options.script, ec);
+        std::ifstream in(options.script, std::ios::binary);
+        std::string text;
+        if (readable && in) {
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (!readable || !in || in.bad()) {
+            Fail("velmora: cannot read the script " + options.script.string());
+            return 2;
+        }
+        std::string error;
+        if (!headless::ScriptParser::Parse(text, commands, error)) {
+            Fail(options.script.string() + ": " + error);
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.resources, ec)) {
+        Fail("velmora: no resources folder at " + options.resources.string());
+        return 2;
+    }
+
+    headless::ScriptLog log(WriteLine);
+    // The time of the running engine; the last one seen while it is torn down.
+    log.SetClock([last = 0.0]() mutable {
+        if (const Engine* engine = Engine::Current()) {
+            last = engine->Time();
+        }
+        return last;
+    });
+
+    try {
+        ServiceSet services;
+        std::string error;
+        if (!services.Create(options, log, true, error)) {
+            Fail(error);
+            return 2;
+        }
+        headless::ScriptHooks hooks;
+        hooks.setOnline = [&services](bool online) { services.reachability->Override(online); };
+        hooks.moveClock = [&services](int minutes) {
+            services.simulatedClock->Shift(TimeSpan::FromMinutes(minutes));
+        };
+        hooks.listPrefs = [&services] {
+            std::vector<std::pair<std::string, headless::ScriptHooks::PrefValue>> out;
+            for (const auto& e : services.prefs->All()) {
+                if (e.type == PreferenceType::Int) {
+                    out.emplace_back(e.key, services.prefs->GetInt(e.key));
+                } else if (e.type == PreferenceType::Float) {
+                    out.emplace_back(e.key, services.prefs->GetFloat(e.key));
+                } else {
+                    out.emplace_back(e.key, services.prefs->GetString(e.key));
+                }
+            }
+            return out;
+        };
+        Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
+        services.Apply(engine.services);
+
+        engine.LoadSceneNow(options.scene);
+        headless::ScriptRunner runner(engine, hooks, {options.fps, options.screenshots}, WriteLine);
+        bool ok = true;
+        if (options.script.empty()) {
+            runner.RunFor(kUnscriptedSeconds);
+        } else {
+            ok = runner.Run(commands);
+        }
+        engine.RunQuitHooks();
+        if (!ok) {
+            Fail(runner.Error());
+            return 1;
+        }
+        return 0;
+    } catch (const DataError& e) {
+        Fail(e.what());
+        return 2;
+    }
+}
+
+} // namespace platform

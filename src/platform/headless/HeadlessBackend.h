@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/engine/LaunchOptions.h"
+
+namespace platform {
+
+// Runs the game with no window: the clock advances 1/fps seconds per tick, input comes from the script,
+// and every log line goes to stdout as "[t=SECONDS.mmm] INFO message". With a script it plays the
+// commands and stops at their end; without one it runs until the game quits, for at most
+// kUnscriptedSeconds of game time. Quit hooks run once at the end in both cases.
+//
+// Returns the exit status: 0 the run ended normally, 1 a script command failed ("line N: command: why"
+// on stderr), 2 bad input: an unreadable or malformed script, a missing resources folder, or a data
+// error ("file: /json/pointer: message" on stderr).
+int RunHeadless(const LaunchOptions& options);
+
+// How long a run without a script may last, in seconds of game time.
+inline constexpr double kUnscriptedSeconds = 60.0;
+
+} // namespace platform

@@ -1,0 +1,186 @@
+// Runs the real `velmora` executable headless on the fixture scenes of tests/fixtures/headless.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::headless {
+namespace {
+
+const std::string kFixtures = VELMORA_TEST_FIXTURES "/headless";
+const std::string kResources = kFixtures + "/resources";
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs velmora with these arguments (an argument vector, no shell); stdout and stderr go through files so
+// that neither pipe can fill up and stall the child.
+Outcome Velmora(const std::vector<std::string>& args) {
+    static int runs = 0;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("velmora-play-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    std::filesystem::create_directories(dir);
+    const std::string outPath = (dir / "out").string();
+    const std::string errPath = (dir / "err").string();
+
+    std::string exe = VELMORA_BINARY_DIR "/velmora";
+    std::vector<std::string> argvText{exe};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << exe;
+        return outcome;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    std::filesystem::remove_all(dir);
+    return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> PlayArgs(const std::string& seed) {
+    return {"--headless", "--resources",          kResources, "--scene", "Play", "--seed", seed,
+            "--script",   kFixtures + "/play.txt"};
+}
+
+TEST(HeadlessPlay, SameSeedAndScriptGiveIdenticalOutput) {
+    Outcome first = Velmora(PlayArgs("42"));
+    Outcome second = Velmora(PlayArgs("42"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.out, second.out); // byte for byte
+    EXPECT_NE(first.out, Velmora(PlayArgs("43")).out);
+
+    // What the script did, in the output's formats.
+    std::vector<std::string> lines = Lines(first.out);
+    auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    auto hasPrefix = [&lines](const std::string& prefix) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.starts_with(prefix); });
+    };
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "[t=0.017] INFO clock start");
+    EXPECT_TRUE(hasPrefix("[t=0.250] INFO clock tick 1 "));
+    EXPECT_TRUE(hasPrefix("[t=1.000] ERROR clock tick 4 "));
+    EXPECT_TRUE(hasPrefix("[t=0.700] INFO slow tick 1 "));
+    // Ticks 31 to 33 carry the left swipe, 34 to 36 the swipe up.
+    EXPECT_TRUE(has("[t=0.517] INFO touch began 640.000,360.000"));
+    EXPECT_TRUE(has("[t=0.533] INFO touch moved 568.000,360.000"));
+    EXPECT_TRUE(has("[t=0.550] INFO touch ended 568.000,360.000"));
+    EXPECT_TRUE(has("[t=0.583] INFO touch moved 640.000,560.000"));
+    EXPECT_TRUE(has("[t=0.617] INFO touch began 100.000,50.000"));
+    EXPECT_TRUE(has("[t=0.650] INFO back key"));
+    EXPECT_TRUE(has("Hud\tactive=1\tpos=12.500,-40.000\tscale=1.000,1.000"));
+    EXPECT_TRUE(has("Hud/Best Score\tactive=1\tpos=0.000,2.250\tscale=2.000,2.000"));
+    EXPECT_TRUE(has("Hud/Hidden\tactive=0\tpos=0.000,0.000\tscale=1.000,1.000"));
+    EXPECT_TRUE(hasPrefix("[t=1.400] INFO slow tick 2 "));
+    // Quit hooks run once, at the end; nothing after `quit` ran.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[t=1.900] INFO clock quit");
+    EXPECT_EQ(lines.back(), "[t=1.900] INFO slow quit");
+    EXPECT_FALSE(hasPrefix("Nowhere"));
+}
+
+TEST(HeadlessPlay, WithoutAScriptTheGameRunsUntilItQuitsOrForAMinute) {
+    Outcome quits = Velmora({"--headless", "--resources", kResources, "--scene", "Quits", "--seed", "1"});
+    EXPECT_EQ(quits.status, 0) << quits.err;
+    std::vector<std::string> lines = Lines(quits.out);
+    ASSERT_EQ(lines.size(), 5u) << quits.out;
+    EXPECT_TRUE(lines[3].starts_with("[t=1.500] INFO clock tick 3 "));
+    EXPECT_EQ(lines[4], "[t=1.500] INFO clock quit");
+
+    Outcome endless = Velmora({"--headless", "--resources", kResources, "--scene", "Endless", "--fps", "20"});
+    EXPECT_EQ(endless.status, 0) << endless.err;
+    lines = Lines(endless.out);
+    ASSERT_EQ(lines.size(), 8u) << endless.out;
+    EXPECT_TRUE(lines[6].starts_with("[t=60.000] INFO clock tick 6 "));
+    EXPECT_EQ(lines[7], "[t=60.000] INFO clock quit");
+}
+
+TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
+    Outcome fails = Velmora({"--headless", "--resources", kResources, "--scene", "Play", "--seed", "1",
+                             "--script", kFixtures + "/fails.txt"});
+    EXPECT_EQ(fails.status, 1);
+    EXPECT_EQ(fails.err, "line 2: find: no node at \"Hud/Missing\"\n");
+    EXPECT_TRUE(fails.out.ends_with("[t=0.300] INFO slow quit\n")) << fails.out; // quit hooks still ran
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--headless", "--fps", "0"}, "velmora: --fps expects a whole number from 1 to 1000, not \"0\"\n"},
+        {{"--headless", "--resources", kResources, "--scene", "Broken"},
+         kResources + "/Scenes/Broken.json: /nodes/0/components/0/interval: expected a number\n"},
+        {{"--headless", "--resources", kResources, "--scene", "Nothing"},
+         kResources + "/Scenes/Nothing.json: /: cannot open the file\n"},
+        {{"--headless", "--resources", kResources + "/none"},
+         "velmora: no resources folder at " + kResources + "/none\n"},
+        {{"--headless", "--resources", kResources, "--scene", "Play", "--script",
+          kFixtures + "/malformed.txt"},
+         kFixtures + "/malformed.txt: line 2: unknown command \"jump\"\n"},
+        {{"--headless", "--resources", kResources, "--script", kFixtures + "/none.txt"},
+         "velmora: cannot read the script " + kFixtures + "/none.txt\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = Velmora(c.args);
+        EXPECT_EQ(o.status, 2) << c.err;
+        EXPECT_TRUE(o.err.starts_with(c.err)) << "got: " << o.err;
+        EXPECT_EQ(o.out, "") << c.err; // bad input stops before anything runs
+    }
+
+    Outcome help = Velmora({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: velmora [OPTIONS]"));
+}
+
+} // namespace
+} // namespace platform::headless

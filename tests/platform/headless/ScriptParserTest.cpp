@@ -1,0 +1,139 @@
+#include "platform/headless/ScriptParser.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::headless {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+ScriptCommand ParseGood(std::string_view text) {
+    std::optional<ScriptCommand> cmd;
+    std::string error;
+    EXPECT_TRUE(ScriptParser::ParseLine(text, 7, cmd, error)) << text << ": " << error;
+    EXPECT_TRUE(cmd.has_value()) << text;
+    return cmd.value_or(ScriptCommand{});
+}
+
+TEST(ScriptParser, GoodLines) {
+    ScriptCommand c = ParseGood("wait 1.5");
+    EXPECT_EQ(c.kind, Kind::Wait);
+    EXPECT_EQ(c.line, 7);
+    EXPECT_DOUBLE_EQ(c.seconds, 1.5);
+    EXPECT_DOUBLE_EQ(ParseGood("  wait 0   # settle").seconds, 0.0);
+
+    c = ParseGood("swipe left");
+    EXPECT_EQ(c.kind, Kind::Swipe);
+    EXPECT_EQ(c.direction, ScriptCommand::Direction::Left);
+    EXPECT_FALSE(c.pixels.has_value());
+    c = ParseGood("swipe down 200");
+    EXPECT_EQ(c.direction, ScriptCommand::Direction::Down);
+    EXPECT_EQ(c.pixels, 200.0f);
+
+    c = ParseGood("touch stationary 12.5 -3");
+    EXPECT_EQ(c.kind, Kind::Touch);
+    EXPECT_EQ(c.phase, TouchPhase::Stationary);
+    EXPECT_EQ(c.position, (Vec2{12.5f, -3.0f}));
+    EXPECT_EQ(ParseGood("touch cancelled 0 0").phase, TouchPhase::Cancelled);
+
+    // Paths and text are the rest of the line, inner blanks kept.
+    c = ParseGood("press Canvas/Main Menu/Play  ");
+    EXPECT_EQ(c.kind, Kind::Press);
+    EXPECT_EQ(c.text, "Canvas/Main Menu/Play");
+    EXPECT_EQ(ParseGood("find Canvas/Main Menu # the menu").text, "Canvas/Main Menu");
+    EXPECT_EQ(ParseGood("find Score#1").text, "Score#1"); // '#' inside a word is not a comment
+    c = ParseGood("type Ada  Lovelace");
+    EXPECT_EQ(c.kind, Kind::Type);
+    EXPECT_EQ(c.text, "Ada  Lovelace");
+
+    EXPECT_EQ(ParseGood("key escape").kind, Kind::Key);
+    EXPECT_TRUE(ParseGood("network online").on);
+    EXPECT_FALSE(ParseGood("network offline").on);
+    EXPECT_TRUE(ParseGood("ads ready").on);
+    EXPECT_FALSE(ParseGood("ads notready").on);
+    EXPECT_EQ(ParseGood("ad skipped").text, "skipped");
+    EXPECT_EQ(ParseGood("clock +1:30").minutes, 90);
+    EXPECT_EQ(ParseGood("clock -26:05").minutes, -(26 * 60 + 5));
+    EXPECT_EQ(ParseGood("clock +0:00").minutes, 0);
+    EXPECT_EQ(ParseGood("screenshot main menu").text, "main menu");
+    EXPECT_EQ(ParseGood("prefs").kind, Kind::Prefs);
+    EXPECT_EQ(ParseGood("quit\r").kind, Kind::Quit); // scripts written on Windows
+}
+
+TEST(ScriptParser, BlankAndCommentLinesHoldNoCommand) {
+    for (std::string_view text : {"", "   ", "\t\r", "# a comment", "   # indented comment"}) {
+        std::optional<ScriptCommand> cmd;
+        std::string error;
+        EXPECT_TRUE(ScriptParser::ParseLine(text, 1, cmd, error)) << text;
+        EXPECT_FALSE(cmd.has_value()) << text;
+    }
+}
+
+TEST(ScriptParser, BadLinesSayWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump", "unknown command \"jump\""},
+        {"Wait 1", "unknown command \"Wait\""},
+        {"wait", "wait: expected SECONDS, a number from 0 to 86400"},
+        {"wait soon", "wait: expected SECONDS, a number from 0 to 86400, not \"soon\""},
+        {"wait -1", "wait: expected SECONDS"},
+        {"wait 1 2", "wait: expected SECONDS"},
+        {"wait 90000", "wait: expected SECONDS"},
+        {"wait nan", "wait: expected SECONDS"},
+        {"wait 1s", "wait: expected SECONDS"},
+        {"swipe", "swipe: expected up|down|left|right [PIXELS]"},
+        {"swipe sideways", "swipe: expected up|down|left|right [PIXELS], not \"sideways\""},
+        {"swipe up 0", "swipe: expected up|down|left|right [PIXELS], PIXELS a number above 0"},
+        {"swipe up 10 20", "swipe: expected up|down|left|right [PIXELS]"},
+        {"touch began 1", "touch: expected began|moved|stationary|ended|cancelled X Y"},
+        {"touch press 1 2", "touch: expected began|moved"},
+        {"touch began x 2", "touch: expected began|moved"},
+        {"press", "press: expected NODE/PATH"},
+        {"press   # nothing", "press: expected NODE/PATH"},
+        {"find", "find: expected NODE/PATH"},
+        {"key enter", "key: expected escape, not \"enter\""},
+        {"key", "key: expected escape"},
+        {"type", "type: expected TEXT"},
+        {"network maybe", "network: expected online|offline, not \"maybe\""},
+        {"ads later", "ads: expected ready|notready"},
+        {"ad watched", "ad: expected finished|skipped|failed"},
+        {"clock 1:30", "clock: expected +H:MM or -H:MM, not \"1:30\""},
+        {"clock +1:60", "clock: expected +H:MM or -H:MM"},
+        {"clock +1:5", "clock: expected +H:MM or -H:MM"},
+        {"clock +:05", "clock: expected +H:MM or -H:MM"},
+        {"clock +1:05 +2:00", "clock: expected +H:MM or -H:MM"},
+        {"screenshot", "screenshot: expected NAME, a file name without '/'"},
+        {"screenshot ../x", "screenshot: expected NAME, a file name without '/'"},
+        {"screenshot ..", "screenshot: expected NAME"},
+        {"prefs all", "prefs: expected nothing after the command, not \"all\""},
+        {"quit now", "quit: expected nothing after the command"},
+    };
+    for (const auto& c : cases) {
+        std::optional<ScriptCommand> cmd;
+        std::string error;
+        EXPECT_FALSE(ScriptParser::ParseLine(c.text, 1, cmd, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
+TEST(ScriptParser, WholeScriptsNumberTheirLines) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse("# start\nwait 1\n\nswipe up\r\nquit", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].line, 2);
+    EXPECT_EQ(commands[1].line, 4);
+    EXPECT_EQ(commands[2].line, 5);
+
+    EXPECT_FALSE(ScriptParser::Parse("wait 1\nwait 2\nfly\n", commands, error));
+    EXPECT_EQ(error, "line 3: unknown command \"fly\"");
+
+    EXPECT_TRUE(ScriptParser::Parse("", commands, error));
+    EXPECT_TRUE(commands.empty());
+}
+
+} // namespace
+} // namespace platform::headless

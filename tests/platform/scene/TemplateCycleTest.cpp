@@ -1,0 +1,56 @@
+#include "platform/engine/Engine.h"
+#include "platform/scene/TypeRegistry.h"
+#include "tests/platform/Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform::test {
+namespace {
+
+// A template that includes itself, directly or through another, is a data error, not endless recursion.
+TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
+    auto dir = std::filesystem::temp_directory_path() / ("velmora-cycle-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scenes");
+    std::filesystem::create_directories(dir / "Game/Prefab");
+    std::ofstream(dir / "Game/Prefab/Self.json")
+        << R"({"name": "Self", "children": [{"template": "Game/Prefab/Self"}]})";
+    std::ofstream(dir / "Game/Prefab/A.json")
+        << R"({"name": "A", "children": [{"template": "Game/Prefab/B"}]})";
+    std::ofstream(dir / "Game/Prefab/B.json")
+        << R"({"name": "B", "children": [{"template": "Game/Prefab/A"}]})";
+    std::ofstream(dir / "Game/Prefab/Leaf.json") << R"({"name": "Leaf"})";
+    std::ofstream(dir / "Scenes/Twice.json")
+        << R"({"nodes": [{"template": "Game/Prefab/Leaf"}, {"template": "Game/Prefab/Leaf", "name": "Other"}]})";
+
+    MemoryTestLog log;
+    struct Case {
+        const char* path;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Game/Prefab/Self", "Self.json"}, Case{"Game/Prefab/A", "B.json"}}) {
+        Engine engine(Engine::Options{dir, 1, 0.02f, 5}, log);
+        try {
+            engine.resources.Template(c.path);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.file.ends_with(c.file)) << e.what();
+            EXPECT_EQ(e.pointer, "/children/0/template") << e.what();
+            EXPECT_NE(e.message.find("includes itself"), std::string::npos) << e.what();
+        }
+    }
+
+    // Using one template twice is no cycle.
+    Engine engine(Engine::Options{dir, 1, 0.02f, 5}, log);
+    engine.LoadSceneNow("Twice");
+    EXPECT_NE(engine.Root().Find("Leaf"), nullptr);
+    EXPECT_NE(engine.Root().Find("Other"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace platform::test
