@@ -79,6 +79,10 @@ int RunHeadless(const LaunchOptions& options) {
         }
         headless::ScriptHooks hooks;
         hooks.setOnline = [&services](bool online) { services.reachability->Override(online); };
+        hooks.setAdsReady = [&services](bool ready) { services.ads->SetPlacementReady(ready); };
+        hooks.setAdOutcome = [&services](std::string_view outcome) {
+            services.ads->SetVideoOutcome(outcome);
+        };
         hooks.moveClock = [&services](int minutes) {
             services.simulatedClock->Shift(TimeSpan::FromMinutes(minutes));
         };
@@ -97,6 +101,7 @@ int RunHeadless(const LaunchOptions& options) {
         };
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
         services.Apply(engine.services);
+        services.ads->Attach(engine);
 
         engine.LoadSceneNow(options.scene);
         headless::ScriptRunner runner(engine, hooks, {options.fps, options.screenshots}, WriteLine);
