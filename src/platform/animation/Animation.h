@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +13,27 @@ struct AnimationClip;
 
 // Plays named clips on its node. Clips are resources under "Animations/" shared by many nodes; each
 // animates properties of this node or of descendants by relative path and has events that call
-// operations on this node's components when playback passes their time (an event at the clip's end fires
-// at the end). A disabled component freezes its clips where they are.
+// operations on this node's components when playback passes their time.
+//
+// Playback advances in the engine's animation step (after routines), by the frame time:
+//  - the pose at the new time is written onto the nodes; an event fires when playback passes its time
+//    (previous time < t <= new time), an event at 0 on the first advance after Play; before an event's
+//    operation runs, the pose at its time is applied;
+//  - a clip that reaches its length applies its final pose, fires the events at its end and stops; a
+//    looping clip wraps and fires its events again each cycle;
+//  - a disabled component, or one on an inactive node, freezes its clips where they are;
+//  - an event's operation may Play, Stop, deactivate or remove the node: the advance stops there (a
+//    deactivated node's clip is frozen at that event's time).
 class Animation : public Component {
   public:
+    Animation() = default;
+    // A copy plays the same clips but starts with nothing playing.
+    Animation(const Animation& other)
+        : Component(other), clips(other.clips), playOnEnable(other.playOnEnable) {}
+
     // Resource paths of the clips this component can play ("Animations/Jump"); a clip's name is the
-    // "name" inside its file.
+    // "name" inside its file. Loaded when the component is created (a bad clip is a DataError) or
+    // when first needed after a change.
     std::vector<std::string> clips;
     // A clip played from the start each time the component is enabled ("" for none).
     std::string playOnEnable;
@@ -32,22 +48,33 @@ class Animation : public Component {
     bool IsPlaying() const;
     // Length in seconds of the named clip, 0 when unknown.
     float ClipLength(const std::string& name) const;
+    // Playback time of the named clip (0 when unknown or stopped).
+    float ClipTime(const std::string& name) const;
 
   protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnAnimate(float dt) override;
 
   private:
     struct State {
         std::shared_ptr<const AnimationClip> clip;
-        float time = 0.0f;
+        double time = 0.0;
         bool playing = false;
+        bool fresh = false; // not advanced since Play: events at the start time fire too
     };
     const State* Find(const std::string& name) const;
+    State* Find(const std::string& name);
     void Load();
+    // Advances one playing clip; false when an event's operation interrupted this component.
+    bool Advance(size_t index, double dt);
+    bool Interrupted(uint64_t serial) const { return serial != serial_ || !IsLive(); }
+    void LogError(const std::string& message) const;
 
     std::vector<State> states_;
+    std::vector<std::string> loadedClips_; // the `clips` that states_ was built from
     bool loaded_ = false;
+    uint64_t serial_ = 0; // counts Play and Stop calls, so an advance notices one made by an event
 };
 
 } // namespace platform

@@ -63,6 +63,10 @@ void Engine::LoadScene(std::string name) {
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
+    if (inTick_) {
+        LoadScene(name);
+        return;
+    }
     std::string path = "Scenes/" + name;
     const nlohmann::json& json = resources.Json(path);
     SceneLoader loader(resources);
@@ -114,10 +118,16 @@ void Engine::DestroyScene() {
     });
     snapshot_.reset();
     snapshotDirty_ = true;
+    walks_.reset();
     root_.reset();
 }
 
 std::shared_ptr<const std::vector<Component*>> Engine::Snapshot() {
+    RefreshSnapshot();
+    return snapshot_;
+}
+
+void Engine::RefreshSnapshot() {
     if (snapshotDirty_ || !snapshot_) {
         auto fresh = std::make_shared<std::vector<Component*>>();
         fresh->reserve(snapshot_ ? snapshot_->size() : 64);
@@ -127,8 +137,29 @@ std::shared_ptr<const std::vector<Component*>> Engine::Snapshot() {
         }
         snapshot_ = std::move(fresh);
         snapshotDirty_ = false;
+        walksDirty_ = true;
     }
-    return snapshot_;
+}
+
+std::shared_ptr<const Engine::Walks> Engine::CurrentWalks() {
+    RefreshSnapshot();
+    if (walksDirty_ || !walks_) {
+        auto fresh = std::make_shared<Walks>();
+        for (Component* c : *snapshot_) {
+            if (!(c->lacks_ & Component::kLacksPhysicsStep)) {
+                fresh->physicsStep.push_back(c);
+            }
+            if (!(c->lacks_ & Component::kLacksFrame)) {
+                fresh->frame.push_back(c);
+            }
+            if (!(c->lacks_ & Component::kLacksAnimate)) {
+                fresh->animate.push_back(c);
+            }
+        }
+        walks_ = std::move(fresh);
+        walksDirty_ = false;
+    }
+    return walks_;
 }
 
 void Engine::ActivationChanged(Node& node) {
@@ -248,23 +279,35 @@ void Engine::RunQueuedStarts() {
 }
 
 void Engine::Tick(float dt) {
+    struct InTick {
+        bool& flag;
+        explicit InTick(bool& f) : flag(f) { flag = true; }
+        ~InTick() { flag = false; }
+    };
     ++tick_;
+    std::optional<InTick> inTick(std::in_place, inTick_);
     frameTime_ = dt;
     time_ += dt;
     scheduler.SetClock(time_, tick_);
 
     RunQueuedStarts();
+    for (auto& fn : inputHandlers) {
+        fn();
+    }
 
     const float step = options_.fixedStep;
     physicsAccumulator_ += dt;
     int steps = 0;
     while (physicsAccumulator_ + 1e-9 >= step && steps < options_.maxPhysicsSteps) {
-        auto snapshot = Snapshot();
-        for (Component* c : *snapshot) {
+        auto walks = CurrentWalks();
+        bool lacking = false;
+        for (Component* c : walks->physicsStep) {
             if (c->started_ && c->IsLive()) {
                 c->OnPhysicsStep(step);
+                lacking |= (c->lacks_ & Component::kLacksPhysicsStep) != 0;
             }
         }
+        walksDirty_ |= lacking;
         physics.Step();
         physicsAccumulator_ -= step;
         ++steps;
@@ -274,12 +317,15 @@ void Engine::Tick(float dt) {
     }
 
     {
-        auto snapshot = Snapshot();
-        for (Component* c : *snapshot) {
+        auto walks = CurrentWalks();
+        bool lacking = false;
+        for (Component* c : walks->frame) {
             if (c->started_ && c->IsLive()) {
                 c->OnFrame(dt);
+                lacking |= (c->lacks_ & Component::kLacksFrame) != 0;
             }
         }
+        walksDirty_ |= lacking;
     }
 
     if (services.http != nullptr) {
@@ -291,15 +337,19 @@ void Engine::Tick(float dt) {
     scheduler.Resume();
 
     {
-        auto snapshot = Snapshot();
-        for (Component* c : *snapshot) {
+        auto walks = CurrentWalks();
+        bool lacking = false;
+        for (Component* c : walks->animate) {
             if (c->IsLive()) {
                 c->OnAnimate(dt);
+                lacking |= (c->lacks_ & Component::kLacksAnimate) != 0;
             }
         }
+        walksDirty_ |= lacking;
     }
 
     FlushRemovals();
+    inTick.reset();
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

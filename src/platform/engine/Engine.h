@@ -48,7 +48,7 @@ struct Services {
 // through Engine::Current(). Tests construct it with fakes.
 //
 // One tick (Tick(dt)), after the backend has filled `input`:
-//  1. queued OnStart calls;
+//  1. queued OnStart calls, then `inputHandlers` (UI pointer events);
 //  2. fixed physics steps (0.02 s each, accumulated from frame time, at most `maxPhysicsSteps` per tick):
 //     OnPhysicsStep on every live component in tree order, then contact detection and dispatch;
 //  3. OnFrame(dt) on every live component in tree order;
@@ -81,6 +81,9 @@ class Engine {
     PhysicsWorld physics;
     Scheduler scheduler;
     Services services;
+    // Called in every tick after the queued OnStart calls and before physics: turns `input` into UI
+    // pointer events.
+    std::vector<std::function<void()>> inputHandlers;
     // Called in every tick just before routines resume (services that complete awaited work).
     std::vector<std::function<void()>> beforeRoutines;
     // Called once when a scene has been loaded and started (after its OnCreate/OnEnable passes).
@@ -100,7 +103,8 @@ class Engine {
     const std::string& ActiveSceneName() const { return sceneName_; }
     // Loads "Scenes/<name>.json" at the end of the current tick.
     void LoadScene(std::string name);
-    // Loads it now (start-up, tests). Throws DataError on bad data.
+    // Loads it now (start-up, tests). Throws DataError on bad data. Inside a tick it is deferred like
+    // LoadScene, since the tick is still walking the old scene.
     void LoadSceneNow(const std::string& name);
     // Starts a tree built in code as the scene, exactly as a load would.
     void StartScene(std::unique_ptr<Node> root, std::string name);
@@ -113,7 +117,8 @@ class Engine {
     bool QuitRequested() const { return quitRequested_; }
     void RunQuitHooks();
 
-    // Calls `fn` for every component in tree order (pre-order, siblings in order).
+    // Every component in tree order (pre-order, siblings in order), as of now; kept until the tree
+    // changes, so walks over it are safe from hooks that change the tree.
     std::shared_ptr<const std::vector<Component*>> Snapshot();
 
     // Internal: called by Node and Component.
@@ -125,6 +130,15 @@ class Engine {
     void DisableComponent(Component& c);
 
   private:
+    // What the per-step walks visit: the snapshot without the components known to lack the hook.
+    struct Walks {
+        std::vector<Component*> physicsStep;
+        std::vector<Component*> frame;
+        std::vector<Component*> animate;
+    };
+    std::shared_ptr<const Walks> CurrentWalks();
+    void RefreshSnapshot();
+
     void DestroyScene();
     void ActivateNodes(const std::vector<Node*>& nodes);
     void DeactivateNodes(const std::vector<Node*>& nodes);
@@ -140,10 +154,13 @@ class Engine {
     std::vector<Node*> removals_;
     std::shared_ptr<std::vector<Component*>> snapshot_;
     bool snapshotDirty_ = true;
+    std::shared_ptr<const Walks> walks_;
+    bool walksDirty_ = true; // the snapshot changed or a walk met a component lacking its hook
     double time_ = 0.0;
     float frameTime_ = 0.0f;
     double physicsAccumulator_ = 0.0;
     uint64_t tick_ = 0;
+    bool inTick_ = false;
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
 };

@@ -26,15 +26,24 @@ Collider::Box Collider::WorldBox() const {
     return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
-void Collider::OnEnable() {
-    if (id_ == 0) {
-        id_ = GetEngine().physics.NextId();
+Collider::~Collider() {
+    // A collider destroyed without being disabled first (a subtree released from a running scene)
+    // must not stay behind in the world.
+    if (world_ != nullptr) {
+        world_->Remove(*this);
     }
-    GetEngine().physics.Add(*this);
+}
+
+void Collider::OnEnable() {
+    PhysicsWorld& world = GetEngine().physics;
+    id_ = world.NextId();
+    world.Add(*this);
 }
 
 void Collider::OnDisable() {
-    GetEngine().physics.Remove(*this);
+    if (world_ != nullptr) {
+        world_->Remove(*this);
+    }
 }
 
 } // namespace platform

@@ -7,13 +7,17 @@
 
 namespace platform {
 
+class PhysicsWorld;
+
 // An axis-aligned trigger box on a node: `size` and `offset` in the node's local units, scaled by the
-// node's world scale. Every pair of active colliders that overlap is in contact.
+// node's world scale. While enabled on an active node it is in the engine's physics world; every pair of
+// colliders of different nodes whose boxes overlap is in contact (see PhysicsWorld).
 class Collider : public Component {
   public:
     Collider() = default;
-    // A copy is a new collider: it gets its own identity when first enabled.
+    // A copy is a new collider: it gets its own identity when enabled.
     Collider(const Collider& other) : Component(other), size(other.size), offset(other.offset) {}
+    ~Collider() override;
 
     Vec2 size{1.0f, 1.0f};
     Vec2 offset;
@@ -23,6 +27,8 @@ class Collider : public Component {
         float minX, minY, maxX, maxY;
     };
     Box WorldBox() const;
+    // Identity in the physics world, new at every enable (0 before the first): a collider that leaves and
+    // comes back is a new one to the world, so nothing buffered for its old contacts reaches it.
     uint64_t Id() const { return id_; }
 
   protected:
@@ -30,7 +36,10 @@ class Collider : public Component {
     void OnDisable() override;
 
   private:
+    friend class PhysicsWorld;
+
     uint64_t id_ = 0;
+    PhysicsWorld* world_ = nullptr; // set while in a world
 };
 
 } // namespace platform

@@ -14,10 +14,6 @@ bool Component::InScene() const {
     return node_ != nullptr && node_->GetEngine() != nullptr;
 }
 
-bool Component::IsLive() const {
-    return enabled_ && node_ != nullptr && node_->ActiveInHierarchy() && !node_->IsRemoved();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,8 @@ struct TypeInfo;
 //     that tick: every creation hook of a load runs before any first-activation hook, and a parent's
 //     first activation runs before its children's.
 //  4. A disabled component or a node inactive in the hierarchy gets no frame, physics, animation or
-//     contact hooks, and its routines stop. Frame and physics hooks start only after OnStart has run.
+//     contact hooks, and its routines stop. Frame, physics and contact hooks start only after OnStart
+//     has run.
 //
 // How often: OnCreate and OnStart once per component; OnEnable/OnDisable at every (de)activation;
 // OnFrame once per tick; OnPhysicsStep once per fixed step of 0.02 s (zero or more per tick);
@@ -49,7 +51,7 @@ class Component {
     // Runs OnEnable/OnDisable when the node is active in the hierarchy (and OnStart is queued if due).
     void SetEnabled(bool enabled);
     // Enabled, node active in a scene and not removed: the component receives hooks.
-    bool IsLive() const;
+    bool IsLive() const { return enabled_ && nodeActive_; }
 
     // Timed sequences run on this component. Starting one runs it at once up to its first wait.
     void StartRoutine(Routine routine);
@@ -66,14 +68,16 @@ class Component {
     virtual void OnStart() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
-    virtual void OnFrame(float /*dt*/) {}
-    virtual void OnPhysicsStep(float /*dt*/) {}
+    // The defaults of the per-step hooks (frame, physics step, animate) also note that the component has
+    // none, so the engine's walks leave it out from then on; overrides never call them.
+    virtual void OnFrame(float /*dt*/) { lacks_ |= kLacksFrame; }
+    virtual void OnPhysicsStep(float /*dt*/) { lacks_ |= kLacksPhysicsStep; }
     virtual void OnContactBegin(Node& /*other*/) {}
     virtual void OnContactStay(Node& /*other*/) {}
     virtual void OnContactEnd(Node& /*other*/) {}
     virtual void OnQuit() {}
     // For engine components that animate properties after the routines of a tick (clips, particles).
-    virtual void OnAnimate(float /*dt*/) {}
+    virtual void OnAnimate(float /*dt*/) { lacks_ |= kLacksAnimate; }
 
   private:
     friend class Engine;
@@ -87,6 +91,11 @@ class Component {
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    // The node's ActiveInHierarchy() (false once removed), copied here whenever it changes so the
+    // engine's walks over thousands of components read only the components.
+    bool nodeActive_ = false;
+    enum : uint8_t { kLacksFrame = 1, kLacksPhysicsStep = 2, kLacksAnimate = 4 };
+    uint8_t lacks_ = 0; // per-step hooks whose default ran: this component's type has none of them
 };
 
 } // namespace platform

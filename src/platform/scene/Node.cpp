@@ -147,6 +147,7 @@ Vec2 Node::WorldScale() const {
 Component& Node::AddComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.node_ = this;
+    added.nodeActive_ = activeInHierarchy_;
     if (added.type_ == nullptr) {
         added.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(added)));
     }
@@ -183,6 +184,9 @@ void Node::UpdateActiveInHierarchy(std::vector<Node*>& becameActive, std::vector
     bool now = activeSelf_ && parentActive && !removed_ && engine_ != nullptr;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) {
+            c->nodeActive_ = now;
+        }
         (now ? becameActive : becameInactive).push_back(this);
     }
     for (auto& c : children_) {

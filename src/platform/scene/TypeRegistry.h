@@ -239,7 +239,8 @@ class TypeRegistry {
 };
 
 namespace detail {
-template <class A> A ConvertArg(const OpArg& arg) {
+// Returns by value: an operation taking `const std::string&` must not bind to a temporary made here.
+template <class A> std::decay_t<A> ConvertArg(const OpArg& arg) {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, int>) {
         if (auto* f = std::get_if<float>(&arg)) {

@@ -249,3 +249,25 @@ TEST_F(EngineTest, OverlayOutlivesSceneLoadsAndRoutinesAwaitHttp) {
 
 } // namespace
 } // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+class Loader : public Component {
+  protected:
+    void OnFrame(float) override { GetEngine().LoadSceneNow("Two"); }
+};
+const Registration<Loader> loaderRegistration{"Loader"};
+
+TEST_F(EngineTest, LoadSceneNowInsideATickWaitsForItsEnd) {
+    Write("Scenes/One.json",
+          R"({"nodes": [{"name": "A", "components": [{"type": "Loader"}, {"type": "Probe"}]}]})");
+    Write("Scenes/Two.json", R"({"nodes": [{"name": "B"}]})");
+    engine->LoadSceneNow("One");
+    Ticks(2);
+    EXPECT_EQ(engine->ActiveSceneName(), "Two");
+    EXPECT_NE(engine->Root().Child("B"), nullptr);
+}
+
+} // namespace
+} // namespace platform::test
