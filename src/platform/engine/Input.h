@@ -13,6 +13,8 @@ struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
     Vec2 position; // pixels, origin at the bottom-left of the screen, y up
+    // Made up from keys or a controller (a swipe): the game sees it, the UI's pointer events do not.
+    bool emulated = false;
 };
 
 // What the player did this tick, filled by the backend before the tick runs.
@@ -21,7 +23,8 @@ struct Input {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool backKeyDown = false; // the back key (Escape) went down this tick
-    std::string textTyped;    // text typed this tick
+    // Text typed this tick, UTF-8; a backspace is '\b' and the enter key '\n'.
+    std::string textTyped;
 
     int TouchCount() const { return static_cast<int>(touches.size()); }
     const Touch& GetTouch(int index) const { return touches.at(static_cast<size_t>(index)); }

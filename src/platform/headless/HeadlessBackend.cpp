@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/audio/TraceAudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceSet.h"
 #include "platform/headless/ScriptHooks.h"
@@ -7,6 +8,12 @@
 #include "platform/headless/ScriptParser.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/sdl/RenderScreenshot.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Letterbox.h"
+#include "platform/ui/Rect.h"
 
 #include <cstdio>
 #include <fstream>
@@ -26,6 +33,22 @@ void WriteLine(std::string_view line) {
 
 void Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+// The headless screen, in pixels, for screenshots (the same 16:9 as the window's default size).
+constexpr int kScreenshotWidth = 1280;
+constexpr int kScreenshotHeight = 720;
+
+bool AnyFocused(const Node& node) {
+    if (const auto* field = node.Get<InputField>(); field != nullptr && field->IsFocused()) {
+        return true;
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        if (AnyFocused(*node.Child(i))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 uint64_t FreshSeed() {
@@ -99,9 +122,41 @@ int RunHeadless(const LaunchOptions& options) {
             }
             return out;
         };
+        // Sound plays nowhere; clips still last their length, and --trace-audio prints what would play.
+        TraceAudioDevice audio(options.traceAudio ? TraceAudioDevice::Sink(WriteLine)
+                                                  : TraceAudioDevice::Sink(),
+                               [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; });
+        EventSystem events;
+        // Declared after what it uses, so the engine goes first when the run ends.
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
         services.Apply(engine.services);
         services.ads->Attach(engine);
+        engine.services.audio = &audio;
+        engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
+        hooks.nodeText = [](const Node& node) { return TextOf(node); };
+        hooks.screenshot = [&engine](const std::filesystem::path& file) {
+            std::string why;
+            return RenderScreenshot(engine, kScreenshotWidth, kScreenshotHeight, file, why) ? std::string()
+                                                                                            : why;
+        };
+        hooks.pressPoint = [&engine](Node& node, Vec2& pixels, std::string& why) {
+            auto* control = node.Get<Control>();
+            if (control == nullptr) {
+                why = "no control (Button, Slider, InputField) there";
+                return false;
+            }
+            if (!control->IsInteractive(&why)) {
+                return false;
+            }
+            Vec2 centre = control->GetRect()->WorldBox().Center();
+            if (EventSystem::HitTest(engine, centre) != control) {
+                why = "covered by another control or panel";
+                return false;
+            }
+            pixels = Letterbox(engine.input.screenWidth, engine.input.screenHeight).ToPixels(centre);
+            return true;
+        };
+        hooks.textFieldFocused = [&engine] { return AnyFocused(engine.Root()); };
 
         engine.LoadSceneNow(options.scene);
         headless::ScriptRunner runner(engine, hooks, {options.fps, options.screenshots}, WriteLine);

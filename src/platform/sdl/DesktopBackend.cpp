@@ -1,13 +1,49 @@
 #include "platform/sdl/DesktopBackend.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/ServiceSet.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/FileLog.h"
+
 #include <cstdio>
+#include <random>
 
 namespace platform {
 
-// Stands in until the SDL backend lands; the windowed game replaces this whole file.
-int RunDesktop(const LaunchOptions& /*options*/) {
-    std::fputs("velmora: desktop backend not built yet; run with --headless\n", stderr);
-    return 2;
+int RunDesktop(const LaunchOptions& options) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.resources, ec)) {
+        std::fprintf(stderr, "velmora: no resources folder at %s\n", options.resources.string().c_str());
+        return 2;
+    }
+    FileLog log(DataFolder());
+    ServiceSet services;
+    std::string error;
+    if (!services.Create(options, log, false, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    try {
+        std::random_device device;
+        uint64_t seed = options.seed.value_or((static_cast<uint64_t>(device()) << 32) ^ device());
+        Engine engine(Engine::Options{options.resources, seed, 0.02f, 5}, log);
+        services.Apply(engine.services);
+        services.ads->Attach(engine);
+        SdlApp::Options window;
+        window.screenshotDir = options.screenshots;
+        SdlApp app(engine, window);
+        if (!app.Ok()) {
+            std::fprintf(stderr, "velmora: %s\n", app.Error().c_str());
+            return 1;
+        }
+        engine.LoadSceneNow(options.scene);
+        return app.Run();
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }
 
 } // namespace platform

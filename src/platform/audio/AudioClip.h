@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+class Engine;
+class Resources;
+
+// Audio clips are WAV or OGG files named by resource path ("Audio/Music/Menu"; the extension may be
+// left out, then ".ogg" is looked for before ".wav").
+class AudioClip {
+  public:
+    static std::filesystem::path File(const Resources& resources, const std::string& clip);
+    // Length in seconds (cached per clip); 0 when the file is missing or unreadable.
+    static float Length(Engine& engine, const std::string& clip);
+    // Length in seconds read from the file: a PCM WAV's data size, or an Ogg Vorbis/Opus stream's last
+    // granule position. -1 when the file is not one of those.
+    static double LengthOfFile(const std::filesystem::path& file);
+};
+
+} // namespace platform

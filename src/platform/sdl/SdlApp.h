@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/engine/SwipeEmulator.h"
+#include "platform/sdl/MouseTouch.h"
+#include "platform/ui/EventSystem.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace platform {
+
+class Engine;
+class MixerAudioDevice;
+class SceneRenderer;
+class SdlVibrator;
+
+// The desktop window: runs the engine until the window is closed or the game quits.
+//
+// Each frame: SDL events become the engine's input (the left mouse button is the one touch; arrow keys,
+// a controller's d-pad and its A button (a rightward swipe) emulate swipes; Escape and the controller's
+// B or Back button are the back key; typed text, backspace and enter go to Input::textTyped), the UI's
+// pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s), then the scene is drawn
+// letterboxed and presented. F11 and Alt+Enter toggle fullscreen; F12 saves a PNG screenshot in the data
+// folder ($XDG_DATA_HOME/velmora, by default ~/.local/share/velmora) or `screenshotDir`.
+//
+// While the window is minimised, hidden or has lost the focus the game is suspended as a phone app in
+// the background: no ticks, no game time, sound paused, and the loop sleeps in SDL_WaitEvent. Closing
+// the window calls engine.Quit(); Run then calls engine.RunQuitHooks() and returns.
+//
+// Rendering: a hardware renderer with vsync (SDL_HINT_RENDER_VSYNC) and batching, else the software
+// renderer. SDL2 cannot bound the driver's frame queue; each frame is presented before the next input is
+// read, "__GL_MaxFramesAllowed=1" asks NVIDIA's OpenGL driver for a queue of one, and without working
+// vsync the loop sleeps to the display's refresh rate instead of spinning.
+//
+// The constructor opens the window and, for empty slots of engine.services, an SDL2_mixer audio device
+// and a controller vibrator, so load the first scene after constructing the app (its audio sources
+// find the device).
+class SdlApp {
+  public:
+    struct Options {
+        int width = 1280;
+        int height = 720;
+        bool fullscreen = false;
+        std::string title = "Velmora";
+        std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::filesystem::path screenshotDir; // empty: the data folder
+        int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
+    };
+
+    SdlApp(Engine& engine, Options options);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // False when the window or renderer could not be made (Error() says why; Run then returns 1).
+    bool Ok() const { return renderer_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    // The renderer's name ("opengl", "software", ...).
+    std::string RendererName() const;
+
+    // Runs until quit; returns the process's exit status.
+    int Run();
+
+    // Where screenshots go by default.
+    static std::filesystem::path DataFolder();
+
+  private:
+    void Handle(const SDL_Event& e);
+    void FillInput();
+    void Suspend(bool suspended);
+    void ToggleFullscreen();
+    void SaveScreenshot();
+    Vec2 ToPixels(int x, int y) const;
+
+    Engine& engine_;
+    Options options_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    bool videoStarted_ = false;
+    bool ttfStarted_ = false;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<MixerAudioDevice> audio_;
+    std::unique_ptr<SdlVibrator> vibrator_;
+    std::map<int, _SDL_GameController*> controllers_;
+    EventSystem events_;
+    MouseTouch mouse_;
+    SwipeEmulator swipes_;
+    std::string typed_;
+    bool back_ = false;
+    bool focused_ = true;
+    bool minimised_ = false;
+    bool suspended_ = false;
+    bool screenshotRequested_ = false;
+};
+
+} // namespace platform

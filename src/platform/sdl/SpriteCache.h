@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/scene/Types.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class Log;
+
+// Sprite textures of one renderer. PNGs load once at their own size (one pixel is one world unit). SVGs
+// (one SVG unit is one world unit) are rasterised for the size they are drawn at: `baseScale` is the
+// window's pixels per unit and `factor` how much larger than its own size the sprite is drawn; factors
+// other than 1 are rounded up to quarter octaves so an animated scale reuses a few rasters. A raster
+// not drawn for a few seconds is freed.
+class SpriteCache {
+  public:
+    SpriteCache(SDL_Renderer* renderer, Log& log);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The sprite's own size in units; false when the file cannot be read (logged once).
+    bool Size(const std::filesystem::path& file, Vec2& size);
+    // `opaque` (when given) tells whether every pixel of the texture is fully opaque, so it can be drawn
+    // without blending.
+    SDL_Texture* Texture(const std::filesystem::path& file, float baseScale, float factor,
+                         bool* opaque = nullptr);
+    // A soft round white dot (particles without a sprite).
+    SDL_Texture* Dot();
+
+    // Call once per drawn frame.
+    void EndFrame();
+    size_t RasterCount() const;
+
+  private:
+    struct Raster {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+        bool opaque = false;
+    };
+    struct Entry {
+        bool failed = false;
+        bool svg = false;
+        std::vector<unsigned char> data;
+        Vec2 size;
+        std::map<int64_t, Raster> rasters;
+    };
+    Entry& Load(const std::filesystem::path& file);
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    std::map<std::string, Entry> entries_;
+    SDL_Texture* dot_ = nullptr;
+    uint64_t frame_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,276 @@
+#include "platform/ui/EventSystem.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Letterbox.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool IsTarget(const Node& node) {
+    if (node.Get<Rect>() == nullptr) {
+        return false;
+    }
+    for (const auto& c : node.Components()) {
+        if (!c->IsEnabled()) {
+            continue;
+        }
+        if (dynamic_cast<const Control*>(c.get()) != nullptr) {
+            return true;
+        }
+        if (auto* image = dynamic_cast<const Image*>(c.get());
+            image != nullptr && image->raycastTarget && image->color.a > 0.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Targets in drawing order, skipping hidden subtrees.
+void CollectTargets(Node& node, std::vector<Node*>& out) {
+    if (!node.ActiveInHierarchy() || node.localScale.x == 0.0f || node.localScale.y == 0.0f) {
+        return;
+    }
+    for (auto* group : node.GetAll<OpacityGroup>()) {
+        if (group->IsEnabled() && group->alpha <= 0.0f) {
+            return;
+        }
+    }
+    if (IsTarget(node)) {
+        out.push_back(&node);
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        CollectTargets(*node.Child(i), out);
+    }
+}
+
+Control* ControlAtOrAbove(Node* node) {
+    for (; node != nullptr; node = node->Parent()) {
+        for (auto* control : node->GetAll<Control>()) {
+            if (control->IsEnabled()) {
+                return control;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T> void CollectAll(Node& node, std::vector<T*>& out) {
+    for (auto* c : node.GetAll<T>()) {
+        out.push_back(c);
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        CollectAll(*node.Child(i), out);
+    }
+}
+
+// Whether the control still exists in the running scene (a binding may have replaced the scene).
+bool Alive(Engine& engine, const Control* control) {
+    if (control == nullptr) {
+        return false;
+    }
+    std::vector<Control*> all;
+    CollectAll(engine.Root(), all);
+    CollectAll(engine.Overlay(), all);
+    return std::find(all.begin(), all.end(), control) != all.end();
+}
+
+void EndOtherEdits(Engine& engine, const Control* except) {
+    std::vector<InputField*> fields;
+    CollectAll(engine.Root(), fields);
+    CollectAll(engine.Overlay(), fields);
+    for (InputField* field : fields) {
+        if (field != except && field->IsFocused()) {
+            field->EndEdit();
+        }
+    }
+}
+
+std::string Trimmed(const std::string& path) {
+    return !path.empty() && path[0] == '@' ? path.substr(1) : path;
+}
+
+Control* FindControl(Engine& engine, const std::string& path, std::string& error) {
+    std::string p = Trimmed(path);
+    Node* node = p.empty() ? nullptr : engine.Root().Find(p);
+    if (node == nullptr) {
+        error = "no node at \"" + p + "\"";
+        return nullptr;
+    }
+    Control* control = node->Get<Control>();
+    if (control == nullptr) {
+        error = "no control (Button, Slider, InputField) on \"" + p + "\"";
+        return nullptr;
+    }
+    return control;
+}
+
+} // namespace
+
+Control* EventSystem::HitTest(Node& root, Vec2 position) {
+    std::vector<Node*> targets;
+    CollectTargets(root, targets);
+    return TopmostControl(targets, position);
+}
+
+Control* EventSystem::HitTest(Engine& engine, Vec2 position) {
+    // The overlay is drawn after the scene, so its targets are above every scene target.
+    std::vector<Node*> targets;
+    CollectTargets(engine.Root(), targets);
+    CollectTargets(engine.Overlay(), targets);
+    return TopmostControl(targets, position);
+}
+
+Control* EventSystem::TopmostControl(const std::vector<Node*>& targets, Vec2 position) {
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if ((*it)->Get<Rect>()->WorldBox().Contains(position)) {
+            return ControlAtOrAbove(*it);
+        }
+    }
+    return nullptr;
+}
+
+void EventSystem::MoveTo(Engine& engine, Control* hit) {
+    if (hit == hovered_) {
+        return;
+    }
+    Control* left = hovered_;
+    hovered_ = hit;
+    if (Alive(engine, left)) {
+        left->PointerLeft();
+    }
+    if (Alive(engine, hit)) {
+        hit->PointerEntered();
+    }
+}
+
+void EventSystem::Cancel(Engine& engine, Vec2 position) {
+    Control* pressed = std::exchange(pressed_, nullptr);
+    Control* hovered = std::exchange(hovered_, nullptr);
+    if (Alive(engine, pressed)) {
+        pressed->PointerReleased(position, false);
+    }
+    if (Alive(engine, hovered)) {
+        hovered->PointerLeft();
+    }
+}
+
+void EventSystem::Process(Engine& engine) {
+    const Touch* touch = nullptr;
+    for (const Touch& t : engine.input.touches) {
+        if (!t.emulated) {
+            touch = &t;
+            break;
+        }
+    }
+    if (touch == nullptr) {
+        if (pressed_ != nullptr || hovered_ != nullptr) {
+            Cancel(engine, last_); // the finger vanished without an end
+        }
+        return;
+    }
+    Letterbox view(engine.input.screenWidth, engine.input.screenHeight);
+    Vec2 p = view.ToUnits(touch->position);
+    last_ = p;
+    Control* hit = HitTest(engine, p);
+    switch (touch->phase) {
+    case TouchPhase::Began:
+        if (pressed_ != nullptr || hovered_ != nullptr) {
+            Cancel(engine, p);
+        }
+        EndOtherEdits(engine, hit);
+        MoveTo(engine, hit);
+        if (Alive(engine, hit)) {
+            hit->PointerPressed(p);
+            if (hit->IsPressed()) {
+                pressed_ = hit;
+            }
+        }
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        MoveTo(engine, hit);
+        if (touch->phase == TouchPhase::Moved && Alive(engine, pressed_)) {
+            pressed_->PointerDragged(p);
+        }
+        break;
+    case TouchPhase::Ended: {
+        Control* pressed = std::exchange(pressed_, nullptr);
+        if (Alive(engine, pressed)) {
+            pressed->PointerReleased(p, hit == pressed);
+        }
+        Control* hovered = std::exchange(hovered_, nullptr);
+        if (Alive(engine, hovered)) {
+            hovered->PointerLeft();
+        }
+        break;
+    }
+    case TouchPhase::Cancelled:
+        Cancel(engine, p);
+        break;
+    }
+}
+
+bool PressControl(Engine& engine, const std::string& path, std::string& error) {
+    Control* control = FindControl(engine, path, error);
+    if (control == nullptr) {
+        return false;
+    }
+    std::string why;
+    if (!control->IsInteractive(&why)) {
+        error = "the control at \"" + Trimmed(path) + "\" is " + why;
+        return false;
+    }
+    Vec2 centre = control->GetRect()->WorldBox().Center();
+    EndOtherEdits(engine, control);
+    control->PointerEntered();
+    control->PointerPressed(centre);
+    return true;
+}
+
+bool ReleaseControl(Engine& engine, const std::string& path, std::string& error) {
+    Control* control = FindControl(engine, path, error);
+    if (control == nullptr) {
+        return false;
+    }
+    if (!control->IsPressed()) {
+        error = "the control at \"" + Trimmed(path) + "\" is not pressed";
+        return false;
+    }
+    Rect* rect = control->GetRect();
+    Vec2 centre = rect != nullptr ? rect->WorldBox().Center() : Vec2{};
+    control->PointerReleased(centre, true);
+    control->PointerLeft();
+    return true;
+}
+
+std::optional<std::string> TextOf(const Node& node) {
+    if (auto* field = node.Get<InputField>()) {
+        return field->text;
+    }
+    if (auto* text = node.Get<Text>()) {
+        return text->richText ? RichText::Strip(text->text) : text->text;
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        const Node& child = *node.Child(i);
+        if (!child.ActiveSelf()) {
+            continue;
+        }
+        if (auto found = TextOf(child)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

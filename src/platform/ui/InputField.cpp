@@ -1,0 +1,128 @@
+#include "platform/ui/InputField.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+const Registration<InputField> registration{"InputField", [](auto& t) {
+                                                Control::Describe(t);
+                                                t.Field("text", &InputField::text);
+                                                t.Field("placeholder", &InputField::placeholder);
+                                                t.Field("textNode", &InputField::textNode);
+                                                t.Field("placeholderNode", &InputField::placeholderNode);
+                                                t.Field("characterLimit", &InputField::characterLimit);
+                                                t.Field("onEndEdit", &InputField::onEndEdit);
+                                                t.Op("SetText", &InputField::SetText);
+                                                t.Op("Focus", &InputField::Focus);
+                                                t.Op("EndEdit", &InputField::EndEdit);
+                                            }};
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+size_t CountCharacters(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) {
+        n += IsContinuation(c) ? 0 : 1;
+    }
+    return n;
+}
+
+void PopCharacter(std::string& s) {
+    while (!s.empty() && IsContinuation(s.back())) {
+        s.pop_back();
+    }
+    if (!s.empty()) {
+        s.pop_back();
+    }
+}
+} // namespace
+
+void InputField::Focus() {
+    focused_ = true;
+    UpdateLook();
+}
+
+void InputField::EndEdit() {
+    if (!focused_) {
+        return;
+    }
+    focused_ = false;
+    UpdateLook();
+    Binding::InvokeAll(onEndEdit, text);
+}
+
+void InputField::SetText(std::string value) {
+    text = std::move(value);
+    UpdateLook();
+}
+
+void InputField::Type(std::string_view typed) {
+    size_t i = 0;
+    while (i < typed.size() && focused_) {
+        // One UTF-8 character at a time.
+        size_t len = 1;
+        while (i + len < typed.size() && IsContinuation(typed[i + len])) {
+            ++len;
+        }
+        std::string_view ch = typed.substr(i, len);
+        i += len;
+        if (ch == "\b") {
+            PopCharacter(text);
+        } else if (ch == "\n" || ch == "\r") {
+            EndEdit();
+        } else if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) {
+            continue; // other control characters are not text
+        } else if (characterLimit <= 0 || CountCharacters(text) < static_cast<size_t>(characterLimit)) {
+            text += ch;
+        }
+    }
+    UpdateLook();
+}
+
+void InputField::OnCreate() {
+    UpdateLook();
+}
+
+void InputField::OnFrame(float) {
+    if (focused_ && !GetEngine().input.textTyped.empty()) {
+        Type(GetEngine().input.textTyped);
+    }
+    UpdateLook();
+}
+
+void InputField::OnDisable() {
+    Control::OnDisable();
+    focused_ = false;
+    UpdateLook();
+}
+
+void InputField::OnPointerReleased(Vec2, bool inside) {
+    if (inside) {
+        Focus();
+    }
+}
+
+void InputField::UpdateLook() {
+    bool showPlaceholder = text.empty() && !focused_;
+    if (textNode != nullptr) {
+        textNode->richText = false;
+        std::string shown = showPlaceholder && placeholderNode == nullptr ? placeholder : text;
+        if (focused_ && InScene() && std::fmod(GetEngine().Time(), 1.0) < 0.5) {
+            shown += "|";
+        }
+        textNode->text = shown;
+    }
+    if (placeholderNode != nullptr) {
+        placeholderNode->richText = false;
+        placeholderNode->text = showPlaceholder ? placeholder : "";
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/Binding.h"
+#include "platform/ui/Control.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Text;
+
+// A one-line text entry. A click focuses it; while focused it takes the text typed each tick
+// (Input::textTyped, where '\b' deletes the last character and '\n' confirms). Confirming, or pressing
+// anywhere outside it, ends the edit: the field loses focus and calls the `onEndEdit` bindings with the
+// text. `textNode` shows the text (drawn as typed, without markup) with a blinking caret while
+// focused; the placeholder shows in `placeholderNode`, or in `textNode` when there is none, while the
+// field is empty and not focused. `characterLimit` counts characters (0: no limit).
+class InputField : public Control {
+  public:
+    std::string text;
+    std::string placeholder;
+    Text* textNode = nullptr;
+    Text* placeholderNode = nullptr;
+    int characterLimit = 0;
+    std::vector<Binding> onEndEdit;
+
+    bool IsFocused() const { return focused_; }
+    void Focus();
+    // Ends the edit (calls onEndEdit) when focused.
+    void EndEdit();
+    void SetText(std::string value);
+    // Applies typed text as the field would in a tick (for tests and scripted typing).
+    void Type(std::string_view typed);
+
+  protected:
+    void OnCreate() override;
+    void OnFrame(float dt) override;
+    void OnDisable() override;
+    void OnPointerReleased(Vec2 position, bool inside) override;
+
+  private:
+    void UpdateLook();
+    bool focused_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/ui/Text.h"
+
+#include "platform/scene/TypeRegistry.h"
+
+namespace platform {
+
+namespace {
+const Registration<Text> registration{"Text", [](auto& t) {
+                                          t.Field("text", &Text::text);
+                                          t.Field("fontSize", &Text::fontSize);
+                                          t.Field("color", &Text::color);
+                                          t.Field("alignment", &Text::alignment);
+                                          t.Field("wrap", &Text::wrap);
+                                          t.Field("bold", &Text::bold);
+                                          t.Field("richText", &Text::richText);
+                                          t.Op("SetText", &Text::SetText);
+                                      }};
+} // namespace
+
+bool TextAlignment::Parse(std::string_view text, TextAlignment& out) {
+    TextAlignment result;
+    bool horizontalSeen = false;
+    bool verticalSeen = false;
+    int words = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t end = text.find(' ', i);
+        std::string_view word =
+            text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+        i = end == std::string_view::npos ? text.size() : end;
+        ++words;
+        bool* seen = nullptr;
+        if (word == "left" || word == "center" || word == "right") {
+            seen = &horizontalSeen;
+            result.horizontal = word == "left"     ? HorizontalAlignment::Left
+                                : word == "center" ? HorizontalAlignment::Center
+                                                   : HorizontalAlignment::Right;
+        } else if (word == "top" || word == "middle" || word == "bottom") {
+            seen = &verticalSeen;
+            result.vertical = word == "top"      ? VerticalAlignment::Top
+                              : word == "middle" ? VerticalAlignment::Middle
+                                                 : VerticalAlignment::Bottom;
+        } else {
+            return false;
+        }
+        if (*seen) {
+            return false; // "left right"
+        }
+        *seen = true;
+    }
+    if (words == 0) {
+        return false;
+    }
+    out = result;
+    return true;
+}
+
+void FieldCodec<TextAlignment>::Read(const nlohmann::json& j, TextAlignment& v, const FieldReader& r) {
+    if (!j.is_string() || !TextAlignment::Parse(j.get<std::string>(), v)) {
+        r.Fail("expected an alignment such as \"center\", \"top left\" or \"bottom right\"");
+    }
+}
+
+} // namespace platform

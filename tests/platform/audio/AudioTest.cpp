@@ -1,0 +1,187 @@
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudioDevice.h"
+#include "platform/audio/TraceAudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "tests/platform/Probe.h"
+#include "tests/platform/audio/AudioFiles.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace platform::test {
+namespace {
+
+class AudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("velmora-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        WriteWav(dir / "Audio/Blip.wav", 0.5);
+        WriteWav(dir / "Audio/Song.wav", 2.0, 44100, 2);
+        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        trace = std::make_unique<TraceAudioDevice>([this](const std::string& line) { lines.push_back(line); },
+                                                   [this] { return engine->Time(); });
+        engine->services.audio = trace.get();
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+    AudioSource& Source(const std::string& clip, bool music = false) {
+        auto& s = engine->Root().CreateChild("Source").Add<AudioSource>();
+        s.clip = clip;
+        s.music = music;
+        return s;
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(std::lround(s * 50)); ++i) {
+            engine->Tick(0.02f);
+        }
+    }
+
+    std::filesystem::path dir;
+    MemoryTestLog log;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<TraceAudioDevice> trace;
+    std::vector<std::string> lines;
+};
+
+TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
+    WriteOggHeaders(dir / "Audio/Vorbis.ogg", false, 44100, 44100 * 3 / 2);
+    WriteOggHeaders(dir / "Audio/Opus.ogg", true, 44100, 48000 * 2 + 312, 312);
+    std::ofstream(dir / "Audio/Junk.ogg") << "not audio at all";
+    std::ofstream(dir / "Audio/Short.wav") << "RIFF\x10\0\0\0WAVEfmt ";
+    struct Case {
+        const char* clip;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"Audio/Blip", 0.5},                               // the extension may be left out
+        {"Audio/Song.wav", 2.0},                           // stereo at 44.1 kHz
+        {"Audio/Vorbis", 1.5},    {"Audio/Opus.ogg", 2.0}, // Opus counts 48 kHz samples after its pre-skip
+        {"Audio/Junk.ogg", -1.0}, {"Audio/Short.wav", -1.0}, {"Audio/Missing", -1.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(AudioClip::LengthOfFile(AudioClip::File(engine->resources, c.clip)), c.seconds, 1e-4)
+            << c.clip;
+    }
+    EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Song"), 2.0f);
+    EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Missing"), 0.0f);
+    EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Missing"), 0.0f);
+    ASSERT_EQ(log.lines.size(), 1u); // a bad clip is reported once
+    EXPECT_NE(log.lines[0].find("Audio/Missing"), std::string::npos);
+}
+
+TEST_F(AudioTest, VolumeStaysWithinZeroToOneAndReachesWhatPlays) {
+    auto& effects = Source("Audio/Blip");
+    struct Case {
+        float set;
+        float kept;
+    };
+    const Case cases[] = {
+        {0.35f, 0.35f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {1.0f, 1.0f},   {0.0f, 0.0f}, {0.8f, 0.8f}};
+    for (const auto& c : cases) {
+        effects.SetVolume(c.set);
+        EXPECT_FLOAT_EQ(effects.Volume(), c.kept) << c.set;
+    }
+    effects.volume = 3.0f; // written straight into the field by data or code
+    EXPECT_FLOAT_EQ(effects.Volume(), 1.0f);
+
+    effects.SetVolume(0.5f);
+    effects.PlayOneShot("Audio/Song", 0.5f);
+    effects.SetVolume(0.8f);
+    EXPECT_EQ(lines, std::vector<std::string>{"SOUND Audio/Song"});
+    EXPECT_FLOAT_EQ(trace->SoundVolume(1), 0.4f); // the one-shot keeps its scale
+
+    // Music: fading steps are traced with the volume the track is set to.
+    auto& music = Source("Audio/Song", true);
+    music.SetVolume(0.8f);
+    music.Play();
+    for (float v = 0.6f; v > -0.3f; v -= 0.2f) {
+        music.SetVolume(v);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"SOUND Audio/Song", "MUSIC Audio/Song 0.80",
+                                               "MUSIC Audio/Song 0.60", "MUSIC Audio/Song 0.40",
+                                               "MUSIC Audio/Song 0.20", "MUSIC Audio/Song 0.00"}));
+    EXPECT_FLOAT_EQ(trace->MusicVolume(), 0.0f);
+}
+
+TEST_F(AudioTest, PlayRestartsOneShotsOverlapAndStopOrDisableEndsBoth) {
+    auto& source = Source("Audio/Blip");
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    Seconds(0.3f);
+    source.Play(); // from the start again
+    Seconds(0.3f);
+    EXPECT_TRUE(source.IsPlaying());
+    source.PlayOneShot("Audio/Song");
+    source.PlayOneShot("Audio/Song");
+    Seconds(0.3f);
+    EXPECT_FALSE(source.IsPlaying()); // 0.6 s after the restart of a 0.5 s clip; one-shots not counted
+    EXPECT_EQ(lines, (std::vector<std::string>{"SOUND Audio/Blip", "SOUND Audio/Blip", "SOUND Audio/Song",
+                                               "SOUND Audio/Song"}));
+    EXPECT_TRUE(trace->IsSoundPlaying(3) && trace->IsSoundPlaying(4));
+    source.Stop();
+    EXPECT_FALSE(trace->IsSoundPlaying(3) || trace->IsSoundPlaying(4));
+
+    source.loop = true;
+    source.Play();
+    Seconds(2.0f);
+    EXPECT_TRUE(source.IsPlaying());
+    source.GetNode().SetActive(false);
+    EXPECT_FALSE(source.IsPlaying());
+
+    // Play on enable; nothing at all without a device.
+    source.playOnEnable = true;
+    source.GetNode().SetActive(true);
+    EXPECT_TRUE(source.IsPlaying());
+    engine->services.audio = nullptr;
+    source.Play();
+    source.PlayOneShot("Audio/Blip");
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(lines.size(), 6u);
+}
+
+TEST_F(AudioTest, MixerPlaysThroughTheDummyDriverAndReportsBadClipsOnce) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudioDevice mixer(log);
+    ASSERT_TRUE(mixer.IsOpen());
+    EXPECT_EQ(mixer.Driver(), "dummy");
+    engine->services.audio = &mixer;
+
+    auto& source = Source("Audio/Song");
+    source.loop = true;
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    source.SetVolume(0.25f);
+    source.PlayOneShot("Audio/Blip");
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+
+    auto& music = Source("Audio/Song.wav", true);
+    music.loop = true;
+    music.Play();
+    EXPECT_TRUE(music.IsPlaying());
+    mixer.SetPaused(true);
+    mixer.SetPaused(false);
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+
+    source.clip = "Audio/Nothing";
+    source.Play();
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying());
+    ASSERT_EQ(log.lines.size(), 1u) << log.lines.back();
+    EXPECT_NE(log.lines[0].find("Audio/Nothing"), std::string::npos);
+    engine->services.audio = nullptr;
+}
+
+} // namespace
+} // namespace platform::test

@@ -1,0 +1,139 @@
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdl/RenderScreenshot.h"
+#include "platform/sdl/TextRenderer.h"
+#include "tests/platform/Probe.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform::test {
+namespace {
+
+// Draws into a surface with SDL's software renderer.
+class SceneRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("velmora-draw-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Scenes");
+        std::filesystem::create_directories(dir / "Sprites");
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+    }
+    void TearDown() override {
+        engine.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        TTF_Quit();
+        std::filesystem::remove_all(dir);
+    }
+    // Pixel at a point in units of the 480 x 270 surface (one pixel per unit).
+    Uint32 At(int x, int y) const {
+        int px = 240 + x;
+        int py = 135 - y;
+        return static_cast<const Uint32*>(surface->pixels)[py * surface->pitch / 4 + px] & 0xFFFFFF;
+    }
+
+    std::filesystem::path dir;
+    MemoryTestLog log;
+    std::unique_ptr<Engine> engine;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(SceneRendererTest, PngSpritesAreTintedScaledAndBadFilesAreReportedOnce) {
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(png, nullptr, 0xFFFFFFFF);
+    SDL_Rect left{0, 0, 5, 10};
+    SDL_FillRect(png, &left, 0xFF00FF00); // green on the left half
+    ASSERT_EQ(IMG_SavePNG(png, (dir / "Sprites/Block.png").c_str()), 0);
+    SDL_FreeSurface(png);
+    std::ofstream(dir / "Sprites/Broken.png") << "not a picture";
+    std::ofstream(dir / "Scenes/Draw.json") << R"({"nodes": [
+      {"name": "Plain", "position": [-100, 0], "scale": [4, 4], "components": [{"type": "Image", "sprite": "Sprites/Block.png"}]},
+      {"name": "Tinted", "position": [0, 0], "scale": [4, 4], "components": [
+        {"type": "Image", "sprite": "Sprites/Block.png", "color": "#FF000080"}]},
+      {"name": "Flipped", "position": [100, 0], "scale": [-4, 4], "components": [{"type": "Image", "sprite": "Sprites/Block.png"}]},
+      {"name": "Filled", "position": [0, 80], "components": [{"type": "Rect", "width": 40, "height": 20},
+        {"type": "Image", "sprite": "Sprites/Block.png"}]},
+      {"name": "Broken", "components": [{"type": "Image", "sprite": "Sprites/Broken.png"}]},
+      {"name": "Missing", "components": [{"type": "Image", "sprite": "Sprites/None.svg"}]}]})";
+    engine->LoadSceneNow("Draw");
+    SceneRenderer scene(renderer, log);
+    scene.Draw(*engine, 480, 270);
+    scene.Draw(*engine, 480, 270);
+    SDL_RenderFlush(renderer);
+
+    EXPECT_EQ(At(-110, 0), 0x00FF00u); // 10 px scaled by 4: green from -120 to -100
+    EXPECT_EQ(At(-90, 0), 0xFFFFFFu);
+    EXPECT_EQ(At(-121, 0), 0x000000u);
+    EXPECT_EQ(At(10, 0), 0x800000u);   // white tinted red at half alpha over black
+    EXPECT_EQ(At(110, 0), 0x00FF00u);  // mirrored: green on the right
+    EXPECT_EQ(At(-15, 80), 0x00FF00u); // stretched over the Rect's 40 x 20
+    EXPECT_EQ(At(15, 85), 0xFFFFFFu);
+    EXPECT_EQ(At(25, 80), 0x000000u);
+    EXPECT_EQ(scene.LastFrame().images, 4);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("Broken.png"), std::string::npos);
+    EXPECT_NE(log.lines[1].find("None.svg"), std::string::npos);
+}
+
+TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
+    ASSERT_EQ(TTF_Init(), 0);
+    MemoryTestLog log;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        TextRenderer texts(renderer, log, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+        TextRenderer::Request r;
+        r.pixelSize = 20;
+        r.text = "one two three four";
+        const auto* line = texts.Render(r);
+        ASSERT_NE(line, nullptr);
+        int lineHeight = line->height;
+        int lineWidth = line->width;
+        r.wrapWidth = lineWidth / 2;
+        const auto* wrapped = texts.Render(r);
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_GE(wrapped->height, 2 * lineHeight);
+        EXPECT_LE(wrapped->width, r.wrapWidth);
+        r.wrapWidth = 0;
+        r.text = "one\ntwo";
+        EXPECT_EQ(texts.Render(r)->height, 2 * lineHeight);
+        r.text = "<b>one two three four</b>";
+        int boldWidth = texts.Render(r)->width;
+        EXPECT_GT(boldWidth, lineWidth);
+        r.rich = false; // the markup drawn as typed
+        EXPECT_GT(texts.Render(r)->width, boldWidth);
+        r.text = "";
+        EXPECT_EQ(texts.Render(r), nullptr);
+        r.text = "   ";
+        EXPECT_EQ(texts.Render(r), nullptr);
+        EXPECT_TRUE(log.lines.empty());
+
+        TextRenderer missing(renderer, log, "/nowhere/Font.ttf", "");
+        r.text = "x";
+        EXPECT_EQ(missing.Render(r), nullptr);
+        EXPECT_EQ(missing.Render(r), nullptr);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+
+} // namespace
+} // namespace platform::test
