@@ -3,16 +3,19 @@
 #include "platform/ads/AdDisplay.h"
 #include "platform/scene/Component.h"
 
+#include <string>
+
 namespace platform {
 
 class StandInAdNetworks;
 
 // Draws the stand-in ad networks: lives on the node "Ads" under Engine::Overlay(), so it outlives scene
-// loads and draws above the game. Its children, shown and hidden after every tick's routines to match
-// StandInAdNetworks::Display():
-//   Banner          the strip at the bottom of the screen
-//   Interstitial    a full-screen panel with a "Close" control (operation Close)
-//   Video           a full-screen panel with a countdown and a "Skip" control (operation Skip)
+// loads and draws and takes the pointer above the game. Its children are shown, hidden and relabelled
+// after every tick's routines to match StandInAdNetworks::Display():
+//   Banner                the strip at the bottom ("Test ad"); it lets the pointer through
+//   Interstitial          a dark full-screen panel that blocks the game: Title, Countdown, and a Close
+//                         button (operation Close)
+//   Video                 the same for a video: Title, Countdown, and a Skip button (operation Skip)
 class AdOverlay : public Component {
   public:
     AdOverlay() = default;
@@ -24,6 +27,10 @@ class AdOverlay : public Component {
 
     // What the children show now.
     const AdDisplay& Shown() const { return shown_; }
+
+    // The labels: "AdMob test video", "Reward in 3", "Closes in 3".
+    static std::string TitleText(const AdDisplay& display);
+    static std::string CountdownText(const AdDisplay& display);
 
   protected:
     void OnCreate() override;

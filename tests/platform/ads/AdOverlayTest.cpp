@@ -1,9 +1,10 @@
-#include "platform/ads/AdOverlay.h"
 #include "platform/ads/StandInAdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/routine/Routine.h"
-#include "platform/scene/TypeRegistry.h"
 #include "platform/services/FixedReachability.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Rect.h"
 #include "tests/platform/Probe.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,19 @@ class AdOverlayTest : public ::testing::Test {
         }
     }
     bool Active(const std::string& path) { return engine->Overlay().Find(path)->ActiveInHierarchy(); }
+    std::string Shown(const std::string& path) { return TextOf(*engine->Overlay().Find(path)).value_or(""); }
+    // A finger pressing and releasing at the centre of the overlay's control at `path`; false when another
+    // target takes the pointer there.
+    bool Click(const std::string& path) {
+        auto* button = engine->Overlay().Find(path)->Get<Button>();
+        const Vec2 centre = button->GetRect()->WorldBox().Center();
+        if (EventSystem::HitTest(*engine, centre) != button) {
+            return false;
+        }
+        button->PointerPressed(centre);
+        button->PointerReleased(centre, true);
+        return true;
+    }
 
     FixedReachability network{true};
     std::vector<std::string> lines;
@@ -73,16 +87,23 @@ TEST_F(AdOverlayTest, OverlayNodesFollowTheAdsAcrossSceneLoads) {
     auto interstitial = engine->services.ads->AdMob().CreateInterstitialAd("unit-i");
     interstitial->LoadAd(AdRequest{});
     Run(1.0);
+    // A game button under the panel.
+    Node& play = engine->Root().CreateChild("Play");
+    play.Add<Rect>().SetSizeDelta({100.0f, 40.0f});
+    auto& playButton = play.Add<Button>();
+    EXPECT_EQ(EventSystem::HitTest(*engine, {0.0f, 0.0f}), &playButton);
+
     interstitial->Show();
-    Run(1.0 / 60.0);
+    Run(1.5);
     EXPECT_TRUE(Active("Ads/Interstitial"));
-    EXPECT_TRUE(Active("Ads/Interstitial/Close"));
-    // The close control, as a button bound to the overlay's operation calls it.
-    auto* overlay = engine->Overlay().Find("Ads")->Get<AdOverlay>();
-    ASSERT_TRUE(TypeRegistry::Invoke(*overlay, "Close"));
+    EXPECT_EQ(Shown("Ads/Interstitial/Title"), "Test interstitial");
+    EXPECT_EQ(Shown("Ads/Interstitial/Countdown"), "Closes in 4");
+    EXPECT_EQ(EventSystem::HitTest(*engine, {0.0f, 0.0f}), nullptr); // the panel covers the game
+    ASSERT_TRUE(Click("Ads/Interstitial/Close"));
     Run(1.0 / 60.0);
     EXPECT_FALSE(Active("Ads/Interstitial"));
     EXPECT_EQ(lines.back(), "AD admob interstitial closed");
+    EXPECT_EQ(EventSystem::HitTest(*engine, {0.0f, 0.0f}), &playButton);
 }
 
 TEST_F(AdOverlayTest, RewardReachesAWaitingRoutineInTheTickTheVideoEnds) {
@@ -95,8 +116,13 @@ TEST_F(AdOverlayTest, RewardReachesAWaitingRoutineInTheTickTheVideoEnds) {
     waiter.StartRoutine(waiter.Wait());
     Run(1.0 / 60.0);
     EXPECT_TRUE(Active("Ads/Video"));
-    EXPECT_EQ(ads.Display().countdown, 5);
-    Run(5.0 - 1.0 / 60.0);
+    EXPECT_EQ(Shown("Ads/Video/Title"), "AdMob test video");
+    EXPECT_EQ(Shown("Ads/Video/Countdown"), "Reward in 5");
+    Run(4.0);
+    EXPECT_EQ(Shown("Ads/Video/Countdown"), "Reward in 1");
+    Run(1.0 - 1.0 / 60.0 - 1.0 / 60.0);
+    EXPECT_FALSE(RewardWaiter::rewarded);
+    Run(1.0 / 60.0);
     EXPECT_TRUE(RewardWaiter::rewarded);
     EXPECT_FALSE(Active("Ads/Video"));
     // Delivered before the routines of that tick: the check due at 6 s, when the video ends, pays.
@@ -108,7 +134,7 @@ TEST_F(AdOverlayTest, RewardReachesAWaitingRoutineInTheTickTheVideoEnds) {
     Run(1.0);
     video.Show();
     Run(2.0);
-    ASSERT_TRUE(TypeRegistry::Invoke(*engine->Overlay().Find("Ads")->Get<AdOverlay>(), "Skip"));
+    ASSERT_TRUE(Click("Ads/Video/Skip"));
     Run(5.0);
     EXPECT_FALSE(RewardWaiter::rewarded);
     EXPECT_FALSE(Active("Ads/Video"));
