@@ -48,7 +48,7 @@ class StandInOrvex;
 //   AD admob interstitial|rewarded show notloaded              nothing was loaded: nothing happens
 //   AD admob interstitial|rewarded show busy                   another ad is on screen: nothing happens
 //   AD admob interstitial closed
-//   AD admob rewarded reward | skipped | failed                how the video ended (reward: handlers ran)
+//   AD admob rewarded reward | skipped | failed                how it ended; on reward the handlers run next
 //   AD orvex show <placementId> [notready|busy]
 //   AD orvex result finished|skipped|failed                    the result callback runs right after
 // IsLoaded and IsReady print nothing. Calls on a destroyed banner print their line and do nothing.
