@@ -102,6 +102,10 @@ int RunHeadless(const LaunchOptions& options) {
         }
         headless::ScriptHooks hooks;
         hooks.setOnline = [&services](bool online) { services.reachability->Override(online); };
+        hooks.setAdsReady = [&services](bool ready) { services.ads->SetPlacementReady(ready); };
+        hooks.setAdOutcome = [&services](std::string_view outcome) {
+            services.ads->SetVideoOutcome(outcome);
+        };
         hooks.moveClock = [&services](int minutes) {
             services.simulatedClock->Shift(TimeSpan::FromMinutes(minutes));
         };
@@ -126,6 +130,7 @@ int RunHeadless(const LaunchOptions& options) {
         // Declared after what it uses, so the engine goes first when the run ends.
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
         services.Apply(engine.services);
+        services.ads->Attach(engine);
         engine.services.audio = &audio;
         engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
         hooks.nodeText = [](const Node& node) { return TextOf(node); };

@@ -30,6 +30,7 @@ int RunDesktop(const LaunchOptions& options) {
         uint64_t seed = options.seed.value_or((static_cast<uint64_t>(device()) << 32) ^ device());
         Engine engine(Engine::Options{options.resources, seed, 0.02f, 5}, log);
         services.Apply(engine.services);
+        services.ads->Attach(engine);
         SdlApp::Options window;
         window.screenshotDir = options.screenshots;
         SdlApp app(engine, window);
