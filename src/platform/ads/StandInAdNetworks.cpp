@@ -41,6 +41,13 @@ bool StandInAdNetworks::SetVideoOutcome(std::string_view name) {
 void StandInAdNetworks::Attach(Engine& engine) {
     SetClock([&engine] { return engine.Time(); });
     engine.beforeRoutines.push_back([this] { Update(); });
+    // A full-screen ad covers the game as another app would: the game sees no touches or back key.
+    engine.inputHandlers.push_back([this, &engine] {
+        if (Display().screen != AdScreen::None) {
+            engine.input.touches.clear();
+            engine.input.backKeyDown = false;
+        }
+    });
     engine.Overlay().CreateChild("Ads").Add<AdOverlay>(this);
 }
 

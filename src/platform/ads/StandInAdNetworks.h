@@ -84,7 +84,8 @@ class StandInAdNetworks : public AdNetworks {
     // Game time in seconds; Attach() reads the engine's. Without one the time stays 0.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
     // Runs Update() in every tick of `engine`, reads its game time, and puts the ads' drawing (a node
-    // "Ads" with an AdOverlay) under engine.Overlay(). The networks must outlive the engine.
+    // "Ads" with an AdOverlay) under engine.Overlay(); while a full-screen ad is up the game gets no touches
+    // nor back key (attach after the UI event handler). The networks must outlive the engine.
     void Attach(Engine& engine);
     // Delivers what has come due: load results, then shows that end, in the order they were made.
     void Update();

@@ -130,9 +130,9 @@ int RunHeadless(const LaunchOptions& options) {
         // Declared after what it uses, so the engine goes first when the run ends.
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
         services.Apply(engine.services);
-        services.ads->Attach(engine);
         engine.services.audio = &audio;
         engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
+        services.ads->Attach(engine); // after the UI events: a full-screen ad then takes the touches
         hooks.nodeText = [](const Node& node) { return TextOf(node); };
         hooks.screenshot = [&engine](const std::filesystem::path& file) {
             std::string why;

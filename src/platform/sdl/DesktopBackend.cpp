@@ -30,7 +30,6 @@ int RunDesktop(const LaunchOptions& options) {
         uint64_t seed = options.seed.value_or((static_cast<uint64_t>(device()) << 32) ^ device());
         Engine engine(Engine::Options{options.resources, seed, 0.02f, 5}, log);
         services.Apply(engine.services);
-        services.ads->Attach(engine);
         SdlApp::Options window;
         window.screenshotDir = options.screenshots;
         SdlApp app(engine, window);
@@ -38,6 +37,7 @@ int RunDesktop(const LaunchOptions& options) {
             std::fprintf(stderr, "velmora: %s\n", app.Error().c_str());
             return 1;
         }
+        services.ads->Attach(engine); // after the window's UI events: a full-screen ad then takes the touches
         engine.LoadSceneNow(options.scene);
         return app.Run();
     } catch (const DataError& e) {

@@ -143,3 +143,29 @@ TEST_F(AdOverlayTest, RewardReachesAWaitingRoutineInTheTickTheVideoEnds) {
 
 } // namespace
 } // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+TEST_F(AdOverlayTest, AFullScreenAdTakesTheGamesTouchesAndBackKey) {
+    auto touchAndTick = [this] {
+        engine->input.touches = {{0, TouchPhase::Began, {640, 360}}};
+        engine->input.backKeyDown = true;
+        engine->Tick(1.0f / 60.0f);
+        bool seen = !engine->input.touches.empty() || engine->input.backKeyDown;
+        engine->input.EndTick();
+        return seen;
+    };
+    EXPECT_TRUE(touchAndTick());
+    RewardBasedVideoAd& video = engine->services.ads->AdMob().RewardBasedVideo();
+    video.LoadAd(AdRequest{}, "unit-v");
+    Run(1.0);
+    video.Show();
+    Run(1.0 / 60.0);
+    EXPECT_FALSE(touchAndTick());
+    Run(6.0);
+    EXPECT_TRUE(touchAndTick());
+}
+
+} // namespace
+} // namespace platform::test
