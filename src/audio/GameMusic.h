@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+
+#include <string>
 
 namespace platform {
 class AudioSource;
@@ -8,16 +11,45 @@ class AudioSource;
 
 namespace velmora {
 
-// Plays one music clip at a time, cross-fading on every change.
+// Plays one music clip at a time on the audio source of its node: the menu music, the playlist of game
+// songs or the pause music. Every change is a cross-fade: the volume steps down to silence every 0.1 s,
+// the clip is switched and the volume steps up to the player's "MusicVolume".
+//
+// Hooks: OnCreate once (takes the source), OnStart once (menu music, or the game songs after a restart).
+// Place its node after the settings screen, whose first activation writes the volume defaults that the
+// first music change reads.
 class GameMusic : public platform::Component {
   public:
     static inline platform::AudioSource* source = nullptr;
 
+    GameMusic() = default;
+    GameMusic(const GameMusic& other) : Component(other), n(other.n), speed(other.speed) {}
+    ~GameMusic() override;
+
     void StartMenuMusic();
+    // The next game song (a random one when shuffling), and the schedule of the one after.
     void StartGameMusic();
     void StartPauseMusic();
+    // Fades to silence; the clip keeps playing at volume 0.
     void StopMusic();
+    // Schedules the next game song after the length of the clip the source holds now (unless looping).
+    void Loop();
+    // The cross-fade: replaces any running one, fades out in steps of speed x maxVolume every 0.1 s,
+    // then (when `change`) plays `music` from its start and fades it in to maxVolume.
+    platform::Routine ChangeMusic(float speed, float maxVolume, std::string music, bool change);
+    // Sets the music source's volume (the settings screen's music slider).
     static void ChangeVolume(float value);
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+  private:
+    void Request(const std::string& music, bool change);
+
+    int n = 0;
+    float speed = 0.2f;
+    platform::AudioSource* ownSource = nullptr; // the one this component published in `source`
 };
 
 } // namespace velmora

@@ -85,7 +85,8 @@ TEST(DataLoader, LoadsTheAuthoredAsset) {
                                         "Audio/Sounds/Pickup.wav", "Audio/Sounds/Reward.wav",
                                         "Audio/Sounds/Unlocked.wav", "Audio/Sounds/Completed.wav"}));
     EXPECT_EQ(data.music.gameMusic,
-              (std::vector<std::string>{"Audio/Music/Game1.wav", "Audio/Music/Game2.wav"}));
+              (std::vector<std::string>{"Audio/Music/Game1.wav", "Audio/Music/Game2.wav",
+                                        "Audio/Music/Game3.wav"}));
     EXPECT_EQ(data.music.menuMusic, "Audio/Music/Menu.wav");
     EXPECT_EQ(data.music.pauseMusic, "Audio/Music/Pause.wav");
 }

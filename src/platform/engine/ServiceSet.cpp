@@ -8,12 +8,21 @@
 #include "platform/services/SystemClock.h"
 #include "platform/services/XdgOpener.h"
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
 double EngineTime() {
     const Engine* engine = Engine::Current();
     return engine != nullptr ? engine->Time() : 0.0;
+}
+
+// A headless output line, flushed like every other one.
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 } // namespace
 
@@ -47,6 +56,11 @@ bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, s
     } else {
         opener = std::make_unique<XdgOpener>(log);
     }
+    StandInAdNetworks::Sink adLines = PrintLine;
+    if (!headless) {
+        adLines = [&log](const std::string& line) { log.Info(line); };
+    }
+    ads = std::make_unique<StandInAdNetworks>(*reachability, std::move(adLines));
     return true;
 }
 
@@ -57,6 +71,7 @@ void ServiceSet::Apply(Services& services) {
     services.clock = clock.get();
     services.cache = cache.get();
     services.opener = opener.get();
+    services.ads = ads.get();
     if (vibrator) {
         services.vibrator = vibrator.get();
     }

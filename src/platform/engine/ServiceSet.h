@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ads/StandInAdNetworks.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/services/AddressOpener.h"
 #include "platform/services/CacheFolder.h"
@@ -19,7 +20,8 @@ namespace platform {
 struct Services;
 
 // The real services of one launch, built from the command line; both backends own one and hand it to
-// their engine. Build it before the engine and keep it alive after.
+// their engine. Build it before the engine and keep it alive after. Once the engine exists, Apply() its
+// services and call ads->Attach(engine) so that the ads tick and draw.
 class ServiceSet {
   public:
     // False with `error` for a bad option value (such as an unreadable --time).
@@ -34,6 +36,7 @@ class ServiceSet {
     std::unique_ptr<CacheFolder> cache;
     std::unique_ptr<AddressOpener> opener;
     std::unique_ptr<Vibrator> vibrator;
+    std::unique_ptr<StandInAdNetworks> ads; // headless prints its AD lines; the desktop logs them
 };
 
 } // namespace platform

@@ -102,6 +102,10 @@ int RunHeadless(const LaunchOptions& options) {
         }
         headless::ScriptHooks hooks;
         hooks.setOnline = [&services](bool online) { services.reachability->Override(online); };
+        hooks.setAdsReady = [&services](bool ready) { services.ads->SetPlacementReady(ready); };
+        hooks.setAdOutcome = [&services](std::string_view outcome) {
+            services.ads->SetVideoOutcome(outcome);
+        };
         hooks.moveClock = [&services](int minutes) {
             services.simulatedClock->Shift(TimeSpan::FromMinutes(minutes));
         };
@@ -128,6 +132,7 @@ int RunHeadless(const LaunchOptions& options) {
         services.Apply(engine.services);
         engine.services.audio = &audio;
         engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
+        services.ads->Attach(engine); // after the UI events: a full-screen ad then takes the touches
         hooks.nodeText = [](const Node& node) { return TextOf(node); };
         hooks.screenshot = [&engine](const std::filesystem::path& file) {
             std::string why;

@@ -37,6 +37,7 @@ int RunDesktop(const LaunchOptions& options) {
             std::fprintf(stderr, "velmora: %s\n", app.Error().c_str());
             return 1;
         }
+        services.ads->Attach(engine); // after the window's UI events: a full-screen ad then takes the touches
         engine.LoadSceneNow(options.scene);
         return app.Run();
     } catch (const DataError& e) {

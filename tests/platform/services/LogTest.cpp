@@ -1,6 +1,6 @@
 #include "TempFolder.h"
+#include "platform/headless/ScriptLog.h"
 #include "platform/services/FileLog.h"
-#include "platform/services/HeadlessLog.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -31,10 +31,11 @@ bool IsStamped(std::string_view line, std::string_view rest) {
     return true;
 }
 
-TEST(HeadlessLog, PrefixesGameTimeWithThreeDecimals) {
+TEST(ScriptLog, PrefixesGameTimeWithThreeDecimals) {
     double time = 0.0;
     std::ostringstream out;
-    HeadlessLog log([&time] { return time; }, out);
+    headless::ScriptLog log([&out](std::string_view line) { out << line << '\n'; });
+    log.SetClock([&time] { return time; });
     log.Info("<b>(Wallet)</b> Coins added: 5");
     time = 12.3456;
     log.Error("Error downloading: timed out");

@@ -1,0 +1,152 @@
+#include "audio/GameMusic.h"
+
+#include "config/Initialization.h"
+#include "menus/StartMenu.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/PreferenceStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<GameMusic> registration{"GameMusic", [](auto& t) {
+                                                         t.Op("StartMenuMusic", &GameMusic::StartMenuMusic);
+                                                         t.Op("StartGameMusic", &GameMusic::StartGameMusic);
+                                                         t.Op("StartPauseMusic", &GameMusic::StartPauseMusic);
+                                                         t.Op("StopMusic", &GameMusic::StopMusic);
+                                                         t.Op("Loop", &GameMusic::Loop);
+                                                     }};
+
+bool MusicActive() {
+    return Initialization::data != nullptr && Initialization::data->general.musicActive;
+}
+
+// The player's music volume; a stored value outside 0..1 is held to it.
+float MusicVolume() {
+    platform::Engine* engine = platform::Engine::Current();
+    if (engine == nullptr || engine->services.prefs == nullptr) {
+        return 0.0f;
+    }
+    float volume = engine->services.prefs->GetFloat("MusicVolume");
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+GameMusic::~GameMusic() {
+    // The scene that held the source is going; nobody may reach it through the class-level pointer.
+    if (source != nullptr && source == ownSource) {
+        source = nullptr;
+    }
+}
+
+void GameMusic::OnCreate() {
+    source = ownSource = GetNode().Get<platform::AudioSource>();
+}
+
+void GameMusic::OnStart() {
+    if (StartMenu::restarted) {
+        StartGameMusic();
+    } else {
+        StartMenuMusic();
+    }
+}
+
+void GameMusic::Request(const std::string& music, bool change) {
+    if (!MusicActive()) {
+        return;
+    }
+    // Only the newest cross-fade moves the volume.
+    StopAllRoutines();
+    StartRoutine(ChangeMusic(speed, MusicVolume(), music, change));
+}
+
+void GameMusic::StartMenuMusic() {
+    if (MusicActive()) {
+        Request(Initialization::data->music.menuMusic, true);
+    }
+}
+
+void GameMusic::StartGameMusic() {
+    if (!MusicActive()) {
+        return;
+    }
+    const auto& songs = Initialization::data->music.gameMusic;
+    if (songs.empty()) {
+        return;
+    }
+    int index = n;
+    if (Initialization::data->music.shuffleSongs) {
+        index = GetEngine().random.Range(0, static_cast<int>(songs.size()));
+    }
+    // After the last song the playlist starts again from the first.
+    Request(songs[static_cast<size_t>(index) % songs.size()], true);
+    Loop();
+}
+
+void GameMusic::StartPauseMusic() {
+    if (MusicActive()) {
+        Request(Initialization::data->music.pauseMusic, true);
+    }
+}
+
+void GameMusic::StopMusic() {
+    Request("", false);
+}
+
+void GameMusic::Loop() {
+    if (source == nullptr || Initialization::data == nullptr || Initialization::data->music.loopSong) {
+        return;
+    }
+    source->loop = false;
+    ++n;
+    float length = platform::AudioClip::Length(GetEngine(), source->clip);
+    // A missing clip has no length; scheduling after 0 s would restart the song every frame.
+    if (length > 0.0f) {
+        CallLater(length, "StartGameMusic");
+    }
+}
+
+platform::Routine GameMusic::ChangeMusic(float fadeSpeed, float maxVolume, std::string music, bool change) {
+    if (source == nullptr) {
+        co_return;
+    }
+    float step = fadeSpeed * maxVolume;
+    // Towards silence the step would be 0 and the fade-out endless: fade out at the speed of a full volume.
+    float outStep = step > 0.0f ? step : fadeSpeed * source->Volume();
+    while (source->Volume() > 0.0f) {
+        source->SetVolume(source->Volume() - outStep);
+        co_await platform::Seconds(0.1f);
+    }
+    if (!change) {
+        co_return;
+    }
+    source->SetClip(music);
+    source->Play();
+    while (source->Volume() < maxVolume) {
+        // The last step lands on the target, never above it.
+        source->SetVolume(std::min(source->Volume() + step, maxVolume));
+        co_await platform::Seconds(0.1f);
+    }
+}
+
+void GameMusic::ChangeVolume(float value) {
+    if (!MusicActive()) {
+        if (platform::Engine* engine = platform::Engine::Current()) {
+            engine->log.Error(
+                "<b>(Music)</b> Error: Can't change music volume because music is disabled in settings.");
+        }
+        return;
+    }
+    if (source != nullptr) {
+        source->SetVolume(value);
+    }
+}
+
+} // namespace velmora

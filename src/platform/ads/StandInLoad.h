@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+namespace platform {
+
+// The load of one stand-in ad: it comes due a fixed delay after its request and succeeds if the network
+// is reachable at that moment, otherwise it fails. A later request starts over.
+class StandInLoad {
+  public:
+    enum class Result { None, Loaded, Failed };
+
+    // Tolerance for accumulated frame times (1/60 s summed sixty times is not exactly 1).
+    static constexpr double kTimeEpsilon = 1e-6;
+    static bool Reached(double now, double at) { return now + kTimeEpsilon >= at; }
+
+    void Start(double now, double delay) { dueAt_ = now + delay; }
+
+    // Once per tick: Loaded or Failed on the tick the load comes due, None otherwise.
+    Result Update(double now, bool online) {
+        if (!dueAt_ || !Reached(now, *dueAt_)) {
+            return Result::None;
+        }
+        dueAt_.reset();
+        loaded_ = online;
+        return online ? Result::Loaded : Result::Failed;
+    }
+
+    bool Loaded() const { return loaded_; }
+    // A show uses up the loaded ad.
+    void Consume() { loaded_ = false; }
+
+  private:
+    std::optional<double> dueAt_;
+    bool loaded_ = false;
+};
+
+} // namespace platform

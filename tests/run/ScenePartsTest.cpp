@@ -1,0 +1,147 @@
+#include "run/Environment.h"
+#include "run/PlayerController.h"
+#include "run/Wind.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
+#include "tests/platform/Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using platform::Node;
+
+// The scenery, lane markings and wind as the game's scene includes them, with the authored templates.
+class ScenePartsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine = std::make_unique<platform::Engine>(platform::Engine::Options{VELMORA_RESOURCES, 5, 0.02f, 5},
+                                                    log);
+        PlayerController::staticSpeed = 10.0f;
+        auto root = std::make_unique<Node>("");
+        for (const char* part :
+             {"Game/Scene/Scenery", "Game/Scene/LaneMarkings", "Game/Scene/SceneryNear", "Game/Scene/Wind"}) {
+            platform::Instantiate(engine->resources.Template(part), *root);
+        }
+        engine->StartScene(std::move(root), "Parts");
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine->Tick(0.02f);
+        }
+    }
+    bool SpriteExists(const Node& node) {
+        auto* image = node.Get<platform::Image>();
+        return image != nullptr && std::filesystem::is_regular_file(engine->resources.Root() / image->sprite);
+    }
+    // The layer nodes of both scenery roots.
+    std::vector<Node*> Layers() {
+        return {engine->Root().Find("Scenery/Layer (0)"), engine->Root().Find("Scenery/Layer (1)"),
+                engine->Root().Find("Scenery Near/Layer (0)"), engine->Root().Find("Scenery Near/Layer (1)")};
+    }
+
+    platform::test::MemoryTestLog log;
+    std::unique_ptr<platform::Engine> engine;
+};
+
+TEST_F(ScenePartsTest, TemplatesCarryTheirComponentsAndArt) {
+    std::vector<Node*> environments = engine->resources.LoadAll("Game/Prefab/Environment");
+    ASSERT_GE(environments.size(), 8u);
+    int large = 0;
+    for (Node* t : environments) {
+        SCOPED_TRACE(t->name);
+        ASSERT_NE(t->Get<Environment>(), nullptr);
+        EXPECT_NE(t->Get<platform::Collider>(), nullptr);
+        EXPECT_TRUE(SpriteExists(*t));
+        EXPECT_EQ(t->name.find("Environment"), std::string::npos); // would count as a hand-over node
+        large += t->Get<Environment>()->large ? 1 : 0;
+    }
+    EXPECT_GT(large, 0);
+    EXPECT_LT(large, static_cast<int>(environments.size()));
+
+    std::vector<Node*> winds = engine->resources.LoadAll("Game/Prefab/Winds");
+    ASSERT_GE(winds.size(), 3u);
+    for (Node* t : winds) {
+        EXPECT_NE(t->Get<Wind>(), nullptr) << t->name;
+        EXPECT_TRUE(SpriteExists(*t)) << t->name;
+    }
+    EXPECT_TRUE(SpriteExists(*engine->Root().Find("Lane Markings/Line A/Upper")));
+    for (Node* layer : Layers()) {
+        ASSERT_NE(layer, nullptr);
+        EXPECT_GE(layer->name.size(), 8u);
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(layer->name[7]))) << layer->name;
+    }
+}
+
+// Every layer keeps handing over to itself, and a copy only ever meets its own layer's hand-over node (a
+// copy leaving another layer's node would spawn extra objects into its own).
+TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
+    std::vector<Node*> layers = Layers();
+    std::map<Node*, int> spawns;
+    std::map<Node*, bool> wasActive;
+    for (int step = 0; step < 1500; ++step) { // 30 s
+        Steps(1);
+        for (Node* layer : layers) {
+            for (size_t i = 1; i < layer->ChildCount(); ++i) {
+                Node* copy = layer->Child(i);
+                if (copy->ActiveSelf() && !wasActive[copy]) {
+                    ++spawns[layer];
+                }
+                wasActive[copy] = copy->ActiveSelf();
+                if (!copy->ActiveSelf()) {
+                    continue;
+                }
+                auto box = copy->Get<platform::Collider>()->WorldBox();
+                for (Node* other : layers) {
+                    if (other == layer) {
+                        continue;
+                    }
+                    auto hand = other->Child("Environment Hand-over")->Get<platform::Collider>()->WorldBox();
+                    bool overlap = box.minX < hand.maxX && hand.minX < box.maxX && box.minY < hand.maxY &&
+                                   hand.minY < box.maxY;
+                    ASSERT_FALSE(overlap) << copy->name << " of " << layer->Path() << " meets "
+                                          << other->Path() << "'s hand-over";
+                }
+            }
+        }
+    }
+    for (Node* layer : layers) {
+        // An object leaves the hand-over node within about 0.15 s and the next comes 0 to 0.5 s later.
+        EXPECT_GE(spawns[layer], 40) << layer->Path();
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(ScenePartsTest, TheSecondLaneMarkingFollowsTheFirstAboutHalfACycleBehind) {
+    Node& a = *engine->Root().Find("Lane Markings/Line A");
+    Node& b = *engine->Root().Find("Lane Markings/Line B");
+    Steps(50);
+    ASSERT_TRUE(b.ActiveSelf());
+    // Half a cycle is 458.6 units. The second one starts a step after the switch, and each marking stands
+    // still for the step in which it starts over, so it trails by up to two steps of travel more.
+    for (int i = 0; i < 200; ++i) {
+        Steps(1);
+        if (std::fabs(a.localPosition.x) < 400.0f && std::fabs(b.localPosition.x) < 400.0f) { // mid-path
+            float gap = std::fmod(b.localPosition.x - a.localPosition.x + 2 * 917.2f, 917.2f);
+            EXPECT_GE(gap, 458.0f);
+            EXPECT_LE(gap, 458.6f + 2 * 11.93f); // a step of travel is 917.2 x 0.065 x 10 x 0.02
+        }
+        EXPECT_NEAR(b.localPosition.y - 62.68f, (b.localPosition.x - 458.6f) * 0.13667f,
+                    0.05f); // on the line
+    }
+}
+
+} // namespace
+} // namespace velmora
