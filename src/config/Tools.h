@@ -7,7 +7,8 @@
 
 namespace velmora {
 
-// The shared toolbox: the gated log, restart, quit, cache clean-up and the run counters.
+// The shared toolbox: the gated log, restart, quit, cache clean-up and the run counters. Exactly one in
+// the game scene, active from the scene load, so that its first activation comes before the run's screen.
 class Tools : public platform::Component {
   public:
     static inline Tools* tools = nullptr;
@@ -19,6 +20,26 @@ class Tools : public platform::Component {
 
     // Writes the message to the log at information level when the configuration's showLogs is on.
     static void DisplayLog(const std::string& message);
+    // Reloads the active scene; a challenge run survives only a restart or a continue.
+    static void RestartGame();
+    static void ExitGame();
+    // Empties the temporary cache folder (files and sub-folders; the folder itself stays).
+    static void DeleteCache();
+
+    // Progress of the named achievement and challenge events. The counting arrives with the
+    // achievement and challenge screens; until then the events are reported and ignored.
+    static void AchievementIncrease(const std::string& name);
+    static void AchievementIncrease(const std::string& name, int n);
+    static void ChallengeIncrease(const std::string& name);
+
+    // The operations controls bind to ("RestartGame", "ExitGame").
+    void RestartGameControl() { RestartGame(); }
+    void ExitGameControl() { ExitGame(); }
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnQuit() override;
 };
 
 } // namespace velmora

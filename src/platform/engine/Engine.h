@@ -112,9 +112,16 @@ class Engine {
 
     void Tick(float dt);
 
-    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once.
-    void Quit() { quitRequested_ = true; }
+    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once. A non-zero
+    // status (2: the game's data is unusable) is what the application exits with; the first one stays.
+    void Quit(int exitStatus = 0) {
+        quitRequested_ = true;
+        if (exitStatus_ == 0) {
+            exitStatus_ = exitStatus;
+        }
+    }
     bool QuitRequested() const { return quitRequested_; }
+    int ExitStatus() const { return exitStatus_; }
     void RunQuitHooks();
 
     // Every component in tree order (pre-order, siblings in order), as of now; kept until the tree
@@ -163,6 +170,7 @@ class Engine {
     bool inTick_ = false;
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
+    int exitStatus_ = 0;
 };
 
 } // namespace platform

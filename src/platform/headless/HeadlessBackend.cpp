@@ -167,6 +167,9 @@ int RunHeadless(const LaunchOptions& options) {
             ok = runner.Run(commands);
         }
         engine.RunQuitHooks();
+        if (engine.ExitStatus() != 0) {
+            return engine.ExitStatus(); // the game found its data unusable and quit
+        }
         if (!ok) {
             Fail(runner.Error());
             return 1;

@@ -416,7 +416,7 @@ int SdlApp::Run() {
         }
     }
     engine_.RunQuitHooks();
-    return 0;
+    return engine_.ExitStatus(); // 2 when the game quit on unusable data
 }
 
 } // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Animation;
+}
+
+namespace velmora {
+
+// The full-screen white flash (a crash, a purchase): the clip "Flash" on the flash node's animation.
+class Flash : public platform::Component {
+  public:
+    ~Flash() override;
+
+    static void Show();
+
+  protected:
+    void OnStart() override;
+
+  private:
+    static inline platform::Animation* anim = nullptr;
+    static inline Flash* flash = nullptr; // the component whose node anim is on
+};
+
+} // namespace velmora

@@ -1,0 +1,113 @@
+#include "progression/Wallet.h"
+
+#include "config/SavedData.h"
+#include "config/Tools.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<Wallet> registration{"Wallet"};
+
+constexpr float kCountUpTime = 0.5f;
+} // namespace
+
+Wallet::~Wallet() {
+    if (wallet == this) {
+        wallet = nullptr;
+        coinsUI = nullptr;
+        anim = nullptr;
+    }
+}
+
+void Wallet::OnCreate() {
+    wallet = this;
+}
+
+void Wallet::OnStart() {
+    anim = GetNode().Get<platform::Animation>();
+    coinsUI = GetNode().Get<platform::Text>();
+    coins = SavedData::GetInt(SavedData::kWallet);
+    loaded = true;
+    ShowBalance(coins);
+}
+
+void Wallet::EnsureLoaded() {
+    if (!loaded) {
+        coins = SavedData::GetInt(SavedData::kWallet);
+        loaded = true;
+    }
+}
+
+int Wallet::GetCoins() {
+    EnsureLoaded();
+    return coins;
+}
+
+void Wallet::ShowBalance(int value) {
+    if (coinsUI != nullptr) {
+        coinsUI->text = std::to_string(value);
+    }
+}
+
+void Wallet::AddCoins(int n, bool animation) {
+    EnsureLoaded();
+    int start = coins;
+    coins = start + n;
+    SavedData::SetInt(SavedData::kWallet, coins);
+    if (animation && wallet != nullptr && wallet->IsLive()) {
+        wallet->StartRoutine(wallet->DisplayCoins(start, coins));
+    } else {
+        ShowBalance(coins);
+    }
+    Tools::AchievementIncrease("My First Earnings!", n);
+    Tools::AchievementIncrease("Getting Richer!", n);
+    Tools::AchievementIncrease("I'm Rich!", n);
+    Tools::DisplayLog("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
+                      " Total: " + std::to_string(coins));
+}
+
+void Wallet::RemoveCoins(int n) {
+    EnsureLoaded();
+    // Spending the whole balance is allowed; more than it, or a negative amount, is not.
+    if (n < 0 || n > coins) {
+        Tools::DisplayLog("<b>(Wallet)</b> Not enough money in player wallet.");
+        return;
+    }
+    coins -= n;
+    SavedData::SetInt(SavedData::kWallet, coins);
+    ShowBalance(coins);
+    Tools::DisplayLog("<b>(Wallet)</b> Coins removed: " + std::to_string(n) +
+                      " Total: " + std::to_string(coins));
+}
+
+platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
+    int shown = startCoins;
+    int credit = endCoins - startCoins;
+    // A credit of 0 shows the balance for one frame.
+    float wait = credit > 0 ? kCountUpTime / static_cast<float>(credit) : 0.0f;
+    if (anim != nullptr) {
+        anim->Play("StartAddCoins");
+    }
+    while (shown <= endCoins) {
+        if (shown < endCoins - 5 && credit > 200) {
+            shown += 5;
+            ShowBalance(shown);
+        } else {
+            ShowBalance(shown);
+            shown += 1;
+        }
+        co_await platform::Seconds(wait);
+    }
+    if (anim != nullptr) {
+        anim->Play("StopAddCoins");
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Animation;
+class Text;
+} // namespace platform
+
+namespace velmora {
+
+// The coin balance. Every change is saved under "Wallet" at once and shown by the text widget on the
+// wallet's node, optionally counted up with the clips "StartAddCoins" and "StopAddCoins".
+class Wallet : public platform::Component {
+  public:
+    ~Wallet() override;
+
+    static inline int coins = 0;
+    static inline platform::Text* coinsUI = nullptr;
+    static inline platform::Animation* anim = nullptr;
+    static inline Wallet* wallet = nullptr;
+
+    // Credits n coins; `animation` counts the display up instead of setting it at once.
+    static void AddCoins(int n, bool animation);
+    // Debits n coins when the balance holds them; otherwise logs and changes nothing.
+    static void RemoveCoins(int n);
+    static int GetCoins();
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+  private:
+    // Reads the balance from the store when no wallet has loaded it yet in this process, so that a
+    // credit in a scene without a wallet never overwrites the saved balance.
+    static void EnsureLoaded();
+    static void ShowBalance(int value);
+
+    static inline bool loaded = false;
+    platform::Routine DisplayCoins(int startCoins, int endCoins);
+};
+
+} // namespace velmora

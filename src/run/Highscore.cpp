@@ -1,0 +1,58 @@
+#include "run/Highscore.h"
+
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<Highscore> registration{"Highscore"};
+} // namespace
+
+Highscore::~Highscore() {
+    if (display == this) {
+        display = nullptr;
+        highscoreUI = nullptr;
+    }
+}
+
+void Highscore::OnStart() {
+    highscore = -1;
+    display = this;
+    highscoreUI = GetNode().Get<platform::Text>();
+    highscore = GetHighscore();
+    UpdateText();
+}
+
+int Highscore::GetHighscore() {
+    return highscore == -1 ? SavedData::GetInt(SavedData::kHighscore) : highscore;
+}
+
+void Highscore::UpdateText() {
+    if (highscoreUI == nullptr) {
+        return;
+    }
+    const auto& challenges = Initialization::Config().challenges;
+    bool challenge = Tools::challengeMode && Tools::challengeNumber >= 0 &&
+                     static_cast<size_t>(Tools::challengeNumber) < challenges.size();
+    highscoreUI->text = challenge ? "REACH: " + std::to_string(challenges[Tools::challengeNumber].score)
+                                  : "TOP: " + std::to_string(highscore);
+}
+
+void Highscore::Increase(int score) {
+    highscore = score;
+    UpdateText();
+}
+
+void Highscore::SaveHighscore() {
+    SavedData::SetInt(SavedData::kHighscore, highscore);
+}
+
+} // namespace velmora

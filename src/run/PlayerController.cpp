@@ -1,0 +1,343 @@
+#include "run/PlayerController.h"
+
+#include "audio/GameSounds.h"
+#include "config/Initialization.h"
+#include "menus/SettingsMenu.h"
+#include "run/Game.h"
+#include "run/Pause.h"
+#include "run/RoadPath.h"
+#include "run/SpawnTraffic.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/Vibrator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<PlayerController> registration{
+    "PlayerController", [](auto& t) {
+        t.Field("speed", &PlayerController::speed);
+        t.Field("cost", &PlayerController::cost);
+        t.Field("crashed", &PlayerController::crashed);
+        t.Field("switchSpeed", &PlayerController::switchSpeed);
+        t.Op("ResetSpeed", &PlayerController::ResetSpeed);
+        t.Op("DriveOut", &PlayerController::DriveOut);
+        t.Op("Finished", &PlayerController::Finished);
+        t.Op("DestroyVehicle", &PlayerController::DestroyVehicle);
+        t.Op("StartJump", &PlayerController::StartJump);
+        t.Op("EndJump", &PlayerController::EndJump);
+    }};
+
+platform::Animation* AnimationAt(platform::Node& root, const char* path) {
+    platform::Node* node = root.Find(path);
+    return node != nullptr ? node->Get<platform::Animation>() : nullptr;
+}
+
+// Puts the clip's first pose back and leaves it stopped.
+void Rewind(platform::Animation* animation, const std::string& clip) {
+    if (animation == nullptr) {
+        return;
+    }
+    animation->Stop(clip);
+    animation->Play(clip);
+    animation->Sample();
+    animation->Stop(clip);
+}
+} // namespace
+
+// A copy carries the authored values only; everything else is set up when it is first activated.
+PlayerController::PlayerController(const PlayerController& other)
+    : Component(other), speed(other.speed), cost(other.cost), crashed(other.crashed),
+      switchSpeed(other.switchSpeed) {}
+
+PlayerController::~PlayerController() {
+    if (playerController == this) {
+        playerController = nullptr;
+    }
+}
+
+void PlayerController::OnCreate() {
+    platform::Node* parent = GetNode().Parent();
+    if (parent == nullptr || parent->name != "Traffic") {
+        SetEnabled(false);
+        if (auto* own = GetNode().Get<platform::Animation>()) {
+            own->SetEnabled(false);
+        }
+    }
+}
+
+void PlayerController::OnStart() {
+    playerController = this;
+    platform::Node& node = GetNode();
+    anim = node.Get<platform::Animation>();
+    shadowAnim = AnimationAt(node, "Square-Shadow");
+    windAnim = AnimationAt(node, "Winds");
+    platform::Node* fumes = node.Find("Vehicle/Fumes");
+    fumeParticles = fumes != nullptr ? fumes->Get<platform::ParticleEffect>() : nullptr;
+
+    dragDistance = static_cast<float>(GetEngine().input.screenHeight / 100);
+
+    finishedDriveIn = false;
+    boost = false;
+    stopPlayer = false;
+    isJumping = false;
+    Pause::pauseGame = false;
+    enableControls = false;
+    boostsRunning = 0;
+    boostsBlowing = 0;
+
+    roadLane = 1;
+    journey = 1.0f;
+    node.SetSiblingIndex(roadLane + 1);
+    staticSpeed = speed;
+    endPos = RoadPath::LocalPoint(node);
+}
+
+void PlayerController::OnFrame(float dt) {
+    if (stopPlayer || !enableControls) {
+        return;
+    }
+    platform::Node& node = GetNode();
+    if (journey < 1.0f) {
+        journey += dt * staticSwitchSpeed;
+        RoadPath::Place(node, RoadPath::At(startPos, endPos, journey));
+    } else {
+        ReadTouch();
+    }
+    if (journey >= 1.0f) {
+        node.SetSiblingIndex(roadLane + 1);
+    }
+}
+
+void PlayerController::ReadTouch() {
+    const platform::Input& input = GetEngine().input;
+    if (input.TouchCount() != 1) {
+        return;
+    }
+    const platform::Touch& touch = input.GetTouch(0);
+    switch (touch.phase) {
+    case platform::TouchPhase::Began:
+        fp = touch.position;
+        lp = touch.position;
+        touchBegan = true;
+        break;
+    case platform::TouchPhase::Moved:
+        lp = touch.position;
+        break;
+    case platform::TouchPhase::Ended:
+        lp = touch.position;
+        // A touch that began during a lane switch has no start of its own: it decides nothing.
+        if (touchBegan) {
+            touchBegan = false;
+            Decide();
+        }
+        break;
+    case platform::TouchPhase::Stationary:
+    case platform::TouchPhase::Cancelled:
+        break;
+    }
+}
+
+void PlayerController::Decide() {
+    float dx = lp.x - fp.x;
+    float dy = lp.y - fp.y;
+    if (std::fabs(dx) <= dragDistance && std::fabs(dy) <= dragDistance) {
+        return; // a tap
+    }
+    if (std::fabs(dy) <= std::fabs(dx)) {
+        if (dx > 0.0f && !isJumping) {
+            Jump();
+        }
+    } else if (dy > 0.0f && roadLane > 0) {
+        Up();
+    } else if (dy < 0.0f && roadLane < 2) {
+        Down();
+    }
+}
+
+void PlayerController::SwitchLane(float dy, int laneChange) {
+    startPos = RoadPath::LocalPoint(GetNode());
+    endPos = {startPos.x, startPos.y + dy};
+    journey = 0.0f;
+    GameSounds::Play(Initialization::Config().sounds.carSwitchLane);
+    roadLane += laneChange;
+}
+
+void PlayerController::Up() {
+    SwitchLane(kLaneSpacing, -1);
+}
+
+void PlayerController::Down() {
+    SwitchLane(-kLaneSpacing, +1);
+}
+
+void PlayerController::Jump() {
+    if (anim != nullptr) {
+        anim->Play("Jump");
+    }
+    if (shadowAnim != nullptr) {
+        shadowAnim->Play("ShadowJump");
+    }
+    GameSounds::Play(Initialization::Config().sounds.carJump);
+}
+
+void PlayerController::StartJump() {
+    isJumping = true;
+}
+
+void PlayerController::EndJump() {
+    isJumping = false;
+}
+
+void PlayerController::BoostSpeed(float amount) {
+    if (playerController != nullptr) {
+        playerController->StartRoutine(playerController->Boost(amount));
+    }
+}
+
+platform::Routine PlayerController::Boost(float amount) {
+    ++boostsRunning;
+    ++boostsBlowing;
+    boost = true;
+    if (fumeParticles != nullptr) {
+        fumeParticles->Play();
+    }
+    if (!windBlowing) {
+        StartRoutine(BlowWind());
+    }
+    for (int i = 0; i < 10; ++i) {
+        co_await platform::Seconds(0.01f);
+        staticSpeed += amount * 0.1f;
+    }
+    co_await platform::Seconds(3.0f);
+    if (--boostsBlowing == 0 && fumeParticles != nullptr) {
+        fumeParticles->Stop();
+    }
+    for (int i = 0; i < 10; ++i) {
+        co_await platform::Seconds(0.05f);
+        staticSpeed -= amount * 0.1f;
+    }
+    co_await platform::Seconds(0.5f);
+    if (--boostsRunning == 0) {
+        boost = false;
+    }
+}
+
+platform::Routine PlayerController::BlowWind() {
+    windBlowing = true;
+    while (fumeParticles != nullptr && fumeParticles->IsPlaying()) {
+        if (windAnim == nullptr) {
+            co_await platform::NextFrame();
+            continue;
+        }
+        windAnim->Play("Winds");
+        co_await platform::Seconds(windAnim->ClipLength("Winds") - 0.2f);
+    }
+    if (windAnim != nullptr) {
+        windAnim->Stop("Winds");
+    }
+    windBlowing = false;
+}
+
+void PlayerController::Crash() {
+    PlayerController* pc = playerController;
+    staticSpeed = 0.0f;
+    staticSwitchSpeed = 0.0f;
+    stopPlayer = true;
+    if (pc == nullptr) {
+        Game::Dead();
+        return;
+    }
+    pc->hasCrashed = true;
+    platform::Node& node = pc->GetNode();
+    if (platform::Node* body = node.Find("Vehicle/Body")) {
+        if (auto* image = body->Get<platform::Image>()) {
+            image->sprite = pc->crashed;
+        }
+        if (auto* idle = body->Get<platform::Animation>()) {
+            idle->Stop("Idle");
+        }
+    }
+    if (platform::Node* smokes = node.Find("Vehicle/Smokes")) {
+        smokes->SetActive(true);
+    }
+    platform::Vibrator* vibrator = pc->GetEngine().services.vibrator;
+    if (SettingsMenu::isVibration && vibrator != nullptr) {
+        vibrator->Vibrate();
+    }
+    Rewind(pc->anim, "Jump");
+    Rewind(pc->shadowAnim, "ShadowJump");
+    Game::Dead();
+}
+
+void PlayerController::StopSpeed() {
+    PlayerController* pc = playerController;
+    if (pc == nullptr) {
+        return;
+    }
+    pc->StopAllRoutines();
+    pc->windBlowing = false;
+    boostsRunning = 0;
+    boostsBlowing = 0;
+    boost = false;
+    staticSpeed = 0.0f;
+    staticSwitchSpeed = 0.0f;
+    stopPlayer = true;
+    if (pc->anim != nullptr) {
+        pc->anim->SetEnabled(false);
+    }
+}
+
+void PlayerController::ResetSpeed() {
+    // A crashed vehicle stays where it is until the scene is reloaded, even if a pause is resumed.
+    if (hasCrashed) {
+        return;
+    }
+    staticSpeed = speed + SpawnTraffic::increaseSpeed;
+    staticSwitchSpeed = switchSpeed;
+    if (stopPlayer || (anim != nullptr && !anim->IsEnabled())) {
+        stopPlayer = false;
+        if (anim != nullptr) {
+            anim->SetEnabled(true);
+        }
+    }
+}
+
+void PlayerController::ResetPosition() {
+    if (playerController == nullptr) {
+        return;
+    }
+    platform::Node& node = playerController->GetNode();
+    node.SetWorldPosition({0.0f, 0.0f, node.WorldPosition().z});
+}
+
+void PlayerController::EnableControls() {
+    if (playerController == nullptr) {
+        return;
+    }
+    playerController->enableControls = true;
+    playerController->ResetSpeed();
+}
+
+void PlayerController::DriveOut() {
+    if (playerController != nullptr && playerController->anim != nullptr) {
+        playerController->anim->Play("DriveOut");
+    }
+}
+
+void PlayerController::DestroyVehicle() {
+    GetNode().Remove();
+}
+
+void PlayerController::Finished() {
+    finishedDriveIn = true;
+}
+
+} // namespace velmora

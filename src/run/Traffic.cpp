@@ -1,0 +1,120 @@
+#include "run/Traffic.h"
+
+#include "audio/GameSounds.h"
+#include "config/Initialization.h"
+#include "config/Tools.h"
+#include "menus/Flash.h"
+#include "run/Pause.h"
+#include "run/PlayerController.h"
+#include "run/RoadPath.h"
+#include "run/SpawnTraffic.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+
+namespace velmora {
+
+namespace {
+const platform::Registration<Traffic> registration{"Traffic", [](auto& t) {
+                                                       t.Field("speed", &Traffic::speed);
+                                                       t.Field("crashed", &Traffic::crashed);
+                                                   }};
+} // namespace
+
+// A copy carries the authored values; the path and the body are taken at its own first activation.
+Traffic::Traffic(const Traffic& other) : Component(other), speed(other.speed), crashed(other.crashed) {}
+
+void Traffic::OnStart() {
+    startPos = RoadPath::LocalPoint(GetNode());
+    endPos = RoadPath::EndOf(startPos);
+    defStartPos = startPos;
+    defEndPos = endPos;
+    body = GetNode().Find("Vehicle/Body");
+    smokes = GetNode().Find("Vehicle/Smokes");
+    if (body != nullptr) {
+        if (auto* image = body->Get<platform::Image>()) {
+            normal = image->sprite;
+        }
+    }
+}
+
+void Traffic::OnPhysicsStep(float dt) {
+    if (Pause::pauseGame) {
+        return;
+    }
+    platform::Node& node = GetNode();
+    if (journey < 1.0f) {
+        float rate = push ? kPushRate : (PlayerController::staticSpeed - speed) * 0.1f;
+        journey += dt * rate;
+        RoadPath::Place(node, RoadPath::At(startPos, endPos, journey));
+        return;
+    }
+    node.SetActive(false);
+    if (push) {
+        push = false;
+        startPos = defStartPos;
+        endPos = defEndPos;
+        if (body != nullptr) {
+            if (auto* animation = body->Get<platform::Animation>()) {
+                animation->Play("Idle");
+            }
+            if (auto* image = body->Get<platform::Image>()) {
+                image->sprite = normal;
+            }
+        }
+        if (smokes != nullptr) {
+            smokes->SetActive(false);
+        }
+    }
+    journey = 0.0f;
+    // Back at the start while in the pool, so that the next activation never shows the old end point.
+    RoadPath::Place(node, startPos);
+}
+
+void Traffic::OnContactBegin(platform::Node& other) {
+    if (other.tag == "Player" && RoadPath::LaneOf(GetNode()) == PlayerController::roadLane) {
+        if (PlayerController::boost) {
+            startPos = RoadPath::LocalPoint(GetNode());
+            endPos = startPos + RoadPath::kKnockAway;
+            push = true;
+            journey = 0.0f;
+            Tools::ChallengeIncrease("Clean Your Way!");
+            Tools::ChallengeIncrease("Nobody Can Stop Me!");
+            Tools::ChallengeIncrease("Leave No One Alive!");
+            Tools::AchievementIncrease("Watch Out!");
+            Tools::AchievementIncrease("Driving Like A Maniac!");
+            Tools::AchievementIncrease("Terminator!");
+        } else {
+            Flash::Show();
+            speed = 0.0f; // it stays where it is for the rest of the scene
+            PlayerController::Crash();
+        }
+        ShowCrashed();
+        GameSounds::Play(Initialization::Config().sounds.carCrash);
+    }
+    if (other.name == "Road") {
+        SpawnTraffic::Passed();
+        if (GetEngine().random.Range(0, 20) == 0) {
+            GameSounds::Play(Initialization::Config().sounds.carHonk);
+        }
+    }
+}
+
+void Traffic::ShowCrashed() {
+    if (body != nullptr) {
+        if (auto* animation = body->Get<platform::Animation>()) {
+            animation->Stop("Idle");
+        }
+        if (auto* image = body->Get<platform::Image>()) {
+            image->sprite = crashed;
+        }
+    }
+    if (smokes != nullptr) {
+        smokes->SetActive(true);
+    }
+}
+
+} // namespace velmora

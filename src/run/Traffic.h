@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Types.h"
+
+#include <string>
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// A slower vehicle in a lane. It slides along its lane path at the difference between the road speed
+// and its own speed, crashes the player's vehicle or is knocked away by a boost when they meet in the
+// same lane, and reports its pass when it reaches the region named "Road".
+class Traffic : public platform::Component {
+  public:
+    Traffic() = default;
+    Traffic(const Traffic& other);
+
+    float speed = 5.0f;  // its own road speed, below the player's
+    std::string crashed; // body sprite after a crash
+    std::string normal;  // body sprite at first activation, restored after a knock-away
+    platform::Node* body = nullptr;
+    platform::Node* smokes = nullptr;
+    bool push = false; // being knocked off the road
+    float journey = 0.0f;
+    platform::Vec2 defStartPos;
+    platform::Vec2 startPos;
+    platform::Vec2 defEndPos;
+    platform::Vec2 endPos;
+
+    // A knock-away lasts 1 / kPushRate seconds.
+    static constexpr float kPushRate = 5.0f;
+
+  protected:
+    void OnStart() override;
+    void OnPhysicsStep(float dt) override;
+    void OnContactBegin(platform::Node& other) override;
+
+  private:
+    void ShowCrashed();
+};
+
+} // namespace velmora

@@ -1,0 +1,88 @@
+#include "config/Initialization.h"
+#include "config/DataLoader.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/FixedReachability.h"
+#include "platform/services/MemoryLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace velmora {
+namespace {
+
+std::unique_ptr<platform::Node> SceneWithInitialization() {
+    auto root = std::make_unique<platform::Node>("");
+    root->CreateChild("Initialization").Add<Initialization>();
+    return root;
+}
+
+TEST(InitializationTest, LoadsTheConfigurationAndSamplesReachabilityAtEachLoad) {
+    platform::MemoryLog log;
+    platform::Engine engine(platform::Engine::Options{VELMORA_RESOURCES}, log);
+    engine.StartScene(SceneWithInitialization(), "Velmora");
+    ASSERT_NE(Initialization::data, nullptr);
+    Data expected;
+    std::string error;
+    ASSERT_TRUE(LoadDataFile(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json", expected, error));
+    EXPECT_EQ(*Initialization::data, expected);
+    EXPECT_FALSE(Initialization::isConnected); // no reachability service: offline
+    EXPECT_FALSE(engine.QuitRequested());
+
+    platform::FixedReachability reachability(true);
+    engine.services.reachability = &reachability;
+    engine.StartScene(SceneWithInitialization(), "Velmora");
+    EXPECT_TRUE(Initialization::isConnected);
+    reachability.Set(false);
+    engine.Tick(0.02f);
+    EXPECT_TRUE(Initialization::isConnected); // sampled once per load
+    engine.StartScene(SceneWithInitialization(), "Velmora");
+    EXPECT_FALSE(Initialization::isConnected);
+}
+
+TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheField) {
+    struct Case {
+        const char* what;
+        const char* text; // null: no file at all
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "Data.json"},
+        {"not JSON", "{\"general\": ", "Data.json"},
+        {"a field of the wrong type", nullptr, "/settings/showLogs"},
+    };
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("velmora-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Data");
+        if (c.text != nullptr) {
+            std::ofstream(dir / "Data/Data.json") << c.text;
+        } else if (std::string(c.mentions).starts_with("/")) {
+            std::ifstream in(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json");
+            std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            auto at = json.find("\"showLogs\": true");
+            ASSERT_NE(at, std::string::npos);
+            json.replace(at, 16, "\"showLogs\": 1");
+            std::ofstream(dir / "Data/Data.json") << json;
+        }
+        platform::MemoryLog log;
+        platform::Engine engine(platform::Engine::Options{dir}, log);
+        engine.StartScene(SceneWithInitialization(), "Velmora");
+        EXPECT_EQ(Initialization::data, nullptr);
+        EXPECT_TRUE(engine.QuitRequested());
+        EXPECT_EQ(engine.ExitStatus(), 2);
+        ASSERT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_NE(log.lines[0].message.find(c.mentions), std::string::npos) << log.lines[0].message;
+        EXPECT_FALSE(Initialization::Config().settings.showLogs); // safe values until the quit
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace velmora

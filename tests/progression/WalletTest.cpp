@@ -1,0 +1,127 @@
+#include "progression/Wallet.h"
+#include "config/Initialization.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/MemoryLog.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+class WalletTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine->services.prefs = &prefs;
+        auto data = std::make_shared<Data>();
+        data->settings.showLogs = true;
+        Initialization::data = data;
+    }
+    void Load() {
+        auto root = std::make_unique<platform::Node>("");
+        platform::Node& node = root->CreateChild("Wallet");
+        text = &node.Add<platform::Text>();
+        node.Add<Wallet>();
+        engine->StartScene(std::move(root), "Velmora");
+        engine->Tick(0.02f);
+    }
+    // Every text the balance shows until it settles, one entry per change.
+    std::vector<std::string> Shown(int ticks) {
+        std::vector<std::string> shown{text->text};
+        for (int i = 0; i < ticks; ++i) {
+            engine->Tick(1.0f / 60.0f);
+            if (text->text != shown.back()) {
+                shown.push_back(text->text);
+            }
+        }
+        return shown;
+    }
+
+    platform::MemoryLog log;
+    platform::MemoryPreferenceStore prefs;
+    std::unique_ptr<platform::Engine> engine =
+        std::make_unique<platform::Engine>(platform::Engine::Options{}, log);
+    platform::Text* text = nullptr;
+};
+
+TEST_F(WalletTest, ANewPlayerHasNothingAndACoinIsShownAndSavedAtOnce) {
+    Load();
+    EXPECT_EQ(Wallet::GetCoins(), 0);
+    EXPECT_EQ(text->text, "0");
+    Wallet::AddCoins(1, false);
+    EXPECT_EQ(text->text, "1");
+    EXPECT_EQ(prefs.GetInt("Wallet"), 1);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "<b>(Wallet)</b> Coins added: 1 Total: 1"));
+    prefs.SetInt("Wallet", 40);
+    Load(); // re-read at every load
+    EXPECT_EQ(text->text, "40");
+}
+
+TEST_F(WalletTest, CountUpShowsEveryValueUpToTwoHundredAndFivesAbove) {
+    prefs.SetInt("Wallet", 10);
+    Load();
+    Wallet::AddCoins(3, true);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 13); // saved before the count starts
+    EXPECT_EQ(Shown(60), (std::vector<std::string>{"10", "11", "12", "13"}));
+
+    prefs.SetInt("Wallet", 0);
+    Load();
+    Wallet::AddCoins(300, true);
+    std::vector<std::string> expected;
+    for (int v = 5; v <= 295; v += 5) {
+        expected.push_back(std::to_string(v));
+    }
+    for (int v = 296; v <= 300; ++v) {
+        expected.push_back(std::to_string(v));
+    }
+    EXPECT_EQ(Shown(200), expected); // the first step is shown at once
+
+    Wallet::AddCoins(0, true); // nothing to count: ends all the same
+    EXPECT_EQ(Shown(10).back(), "300");
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
+}
+
+TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
+    struct Case {
+        int balance;
+        int remove;
+        int left;
+        bool refused;
+    };
+    const Case cases[] = {{51, 50, 1, false}, {50, 50, 0, false}, {49, 50, 49, true}, {10, -5, 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " - " + std::to_string(c.remove));
+        prefs.SetInt("Wallet", c.balance);
+        Load();
+        log.lines.clear();
+        Wallet::RemoveCoins(c.remove);
+        EXPECT_EQ(Wallet::GetCoins(), c.left);
+        EXPECT_EQ(prefs.GetInt("Wallet"), c.left);
+        EXPECT_EQ(text->text, std::to_string(c.left));
+        EXPECT_EQ(
+            log.Contains(platform::LogLevel::Info, "<b>(Wallet)</b> Not enough money in player wallet."),
+            c.refused);
+        if (!c.refused) {
+            EXPECT_TRUE(log.Contains(platform::LogLevel::Info,
+                                     "<b>(Wallet)</b> Coins removed: " + std::to_string(c.remove) +
+                                         " Total: " + std::to_string(c.left)));
+        }
+    }
+}
+
+TEST_F(WalletTest, ACoinInASceneWithoutAWalletKeepsTheSavedBalance) {
+    prefs.SetInt("Wallet", 120);
+    engine->StartScene(std::make_unique<platform::Node>(""), "Drive");
+    Wallet::AddCoins(1, true);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 121);
+}
+
+} // namespace
+} // namespace velmora

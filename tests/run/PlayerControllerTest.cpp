@@ -1,0 +1,305 @@
+#include "run/PlayerController.h"
+#include "menus/SettingsMenu.h"
+#include "run/Pause.h"
+#include "run/SpawnTraffic.h"
+#include "tests/run/RoadScene.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/services/Vibrator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using platform::TouchPhase;
+using platform::Vec2;
+using roadtest::RoadScene;
+
+constexpr Vec2 kCentre{540.0f, 960.0f}; // pixels; the screen is 1920 high, so swipes need more than 19
+
+platform::Animation& OwnAnimation(PlayerController& pc) {
+    return *pc.GetNode().Get<platform::Animation>();
+}
+
+TEST(PlayerControllerTest, SwipeDecisionTable) {
+    struct Case {
+        const char* what;
+        Vec2 delta;
+        int fromLane;
+        int lane;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {"a tap", {0, 0}, 1, 1, false},
+        {"exactly the drag distance both ways is a tap", {19, 19}, 1, 1, false},
+        {"exactly the drag distance down-left is a tap", {-19, -19}, 1, 1, false},
+        {"one pixel more upwards switches up", {0, 20}, 1, 0, false},
+        {"one pixel more downwards switches down", {0, -20}, 1, 2, false},
+        {"one pixel more to the right jumps", {20, 0}, 1, 1, true},
+        {"a leftward swipe does nothing", {-20, 0}, 1, 1, false},
+        {"a diagonal is horizontal: rightward jumps", {30, 30}, 1, 1, true},
+        {"a diagonal is horizontal: leftward does nothing", {-30, 30}, 1, 1, false},
+        {"mostly vertical goes by dy", {-25, -26}, 1, 2, false},
+        {"no lane above lane 0", {0, 40}, 0, 0, false},
+        {"no lane below lane 2", {0, -40}, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoadScene road("road");
+        road.Start();
+        PlayerController& pc = road.Drive();
+        for (int lane = 1; lane != c.fromLane; lane += c.fromLane < lane ? -1 : 1) {
+            road.Swipe(kCentre, {kCentre.x, kCentre.y + (c.fromLane < lane ? 100.0f : -100.0f)});
+            road.Run(0.2f);
+        }
+        ASSERT_EQ(PlayerController::roadLane, c.fromLane);
+        float y = pc.GetNode().localPosition.y;
+
+        road.Swipe(kCentre, {kCentre.x + c.delta.x, kCentre.y + c.delta.y});
+        EXPECT_EQ(OwnAnimation(pc).IsPlaying("Jump"), c.jumps);
+        road.Run(0.2f);
+        EXPECT_EQ(PlayerController::roadLane, c.lane);
+        EXPECT_FLOAT_EQ(pc.GetNode().localPosition.y, y + 45.0f * static_cast<float>(c.fromLane - c.lane));
+    }
+}
+
+TEST(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMeanwhile) {
+    RoadScene road("road");
+    road.Start();
+    PlayerController& pc = road.Drive();
+    platform::Node& node = pc.GetNode();
+    EXPECT_EQ(node.SiblingIndex(), 2);
+
+    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    EXPECT_EQ(PlayerController::roadLane, 0); // at once, at the start of the movement
+    road.Tick(2);                             // 0.04 s of the 0.1 s switch
+    EXPECT_NEAR(node.localPosition.y, 18.0f, 0.01f);
+    EXPECT_EQ(node.SiblingIndex(), 2); // redrawn among the lanes only once the switch is over
+
+    // A whole swipe inside the switch is not read; nor is a touch that began inside it and ends later.
+    road.Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
+    road.Touch(TouchPhase::Began, kCentre);
+    road.Run(0.1f);
+    EXPECT_FLOAT_EQ(node.localPosition.y, 45.0f);
+    EXPECT_EQ(node.SiblingIndex(), 1);
+    road.Touch(TouchPhase::Moved, {kCentre.x, kCentre.y - 100.0f});
+    road.Touch(TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f});
+    road.Run(0.2f);
+    EXPECT_EQ(PlayerController::roadLane, 0);
+
+    // Two fingers are ignored.
+    road.engine->input.touches = {{0, TouchPhase::Began, kCentre}, {1, TouchPhase::Began, kCentre}};
+    road.Tick();
+    road.engine->input.touches = {{0, TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f}},
+                                  {1, TouchPhase::Moved, kCentre}};
+    road.Tick();
+    road.engine->input.touches.clear();
+    road.Run(0.2f);
+    EXPECT_EQ(PlayerController::roadLane, 0);
+
+    // Three swipes up from the start lane end in lane 0 after the first.
+    road.Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
+    road.Run(0.2f);
+    ASSERT_EQ(PlayerController::roadLane, 1);
+    for (int i = 0; i < 3; ++i) {
+        road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+        road.Run(0.2f);
+    }
+    EXPECT_EQ(PlayerController::roadLane, 0);
+    EXPECT_FLOAT_EQ(node.localPosition.y, 45.0f);
+}
+
+TEST(PlayerControllerTest, ControlsAreOffUntilEnabledAndAShowcaseCopyStaysInert) {
+    RoadScene road("road");
+    platform::Node& showcase = road.Root().CreateChild("Showcase");
+    road.Start();
+    platform::Node& shown =
+        platform::Instantiate(road.engine->resources.Template("Game/Prefab/Player/Test"), showcase);
+    road.Tick();
+    EXPECT_FALSE(shown.Get<PlayerController>()->IsEnabled());
+    EXPECT_FALSE(shown.Get<platform::Animation>()->IsEnabled());
+    EXPECT_EQ(PlayerController::playerController, nullptr);
+
+    platform::Node& driving =
+        platform::Instantiate(road.engine->resources.Template("Game/Prefab/Player/Test"), *road.traffic);
+    road.Tick();
+    ASSERT_EQ(PlayerController::playerController, driving.Get<PlayerController>());
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.0f); // the base speed, already in the menu
+    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    road.Run(0.2f);
+    EXPECT_EQ(PlayerController::roadLane, 1);
+    PlayerController::EnableControls();
+    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    road.Run(0.2f);
+    EXPECT_EQ(PlayerController::roadLane, 0);
+}
+
+TEST(PlayerControllerTest, JumpFlagFollowsTheClipEventsAndBlocksASecondJump) {
+    RoadScene road("road");
+    road.Start();
+    PlayerController& pc = road.Drive();
+    platform::Animation& anim = OwnAnimation(pc);
+    float length = anim.ClipLength("Jump");
+    ASSERT_GT(length, 0.2f);
+
+    road.Swipe(kCentre, {kCentre.x + 100.0f, kCentre.y});
+    road.Run(0.1f);
+    EXPECT_TRUE(PlayerController::isJumping);
+    road.Swipe(kCentre, {kCentre.x + 100.0f, kCentre.y}); // in the air: nothing
+    EXPECT_TRUE(anim.IsPlaying("Jump"));
+    road.Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f}); // lane switches still work
+    road.Run(length);
+    EXPECT_FALSE(PlayerController::isJumping);
+    EXPECT_EQ(PlayerController::roadLane, 2);
+}
+
+TEST(PlayerControllerTest, BoostRaisesHoldsAndLowersTheSpeed) {
+    RoadScene road("road");
+    road.Start();
+    PlayerController& pc = road.Drive();
+    auto* fumes = pc.GetNode().Find("Vehicle/Fumes")->Get<platform::ParticleEffect>();
+
+    PlayerController::BoostSpeed(10.0f);
+    EXPECT_TRUE(PlayerController::boost);
+    EXPECT_TRUE(fumes->IsPlaying());
+    road.Tick(5); // one step of the climb per tick
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 15.0f);
+    road.Tick(5);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 20.0f);
+    road.Run(2.9f);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 20.0f);
+    EXPECT_TRUE(fumes->IsPlaying());
+    road.Run(0.2f);
+    EXPECT_FALSE(fumes->IsPlaying());
+    EXPECT_LT(PlayerController::staticSpeed, 20.0f);
+    road.Run(0.6f);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.0f);
+    EXPECT_TRUE(PlayerController::boost); // knocking away stays possible for another half second
+    road.Run(0.5f);
+    EXPECT_FALSE(PlayerController::boost);
+}
+
+TEST(PlayerControllerTest, OverlappingBoostsEachRemoveTheirOwnAmountAndKeepTheBoostUntilTheLastEnds) {
+    RoadScene road("road");
+    road.Start();
+    PlayerController& pc = road.Drive();
+    auto* fumes = pc.GetNode().Find("Vehicle/Fumes")->Get<platform::ParticleEffect>();
+
+    PlayerController::BoostSpeed(10.0f);
+    road.Run(2.0f);
+    PlayerController::BoostSpeed(10.0f);
+    road.Run(0.4f);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 30.0f);
+    SpawnTraffic::increaseSpeed += 0.1f; // a wave passed meanwhile
+    PlayerController::staticSpeed += 0.1f;
+    road.Run(1.9f); // t = 4.3: the first boost is over
+    EXPECT_NEAR(PlayerController::staticSpeed, 20.1f, 1e-4f);
+    EXPECT_TRUE(PlayerController::boost);
+    EXPECT_TRUE(fumes->IsPlaying());
+    road.Run(1.5f); // t = 5.8
+    EXPECT_NEAR(PlayerController::staticSpeed, 10.1f, 1e-4f);
+    EXPECT_FALSE(fumes->IsPlaying());
+    EXPECT_TRUE(PlayerController::boost);
+    road.Run(0.6f);
+    EXPECT_FALSE(PlayerController::boost);
+}
+
+TEST(PlayerControllerTest, PauseStopsEverythingAndResumeRestoresTheEarnedSpeedWithoutTheBoost) {
+    RoadScene road("road");
+    road.Start();
+    PlayerController& pc = road.Drive();
+    SpawnTraffic::increaseSpeed = 0.3f;
+    PlayerController::BoostSpeed(10.0f);
+    road.Run(1.0f);
+
+    PlayerController::StopSpeed();
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(PlayerController::staticSwitchSpeed, 0.0f);
+    EXPECT_FALSE(PlayerController::boost);
+    EXPECT_TRUE(PlayerController::stopPlayer);
+    EXPECT_FALSE(OwnAnimation(pc).IsEnabled());
+    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    road.Run(5.0f); // the cancelled boost removes nothing later
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
+    EXPECT_EQ(PlayerController::roadLane, 1);
+
+    pc.ResetSpeed();
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.3f);
+    EXPECT_FLOAT_EQ(PlayerController::staticSwitchSpeed, 10.0f);
+    EXPECT_FALSE(PlayerController::stopPlayer);
+    EXPECT_TRUE(OwnAnimation(pc).IsEnabled());
+    EXPECT_FALSE(PlayerController::boost);
+    road.Run(5.0f);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.3f);
+}
+
+class CountingVibrator : public platform::Vibrator {
+  public:
+    int count = 0;
+    void Vibrate() override { ++count; }
+};
+
+TEST(PlayerControllerTest, CrashShowsTheWreckStopsTheRoadAndStaysStoppedUntilTheReload) {
+    for (bool vibration : {false, true}) {
+        RoadScene road("road");
+        CountingVibrator vibrator;
+        road.engine->services.vibrator = &vibrator;
+        SettingsMenu::isVibration = vibration;
+        road.Start();
+        PlayerController& pc = road.Drive();
+        platform::Node& body = *pc.GetNode().Find("Vehicle/Body");
+
+        PlayerController::Crash();
+        EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
+        EXPECT_FLOAT_EQ(PlayerController::staticSwitchSpeed, 0.0f);
+        EXPECT_TRUE(PlayerController::stopPlayer);
+        EXPECT_EQ(body.Get<platform::Image>()->sprite, pc.crashed);
+        EXPECT_TRUE(pc.GetNode().Find("Vehicle/Smokes")->ActiveSelf());
+        EXPECT_FALSE(body.Get<platform::Animation>()->IsPlaying("Idle"));
+        EXPECT_EQ(vibrator.count, vibration ? 1 : 0);
+
+        road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+        road.Run(0.2f);
+        EXPECT_EQ(PlayerController::roadLane, 1);
+        // A pause opened and closed over the wreck does not drive it on.
+        PlayerController::StopSpeed();
+        pc.ResetSpeed();
+        EXPECT_TRUE(PlayerController::stopPlayer);
+        EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
+    }
+}
+
+TEST(PlayerControllerTest, StartResetsTheRunStateAndDriveOutRemovesTheVehicle) {
+    RoadScene road("road");
+    road.Start();
+    PlayerController::roadLane = 2;
+    PlayerController::boost = true;
+    PlayerController::stopPlayer = true;
+    PlayerController::isJumping = true;
+    Pause::pauseGame = true;
+    PlayerController& pc = road.Drive();
+    EXPECT_EQ(PlayerController::roadLane, 1);
+    EXPECT_FALSE(PlayerController::boost);
+    EXPECT_FALSE(PlayerController::stopPlayer);
+    EXPECT_FALSE(PlayerController::isJumping);
+    EXPECT_FALSE(Pause::pauseGame);
+
+    pc.GetNode().localPosition = {30.0f, 20.0f, 0.0f};
+    PlayerController::ResetPosition();
+    EXPECT_EQ(pc.GetNode().WorldPosition(), (platform::Vec3{0.0f, 0.0f, 0.0f}));
+
+    road.Run(3.0f);
+    EXPECT_TRUE(PlayerController::finishedDriveIn); // the drive-in clip's closing event
+    pc.DriveOut();
+    road.Run(3.0f);
+    EXPECT_EQ(road.traffic->Child("Test"), nullptr);
+    EXPECT_EQ(PlayerController::playerController, nullptr);
+    PlayerController::StopSpeed(); // nothing to act on: no effect, no crash
+    PlayerController::Crash();
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,126 @@
+#include "run/Score.h"
+#include "config/Initialization.h"
+#include "config/Tools.h"
+#include "run/Game.h"
+#include "run/Highscore.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/MemoryLog.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora {
+namespace {
+
+// The best-score display first, then the score (the run's screen comes after it in the game).
+class ScoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine->services.prefs = &prefs; }
+
+    void Load() {
+        auto root = std::make_unique<platform::Node>("");
+        platform::Node& best = root->CreateChild("Highscore");
+        bestText = &best.Add<platform::Text>();
+        best.Add<Highscore>();
+        platform::Node& score = root->CreateChild("Score");
+        scoreText = &score.Add<platform::Text>();
+        score.Add<Score>();
+        engine->StartScene(std::move(root), "Velmora");
+        engine->Tick(0.02f);
+    }
+    static void Points(int n) {
+        for (int i = 0; i < n; ++i) {
+            Score::Increase();
+        }
+    }
+
+    platform::MemoryLog log;
+    platform::MemoryPreferenceStore prefs;
+    std::unique_ptr<platform::Engine> engine =
+        std::make_unique<platform::Engine>(platform::Engine::Options{}, log);
+    platform::Text* bestText = nullptr;
+    platform::Text* scoreText = nullptr;
+};
+
+TEST_F(ScoreTest, OnAFreshStoreTheFirstPointIsANewBest) {
+    Load();
+    EXPECT_EQ(scoreText->text, "0");
+    EXPECT_EQ(bestText->text, "TOP: 0");
+    Points(1);
+    EXPECT_EQ(scoreText->text, "1");
+    EXPECT_EQ(bestText->text, "TOP: 1");
+    EXPECT_TRUE(Score::newHighscore);
+    EXPECT_EQ(Highscore::GetHighscore(), 1);
+    EXPECT_FALSE(prefs.HasKey("Highscore")); // saved only at the end of the run
+    Highscore::SaveHighscore();
+    EXPECT_EQ(prefs.GetInt("Highscore"), 1);
+}
+
+TEST_F(ScoreTest, AScoreEqualToTheBestIsNoNewBestAndTheNextOneIs) {
+    prefs.SetInt("Highscore", 3);
+    Load();
+    EXPECT_EQ(bestText->text, "TOP: 3");
+    Points(3);
+    EXPECT_EQ(bestText->text, "TOP: 3");
+    EXPECT_FALSE(Score::newHighscore);
+    Points(1);
+    EXPECT_EQ(bestText->text, "TOP: 4");
+    EXPECT_TRUE(Score::newHighscore);
+    Points(2);
+    EXPECT_EQ(bestText->text, "TOP: 6"); // follows the score point by point
+    Score::Increase(10);
+    EXPECT_EQ(scoreText->text, "16");
+    EXPECT_EQ(Score::GetScore(), 16);
+}
+
+TEST_F(ScoreTest, AReloadStartsAtZeroAndAContinueKeepsTheScoreAndItsBest) {
+    prefs.SetInt("Highscore", 3);
+    Load();
+    Points(5);
+    Load(); // a restart: the best not saved is dropped, the score starts again
+    EXPECT_EQ(scoreText->text, "0");
+    EXPECT_EQ(bestText->text, "TOP: 3");
+
+    Points(5);
+    Game::continueGame = true;
+    Load();
+    EXPECT_FALSE(Game::continueGame); // consumed by the score display
+    EXPECT_EQ(scoreText->text, "5");
+    // The kept score is the best again at once, so that a continued run ending without another point
+    // still saves it.
+    EXPECT_EQ(bestText->text, "TOP: 5");
+    Highscore::SaveHighscore();
+    EXPECT_EQ(prefs.GetInt("Highscore"), 5);
+    Points(1);
+    EXPECT_EQ(bestText->text, "TOP: 6");
+}
+
+TEST_F(ScoreTest, AChallengeRunShowsItsProgressAndTarget) {
+    auto data = std::make_shared<Data>();
+    data->challenges.resize(2);
+    data->challenges[1].score = 30;
+    Initialization::data = data;
+    Tools::challengeMode = true;
+    Tools::challengeNumber = 1;
+    Tools::challengeScore = 7;
+    Load();
+    EXPECT_EQ(scoreText->text, "7");
+    EXPECT_EQ(bestText->text, "REACH: 30");
+    Points(2); // the points still count in memory
+    EXPECT_EQ(scoreText->text, "7");
+    EXPECT_EQ(Score::GetScore(), 2);
+    EXPECT_EQ(Highscore::highscore, 2);
+
+    platform::Color before = scoreText->color;
+    Score::ChangeColor();
+    EXPECT_EQ(scoreText->color, (platform::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}));
+    Load();
+    EXPECT_EQ(scoreText->color, before);
+}
+
+} // namespace
+} // namespace velmora
