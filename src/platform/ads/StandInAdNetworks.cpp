@@ -62,7 +62,7 @@ void StandInAdNetworks::Print(const std::string& line) const {
 }
 
 void StandInAdNetworks::UpdateLoad(StandInLoad& load, std::string_view ad) {
-    switch (load.Update(Now(), Online())) {
+    switch (load.Update(Now(), [this] { return Online(); })) {
     case StandInLoad::Result::Loaded:
         Print("AD admob " + std::string(ad) + " loaded");
         break;

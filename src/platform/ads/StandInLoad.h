@@ -16,14 +16,15 @@ class StandInLoad {
 
     void Start(double now, double delay) { dueAt_ = now + delay; }
 
-    // Once per tick: Loaded or Failed on the tick the load comes due, None otherwise.
-    Result Update(double now, bool online) {
+    // Once per tick: Loaded or Failed on the tick the load comes due, None otherwise. `online` is asked
+    // only then (asking the system is a few system calls).
+    template <class Online> Result Update(double now, Online online) {
         if (!dueAt_ || !Reached(now, *dueAt_)) {
             return Result::None;
         }
         dueAt_.reset();
-        loaded_ = online;
-        return online ? Result::Loaded : Result::Failed;
+        loaded_ = online();
+        return loaded_ ? Result::Loaded : Result::Failed;
     }
 
     bool Loaded() const { return loaded_; }

@@ -32,12 +32,21 @@ bool TraceAudioDevice::Playing(const Voice& v) const {
     return clock_ && clock_() - v.start < v.length;
 }
 
+double TraceAudioDevice::LengthOf(const std::filesystem::path& file) {
+    auto it = lengths_.find(file);
+    if (it == lengths_.end()) {
+        // Reading a clip to learn its length is costly (music is megabytes): once per file.
+        it = lengths_.emplace(file, std::max(AudioClip::LengthOfFile(file), 0.0)).first;
+    }
+    return it->second;
+}
+
 int TraceAudioDevice::PlaySound(const std::string& clip, const std::filesystem::path& file, float volume,
                                 bool loop) {
     Emit("SOUND " + clip);
     // Finished voices are forgotten so a long session does not grow the table.
     std::erase_if(voices_, [this](const auto& entry) { return !Playing(entry.second); });
-    double length = std::max(AudioClip::LengthOfFile(file), 0.0);
+    double length = LengthOf(file);
     int voice = nextVoice_++;
     voices_[voice] =
         Voice{clip, clock_ ? clock_() : 0.0, length, loop, std::clamp(volume, 0.0f, 1.0f), false};
@@ -67,7 +76,7 @@ float TraceAudioDevice::SoundVolume(int voice) const {
 
 void TraceAudioDevice::PlayMusic(const std::string& clip, const std::filesystem::path& file, float volume,
                                  bool loop) {
-    double length = std::max(AudioClip::LengthOfFile(file), 0.0);
+    double length = LengthOf(file);
     music_ = Voice{clip, clock_ ? clock_() : 0.0, length, loop, std::clamp(volume, 0.0f, 1.0f), false};
     Emit("MUSIC " + clip + " " + Volume(music_.volume));
 }

@@ -1,0 +1,127 @@
+// A driving run played headless: ten minutes of game time in the Drive scene with the lane changed every
+// half second (crashes reload the scene, as in play). Reports simulated seconds per wall second, the
+// busiest second's tick cost against the 16.7 ms frame budget, the cold start to the first frame and the
+// peak resident memory. Run a release build:
+//   build/release/bench/RunBench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "platform/audio/TraceAudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/ServiceSet.h"
+#include "platform/services/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+class NullLog : public Log {
+  public:
+    void Info(std::string_view) override {}
+    void Error(std::string_view) override {}
+};
+
+constexpr int kFps = 60;
+constexpr float kFrame = 1.0f / kFps;
+constexpr double kBudgetMs = 1000.0 / kFps;
+
+// Everything a headless launch has, with the store in memory.
+struct Game {
+    NullLog log;
+    ServiceSet services;
+    TraceAudioDevice audio{{}, [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; }};
+    std::unique_ptr<Engine> engine;
+
+    Game() {
+        LaunchOptions options;
+        options.headless = true;
+        options.prefs = ":memory:";
+        options.online = false;
+        options.time = "2026-06-01 12:00:00";
+        std::string error;
+        services.Create(options, log, true, error);
+        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
+        services.Apply(engine->services);
+        engine->services.audio = &audio;
+        engine->LoadSceneNow("Drive");
+    }
+    ~Game() { engine.reset(); }
+
+    // One tick with the finger's touch for this tick, if any.
+    void Tick(std::optional<Touch> touch) {
+        if (touch) {
+            engine->input.touches.push_back(*touch);
+        }
+        engine->Tick(kFrame);
+        engine->input.EndTick();
+    }
+};
+
+// A vertical swipe of a tenth of the screen height: began, moved, ended on three ticks.
+std::optional<Touch> SwipeTouch(int tickInSwipe, bool up) {
+    const Vec2 centre{640.0f, 360.0f};
+    const Vec2 end{640.0f, up ? 432.0f : 288.0f};
+    switch (tickInSwipe) {
+    case 0:
+        return Touch{0, TouchPhase::Began, centre};
+    case 1:
+        return Touch{0, TouchPhase::Moved, end};
+    case 2:
+        return Touch{0, TouchPhase::Ended, end};
+    default:
+        return std::nullopt;
+    }
+}
+
+void BM_TenMinuteRun(benchmark::State& state) {
+    double busiestMs = 0.0;
+    double simPerWall = 0.0;
+    for (auto _ : state) {
+        Game game;
+        const int ticks = 10 * 60 * kFps;
+        double secondMs = 0.0;
+        busiestMs = 0.0;
+        auto start = Clock::now();
+        for (int i = 0; i < ticks; ++i) {
+            // Every half second a swipe, alternating up and down.
+            int inCycle = i % (kFps / 2);
+            bool up = (i / (kFps / 2)) % 2 == 0;
+            auto tickStart = Clock::now();
+            game.Tick(SwipeTouch(inCycle, up));
+            secondMs += std::chrono::duration<double, std::milli>(Clock::now() - tickStart).count();
+            if ((i + 1) % kFps == 0) {
+                busiestMs = std::max(busiestMs, secondMs / kFps);
+                secondMs = 0.0;
+            }
+        }
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        simPerWall = (ticks * static_cast<double>(kFrame)) / wall;
+    }
+    state.counters["sim_s_per_wall_s"] = simPerWall;
+    state.counters["busiest_tick_ms"] = busiestMs;
+    state.counters["busiest_over_budget"] = busiestMs / kBudgetMs;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_TenMinuteRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// From nothing to the first tick of the Drive scene: services, engine, scene load, first tick.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        game.Tick(std::nullopt);
+        benchmark::DoNotOptimize(game.engine->TickCount());
+    }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
