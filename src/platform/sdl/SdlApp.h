@@ -26,9 +26,10 @@ class SdlVibrator;
 // Each frame: SDL events become the engine's input (the left mouse button is the one touch; arrow keys,
 // a controller's d-pad and its A button (a rightward swipe) emulate swipes; Escape and the controller's
 // B or Back button are the back key; typed text, backspace and enter go to Input::textTyped), the UI's
-// pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s), then the scene is drawn
-// letterboxed and presented. F11 and Alt+Enter toggle fullscreen; F12 saves a PNG screenshot in the data
-// folder ($XDG_DATA_HOME/velmora, by default ~/.local/share/velmora) or `screenshotDir`.
+// pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s),
+// then the scene is drawn letterboxed and presented. F11 and Alt+Enter toggle fullscreen; F12 saves a PNG
+// screenshot in the data folder ($XDG_DATA_HOME/velmora, by default ~/.local/share/velmora) or
+// `screenshotDir`.
 //
 // While the window is minimised, hidden or has lost the focus the game is suspended as a phone app in
 // the background: no ticks, no game time, sound paused, and the loop sleeps in SDL_WaitEvent. Closing
