@@ -36,6 +36,13 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// Whether the machine has a graphics device. Without one a "hardware" renderer is Mesa's software
+// OpenGL, which costs more memory and CPU than SDL's own software renderer.
+bool HasGraphicsDevice() {
+    std::error_code ec;
+    return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 } // namespace
 
 std::filesystem::path SdlApp::DataFolder() {
@@ -81,7 +88,8 @@ SdlApp::SdlApp(Engine& engine, Options options) : engine_(engine), options_(std:
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (wanted != nullptr && SDL_strcasecmp(wanted, "software") == 0) {
+    bool software = wanted != nullptr ? SDL_strcasecmp(wanted, "software") == 0 : !HasGraphicsDevice();
+    if (software) {
         renderer_ = CreateSoftwareRenderer(window_);
     } else {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -35,7 +35,8 @@ class SdlVibrator;
 // the background: no ticks, no game time, sound paused, and the loop sleeps in SDL_WaitEvent. Closing
 // the window calls engine.Quit(); Run then calls engine.RunQuitHooks() and returns.
 //
-// Rendering: a hardware renderer with vsync (SDL_HINT_RENDER_VSYNC) and batching, else the software
+// Rendering: a hardware renderer with vsync (SDL_HINT_RENDER_VSYNC) and batching when the machine has a
+// graphics device (SDL_RENDER_DRIVER overrides), else the software
 // renderer. SDL2 cannot bound the driver's frame queue; each frame is presented before the next input is
 // read, "__GL_MaxFramesAllowed=1" asks NVIDIA's OpenGL driver for a queue of one, and without working
 // vsync the loop sleeps to the display's refresh rate instead of spinning.
