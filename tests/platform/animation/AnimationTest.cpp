@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 #include "tests/platform/Probe.h"
+#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,21 +70,11 @@ class AnimationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Fired().clear();
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-animation-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "Animations");
-        std::filesystem::create_directories(dir / "Scenes");
+        dir = folder.path;
         engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
+    void TearDown() override { engine.reset(); }
+    void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
     // A node with an AnimTarget and an Animation of the given clips.
     Node& Animated(std::vector<std::string> clips) {
         Node& node = engine->Root().CreateChild("Animated");
@@ -97,6 +88,7 @@ class AnimationTest : public ::testing::Test {
         }
     }
 
+    testing::TempFolder folder;
     std::filesystem::path dir;
     MemoryTestLog log;
     std::unique_ptr<Engine> engine;

@@ -3,6 +3,7 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/TypeRegistry.h"
 #include "tests/platform/Probe.h"
+#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,18 @@ class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Calls().clear();
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-engine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "Scenes");
-        std::filesystem::create_directories(dir / "Game/Prefab/Things");
+        dir = folder.path;
         engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
+    void TearDown() override { engine.reset(); }
+    void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
     void Ticks(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) {
             engine->Tick(dt);
         }
     }
 
+    testing::TempFolder folder;
     std::filesystem::path dir;
     MemoryTestLog log;
     std::unique_ptr<Engine> engine;

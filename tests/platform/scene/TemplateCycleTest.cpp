@@ -1,31 +1,27 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 #include "tests/platform/Probe.h"
+#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 namespace platform::test {
 namespace {
 
 // A template that includes itself, directly or through another, is a data error, not endless recursion.
 TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
-    auto dir = std::filesystem::temp_directory_path() / ("velmora-cycle-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "Scenes");
-    std::filesystem::create_directories(dir / "Game/Prefab");
-    std::ofstream(dir / "Game/Prefab/Self.json")
-        << R"({"name": "Self", "children": [{"template": "Game/Prefab/Self"}]})";
-    std::ofstream(dir / "Game/Prefab/A.json")
-        << R"({"name": "A", "children": [{"template": "Game/Prefab/B"}]})";
-    std::ofstream(dir / "Game/Prefab/B.json")
-        << R"({"name": "B", "children": [{"template": "Game/Prefab/A"}]})";
-    std::ofstream(dir / "Game/Prefab/Leaf.json") << R"({"name": "Leaf"})";
-    std::ofstream(dir / "Scenes/Twice.json")
-        << R"({"nodes": [{"template": "Game/Prefab/Leaf"}, {"template": "Game/Prefab/Leaf", "name": "Other"}]})";
+    testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path;
+    folder.Write("Game/Prefab/Self.json",
+                 R"({"name": "Self", "children": [{"template": "Game/Prefab/Self"}]})");
+    folder.Write("Game/Prefab/A.json", R"({"name": "A", "children": [{"template": "Game/Prefab/B"}]})");
+    folder.Write("Game/Prefab/B.json", R"({"name": "B", "children": [{"template": "Game/Prefab/A"}]})");
+    folder.Write("Game/Prefab/Leaf.json", R"({"name": "Leaf"})");
+    folder.Write(
+        "Scenes/Twice.json",
+        R"({"nodes": [{"template": "Game/Prefab/Leaf"}, {"template": "Game/Prefab/Leaf", "name": "Other"}]})");
 
     MemoryTestLog log;
     struct Case {
@@ -49,7 +45,6 @@ TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
     engine.LoadSceneNow("Twice");
     EXPECT_NE(engine.Root().Find("Leaf"), nullptr);
     EXPECT_NE(engine.Root().Find("Other"), nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

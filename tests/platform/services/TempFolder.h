@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -26,6 +27,12 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 
     std::filesystem::path operator/(const std::string& name) const { return path / name; }
+
+    // Writes a file below the folder, making the folders on its way.
+    void Write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((path / relative).parent_path());
+        std::ofstream(path / relative, std::ios::binary) << text;
+    }
 
     std::filesystem::path path;
 };
