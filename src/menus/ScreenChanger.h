@@ -14,6 +14,12 @@ class ScreenChanger : public platform::Component {
     static void ToStartAnim();
     // Plays "ToGame": the main menu to the run.
     void ToGameAnim();
+    // Plays "ToMenu" for a restart or a continue: the scene reloads into a run.
+    static void ToRestartAnim();
+    // Plays "ToMenu": the end screen to a reloaded scene.
+    void ToMenuAnim();
+    // Plays "ToEnd": the run to the end screen.
+    void ToEndAnim();
 };
 
 } // namespace velmora

@@ -1,0 +1,9 @@
+#include "ads/AdMob.h"
+
+namespace velmora {
+
+void AdMob::ShowInterstitialAd() {}
+
+void AdMob::ShowRewardedVideoAd() {}
+
+} // namespace velmora

@@ -1,0 +1,7 @@
+#include "ads/OrvexAds.h"
+
+namespace velmora {
+
+void OrvexAds::ShowRewardedAd() {}
+
+} // namespace velmora
