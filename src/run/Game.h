@@ -63,6 +63,8 @@ class Game : public platform::Component {
     void OnFrame(float dt) override;
 
   private:
+    friend class GameTest; // puts the class-level state back to a new process's
+
     static void Continue();
     static void End();
 
