@@ -26,6 +26,10 @@ class Tools : public platform::Component {
     // Empties the temporary cache folder (files and sub-folders; the folder itself stays).
     static void DeleteCache();
 
+    // Starts the timed gift's countdown (GiftMenu) as a sequence of this component; a running one is
+    // replaced.
+    static void StartTimer();
+
     // Progress of the named achievement and challenge events. The counting arrives with the
     // achievement and challenge screens; until then the events are reported and ignored.
     static void AchievementIncrease(const std::string& name);
