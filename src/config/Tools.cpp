@@ -68,5 +68,6 @@ void Tools::StartTimer() {}
 void Tools::AchievementIncrease(const std::string& /*name*/) {}
 void Tools::AchievementIncrease(const std::string& /*name*/, int /*n*/) {}
 void Tools::ChallengeIncrease(const std::string& /*name*/) {}
+void Tools::ChallengeCompleted(const Challenge& /*challenge*/) {}
 
 } // namespace velmora
