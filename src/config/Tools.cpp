@@ -66,5 +66,6 @@ void Tools::DeleteCache() {
 void Tools::AchievementIncrease(const std::string& /*name*/) {}
 void Tools::AchievementIncrease(const std::string& /*name*/, int /*n*/) {}
 void Tools::ChallengeIncrease(const std::string& /*name*/) {}
+void Tools::ChallengeCompleted(const Challenge& /*challenge*/) {}
 
 } // namespace velmora
