@@ -5,12 +5,11 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<ScreenChanger> registration{
-    "ScreenChanger", [](auto& t) {
-        t.Op("ToGameAnim", &ScreenChanger::ToGameAnim);
-        t.Op("ToMenuAnim", &ScreenChanger::ToMenuAnim);
-        t.Op("ToEndAnim", &ScreenChanger::ToEndAnim);
-    }};
+const platform::Registration<ScreenChanger> registration{"ScreenChanger", [](auto& t) {
+                                                             t.Op("ToGameAnim", &ScreenChanger::ToGameAnim);
+                                                             t.Op("ToMenuAnim", &ScreenChanger::ToMenuAnim);
+                                                             t.Op("ToEndAnim", &ScreenChanger::ToEndAnim);
+                                                         }};
 } // namespace
 
 void ScreenChanger::ToStartAnim() {}

@@ -1,9 +1,7 @@
 #include "run/Game.h"
 
-#include "ads/AdMob.h"
-#include "ads/OrvexAds.h"
+#include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
-#include "config/SavedData.h"
 #include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
@@ -31,19 +29,6 @@ const platform::Registration<Game> registration{"Game", [](auto& t) {
                                                     t.Op("Restart", &Game::Restart);
                                                 }};
 
-// The rewarded-video alternation: the second network when it is on and its turn has come (or when
-// AdMob's videos are off), AdMob otherwise; the turn is stored whether or not a video shows.
-void RequestRewardedVideo() {
-    const Data& data = Initialization::Config();
-    bool orvexTurn = SavedData::GetInt(SavedData::kRewardedVideoType) == 0;
-    if ((data.general.orvexAdsActive && orvexTurn) || !data.advertisements.adVideoReward) {
-        OrvexAds::ShowRewardedAd();
-        SavedData::SetInt(SavedData::kRewardedVideoType, 1);
-    } else {
-        AdMob::ShowRewardedVideoAd();
-        SavedData::SetInt(SavedData::kRewardedVideoType, 0);
-    }
-}
 } // namespace
 
 Game::~Game() {
@@ -145,7 +130,7 @@ void Game::ContinueGame() {
     state = State::WaitingForVideo;
     stopAnimation = true;
     StopAllRoutines();
-    RequestRewardedVideo();
+    videoToken = RewardedVideo::Show();
     StartRoutine(CheckAdState());
 }
 
@@ -160,21 +145,16 @@ void Game::DeclineContinue() {
 }
 
 platform::Routine Game::CheckAdState() {
-    co_await platform::Seconds(1.0f);
-    if (state != State::WaitingForVideo) {
-        co_return;
+    bool finished = false;
+    co_await RewardedVideo::Poll(videoToken, finished);
+    if (!finished || state != State::WaitingForVideo) {
+        co_return; // another request took over: the panel stays, and its decline control with it
     }
-    if (OrvexAds::adIsFinished || AdMob::adIsFinished) {
-        OrvexAds::adIsFinished = false;
-        AdMob::adIsFinished = false;
-        state = State::Reloading;
-        firstDeath = false;
-        continueGame = true;
-        Tools::DisplayLog("<b>(Game)</b> Continuing the run.");
-        Restart();
-    } else {
-        StartRoutine(CheckAdState());
-    }
+    state = State::Reloading;
+    firstDeath = false;
+    continueGame = true;
+    Tools::DisplayLog("<b>(Game)</b> Continuing the run.");
+    Restart();
 }
 
 void Game::End() {

@@ -49,7 +49,7 @@ class Game : public platform::Component {
     void ContinueGame();
     // The continue panel's decline control: stops the countdown or the wait and ends the run.
     void DeclineContinue();
-    // Polls the video networks once a second; a finished video continues the run.
+    // Polls the video networks once a second; a finished video for this request continues the run.
     platform::Routine CheckAdState();
     // Reloads the scene straight into a run (the dead menu's restart control; a granted continue).
     void Restart();
@@ -73,6 +73,7 @@ class Game : public platform::Component {
     float journey = 1.0f;
     bool stopAnimation = false;
     State state = State::Driving;
+    int videoToken = 0; // the rewarded-video request the poll waits for
 
     static inline bool firstDeath = true; // the run has not used its continue: the next crash may offer one
     static inline Game* instance = nullptr;

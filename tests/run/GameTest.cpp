@@ -55,9 +55,10 @@ class GameTest : public test::AudioFixture {
     // A panel clip: scale to `to` in 0.2 s.
     void WriteClip(const std::string& path, const std::string& name, float to) {
         std::filesystem::create_directories((dir / path).parent_path());
-        std::ofstream(dir / path) << R"({"name": ")" << name
-                                  << R"(", "length": 0.2, "tracks": [{"property": "scale", "keys": [{"t": 0.2, "v": [)"
-                                  << to << ", " << to << "]}]}]}";
+        std::ofstream(dir / path)
+            << R"({"name": ")" << name
+            << R"(", "length": 0.2, "tracks": [{"property": "scale", "keys": [{"t": 0.2, "v": [)" << to
+            << ", " << to << "]}]}]}";
     }
 
     platform::Node& Panel(platform::Node& parent, const std::string& name) {
@@ -124,6 +125,12 @@ class GameTest : public test::AudioFixture {
     }
 
     static void Crash() { PlayerController::Crash(); }
+    // The back key goes down for one tick.
+    void BackKey() {
+        engine->input.backKeyDown = true;
+        Ticks(1);
+        engine->input.backKeyDown = false;
+    }
     bool PanelOpen(platform::Node* panel) const {
         return panel->Get<platform::Animation>()->IsPlaying("MenuGrow") || panel->localScale.x > 0.5f;
     }
@@ -235,7 +242,7 @@ TEST_F(GameTest, AcceptingFreezesTheHeartAndTheDigitsAndWaitsForAFinishedVideo) 
     EXPECT_NEAR(frozen, 0.69f, 0.03f);
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
     EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 1); // the second network's turn came first
-    Seconds(30.0f); // no video: the panel stays and nothing ends
+    Seconds(30.0f);                                  // no video: the panel stays and nothing ends
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
     EXPECT_FLOAT_EQ(heart->localScale.y, frozen);
     EXPECT_EQ(countText->text, "7");
@@ -380,28 +387,25 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     SpawnTraffic::increaseSpeed = 0.3f;
     Load();
     StartRun();
-    Seconds(2.0f);
+    Seconds(0.5f);
     ASSERT_EQ(LastMusic(), "Audio/Music/Song0.wav");
 
-    engine->input.backKeyDown = true;
-    Ticks(1);
-    engine->input.backKeyDown = true; // a second press while the menu is open
-    Ticks(1);
+    BackKey();
+    BackKey(); // a second press while the menu is open
     EXPECT_TRUE(Pause::pauseGame);
     EXPECT_TRUE(PlayerController::stopPlayer);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
     EXPECT_FLOAT_EQ(PlayerController::staticSwitchSpeed, 0.0f);
     EXPECT_TRUE(PanelOpen(pausePanel));
-    Seconds(2.0f);
+    Seconds(1.0f); // the cross-fade
     EXPECT_EQ(LastMusic(), "Audio/Music/Pause.wav");
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "INFO <b>(Game)</b> Pause Game(Android)."), 1);
 
-    engine->input.backKeyDown = true; // the back key does not resume
-    Ticks(1);
+    BackKey(); // the back key does not resume
     EXPECT_TRUE(Pause::pauseGame);
 
     pause->ResumeGame();
-    Seconds(2.0f);
+    Seconds(1.0f);
     EXPECT_FALSE(Pause::pauseGame);
     EXPECT_FALSE(PlayerController::stopPlayer);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, player->speed + 0.3f);
@@ -418,8 +422,7 @@ TEST_F(GameTest, NoPauseCanReleaseACrashedVehicleNorOneBehindTheTransition) {
     Load();
     runScreen->SetActive(true); // the run's screen is shown, its controls not yet on
     Ticks(1);
-    engine->input.backKeyDown = true;
-    Ticks(1);
+    BackKey();
     EXPECT_FALSE(Pause::pauseGame);
     pause->PauseGame();
     EXPECT_FALSE(Pause::pauseGame);
@@ -428,8 +431,7 @@ TEST_F(GameTest, NoPauseCanReleaseACrashedVehicleNorOneBehindTheTransition) {
 
     Crash();
     ASSERT_EQ(Game::CurrentState(), State::ContinueOffered);
-    engine->input.backKeyDown = true;
-    Ticks(1);
+    BackKey();
     pause->PauseGame();
     pause->ResumeGame();
     EXPECT_FALSE(Pause::pauseGame);
