@@ -63,8 +63,11 @@ void Tools::DeleteCache() {
     engine->services.cache->Clear(engine->log);
 }
 
+void Tools::StartTimer() {}
+
 void Tools::AchievementIncrease(const std::string& /*name*/) {}
 void Tools::AchievementIncrease(const std::string& /*name*/, int /*n*/) {}
 void Tools::ChallengeIncrease(const std::string& /*name*/) {}
+void Tools::ChallengeCompleted(const Challenge& /*challenge*/) {}
 
 } // namespace velmora

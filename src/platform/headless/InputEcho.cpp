@@ -7,7 +7,8 @@
 namespace platform::headless {
 
 namespace {
-const Registration<InputEcho> registration{"InputEcho"};
+const Registration<InputEcho> registration{"InputEcho",
+                                           [](auto& t) { t.Op("Entered", &InputEcho::Entered); }};
 
 const char* PhaseName(TouchPhase phase) {
     switch (phase) {
@@ -38,8 +39,12 @@ void InputEcho::OnFrame(float /*dt*/) {
         engine.log.Info("back key");
     }
     if (!input.textTyped.empty()) {
-        engine.log.Info("typed " + input.textTyped);
+        engine.log.Info("typed " + ScriptRunner::Escape(input.textTyped));
     }
+}
+
+void InputEcho::Entered(std::string text) {
+    GetEngine().log.Info("entered " + ScriptRunner::Escape(text));
 }
 
 } // namespace platform::headless

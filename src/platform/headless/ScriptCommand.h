@@ -37,7 +37,8 @@ struct ScriptCommand {
     TouchPhase phase = TouchPhase::Began; // touch
     Vec2 position;                        // touch, in pixels with y up
     bool on = false;                      // network online, ads ready
-    std::string text;                     // press/find: node path; type: text; ad: outcome; screenshot: name
+    std::string text;                     // press/find: node path; type: text; ad: outcome; screenshot: name;
+                                          // key: "escape" or "enter"
     int minutes = 0;                      // clock: signed offset
 
     // The command word as written in scripts ("wait", "swipe", ...).

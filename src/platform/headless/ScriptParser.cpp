@@ -161,9 +161,10 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
         return true;
     }
     case Kind::Key:
-        if (words.size() != 1 || words[0] != "escape") {
-            return expect("escape");
+        if (words.size() != 1 || (words[0] != "escape" && words[0] != "enter")) {
+            return expect("escape|enter");
         }
+        cmd.text = words[0];
         return true;
     case Kind::Network:
         if (words.size() != 1 || (words[0] != "online" && words[0] != "offline")) {

@@ -117,7 +117,11 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
     case Kind::Press:
         return Press(command, why);
     case Kind::Key:
-        engine_.input.backKeyDown = true;
+        if (command.text == "enter") {
+            engine_.input.textTyped = "\n"; // as the desktop types it: a focused text field confirms
+        } else {
+            engine_.input.backKeyDown = true;
+        }
         Tick();
         return true;
     case Kind::Type:

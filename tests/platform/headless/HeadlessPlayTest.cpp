@@ -145,6 +145,19 @@ TEST(HeadlessPlay, WithoutAScriptTheGameRunsUntilItQuitsOrForAMinute) {
     EXPECT_EQ(lines[7], "[t=60.000] INFO clock quit");
 }
 
+TEST(HeadlessPlay, TheTickerSceneEchoesTypedTextAndItsFieldConfirmsOnEnter) {
+    // The game's own resources (next to the executable), not the fixtures.
+    Outcome o =
+        Velmora({"--headless", "--scene", "Ticker", "--seed", "1", "--script", kFixtures + "/type.txt"});
+    EXPECT_EQ(o.status, 1); // the last line types with no field focused: the enter key ended the edit
+    EXPECT_EQ(o.err, "line 5: type: no text field has the focus\n");
+    EXPECT_EQ(Lines(o.out),
+              (std::vector<std::string>{
+                  "[t=0.017] INFO ticker start", "[t=0.017] INFO touch began 640.000,360.000",
+                  "[t=0.033] INFO touch ended 640.000,360.000", "[t=0.050] INFO typed Ada L",
+                  "[t=0.067] INFO typed \\n", "[t=0.067] INFO entered Ada L", "[t=0.067] INFO ticker quit"}));
+}
+
 TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
     Outcome fails = Velmora({"--headless", "--resources", kResources, "--scene", "Play", "--seed", "1",
                              "--script", kFixtures + "/fails.txt"});

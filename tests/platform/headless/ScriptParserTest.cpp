@@ -47,6 +47,8 @@ TEST(ScriptParser, GoodLines) {
     EXPECT_EQ(c.text, "Ada  Lovelace");
 
     EXPECT_EQ(ParseGood("key escape").kind, Kind::Key);
+    EXPECT_EQ(ParseGood("key escape").text, "escape");
+    EXPECT_EQ(ParseGood("key enter").text, "enter");
     EXPECT_TRUE(ParseGood("network online").on);
     EXPECT_FALSE(ParseGood("network offline").on);
     EXPECT_TRUE(ParseGood("ads ready").on);
@@ -94,8 +96,9 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"press", "press: expected NODE/PATH"},
         {"press   # nothing", "press: expected NODE/PATH"},
         {"find", "find: expected NODE/PATH"},
-        {"key enter", "key: expected escape, not \"enter\""},
-        {"key", "key: expected escape"},
+        {"key return", "key: expected escape|enter, not \"return\""},
+        {"key enter escape", "key: expected escape|enter"},
+        {"key", "key: expected escape|enter"},
         {"type", "type: expected TEXT"},
         {"network maybe", "network: expected online|offline, not \"maybe\""},
         {"ads later", "ads: expected ready|notready"},

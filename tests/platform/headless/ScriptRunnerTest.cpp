@@ -101,9 +101,10 @@ TEST_F(ScriptRunnerTest, SwipeIsOneFingerBeganMovedEndedOnThreeTicksFromTheCentr
 
 TEST_F(ScriptRunnerTest, InputCommandsFeedOneTickEachAndWaitRoundsUpToWholeTicks) {
     hooks.textFieldFocused = [] { return true; };
-    EXPECT_EQ(Play("touch began 10 20\ntouch moved 11.5 -2\nkey escape\ntype Ada L\nwait 0.03\n"), "");
+    EXPECT_EQ(Play("touch began 10 20\ntouch moved 11.5 -2\nkey escape\ntype Ada L\nkey enter\nwait 0.03\n"),
+              "");
     EXPECT_EQ(recorder->ticks, (std::vector<std::string>{"began 10.000,20.000", "moved 11.500,-2.000", "back",
-                                                         "typed Ada L", "", ""}));
+                                                         "typed Ada L", "typed \n", "", ""}));
 
     struct Case {
         const char* line;

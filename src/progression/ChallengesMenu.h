@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// The list of challenges. `list` is the container of the items; its first child is the item template.
+// Each item has "Image" (image), "Name" (text) and "State" (image with a button).
+class ChallengesMenu : public platform::Component {
+  public:
+    ~ChallengesMenu() override;
+
+    platform::Node* list = nullptr;
+
+    // Enters challenge mode for the selected challenge; the screen flow starts the run.
+    void StartChallenge();
+    // Collects the selected challenge's coin reward through the reward pop-up.
+    void Reward();
+    // Shows item i's picture, name and state (active, completed, reward waiting).
+    void FillItem(int i);
+
+    static inline ChallengesMenu* instance = nullptr;
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+};
+
+} // namespace velmora
