@@ -63,6 +63,8 @@ void Tools::DeleteCache() {
     engine->services.cache->Clear(engine->log);
 }
 
+void Tools::StartTimer() {}
+
 void Tools::AchievementIncrease(const std::string& /*name*/) {}
 void Tools::AchievementIncrease(const std::string& /*name*/, int /*n*/) {}
 void Tools::ChallengeIncrease(const std::string& /*name*/) {}

@@ -1,5 +1,8 @@
 #include "menus/NoInternetConnection.h"
 
+#include "menus/MenuState.h"
+
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -8,6 +11,22 @@ namespace {
 const platform::Registration<NoInternetConnection> registration{"NoInternetConnection"};
 } // namespace
 
-void NoInternetConnection::ShowPanel() {}
+NoInternetConnection::~NoInternetConnection() {
+    if (owner == this) {
+        owner = nullptr;
+        panel = nullptr;
+    }
+}
+
+void NoInternetConnection::OnStart() {
+    owner = this;
+    panel = GetNode().Get<MenuState>();
+}
+
+void NoInternetConnection::ShowPanel() {
+    if (panel != nullptr) {
+        panel->OpenMenu();
+    }
+}
 
 } // namespace velmora
