@@ -139,4 +139,6 @@ void Tools::ChallengeCompleted(const Challenge& challenge) {
     DisplayLog("<b>(Challenges)</b> Challenge \"" + challenge.name + "\" Completed");
 }
 
+void Tools::StartTimer() {}
+
 } // namespace velmora

@@ -143,7 +143,8 @@ class Engine {
         std::vector<Component*> frame;
         std::vector<Component*> animate;
     };
-    std::shared_ptr<const Walks> CurrentWalks();
+    // Rebuilt only here, between walks, so a walk may hold on to its list while hooks change the tree.
+    const Walks& CurrentWalks();
     void RefreshSnapshot();
 
     void DestroyScene();
@@ -161,7 +162,7 @@ class Engine {
     std::vector<Node*> removals_;
     std::shared_ptr<std::vector<Component*>> snapshot_;
     bool snapshotDirty_ = true;
-    std::shared_ptr<const Walks> walks_;
+    Walks walks_;
     bool walksDirty_ = true; // the snapshot changed or a walk met a component lacking its hook
     double time_ = 0.0;
     float frameTime_ = 0.0f;
