@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/Data.h"
+
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -26,11 +28,18 @@ class Tools : public platform::Component {
     // Empties the temporary cache folder (files and sub-folders; the folder itself stays).
     static void DeleteCache();
 
-    // Progress of the named achievement and challenge events. The counting arrives with the
-    // achievement and challenge screens; until then the events are reported and ignored.
+    // Starts the timed gift's countdown (GiftMenu) as a sequence of this component; a running one is
+    // replaced.
+    static void StartTimer();
+
+    // One step (or n steps) of the achievement called `name`; names of no configured achievement are
+    // inert. Announces a completion once.
     static void AchievementIncrease(const std::string& name);
     static void AchievementIncrease(const std::string& name, int n);
+    // One event of the selected challenge, counted only in challenge mode and only for its own name.
     static void ChallengeIncrease(const std::string& name);
+    // Marks the challenge completed for good and announces it; the run goes on.
+    static void ChallengeCompleted(const Challenge& challenge);
 
     // The operations controls bind to ("RestartGame", "ExitGame").
     void RestartGameControl() { RestartGame(); }

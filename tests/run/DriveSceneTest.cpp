@@ -6,8 +6,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/MemoryLog.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace velmora {
 namespace {
@@ -84,6 +91,74 @@ TEST_F(DriveSceneTest, TheDriveSceneStartsARunAtOnceAndReloadsAfterACrash) {
     EXPECT_FALSE(PlayerController::playerController->HasCrashed());
     EXPECT_EQ(Score::GetScore(), 0);
     EXPECT_FALSE(PlayerController::stopPlayer);
+    ExpectNoErrors();
+}
+
+// The world box a node's image covers: its Rect, or else its sprite's own size times the node's scale.
+platform::Rect::Box ImageBox(platform::Node& node, const std::filesystem::path& resources) {
+    if (auto* rect = node.Get<platform::Rect>()) {
+        return rect->WorldBox();
+    }
+    auto* image = node.Get<platform::Image>();
+    EXPECT_NE(image, nullptr) << node.name;
+    if (image == nullptr) {
+        return {};
+    }
+    std::ifstream in(resources / image->sprite);
+    std::stringstream svg;
+    svg << in.rdbuf();
+    std::smatch size;
+    const std::string text = svg.str();
+    EXPECT_TRUE(std::regex_search(text, size, std::regex(R"re(width="([0-9.]+)" height="([0-9.]+)")re")));
+    const platform::Vec3 p = node.WorldPosition();
+    const platform::Vec2 half{std::stof(size[1]) * node.localScale.x / 2,
+                              std::stof(size[2]) * node.localScale.y / 2};
+    return {p.x - half.x, p.y - half.y, p.x + half.x, p.y + half.y};
+}
+
+bool Inside(const platform::Rect::Box& inner, const platform::Rect::Box& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+           inner.top <= outer.top;
+}
+
+TEST_F(DriveSceneTest, TheHudBadgesAreDrawnCardsThatHoldTheirContentsInsideTheViewMargin) {
+    const platform::Rect::Box margin{-240.0f + 8.0f, -135.0f + 8.0f, 240.0f - 8.0f, 135.0f - 8.0f};
+    for (const char* scene : {"Velmora", "Drive"}) {
+        SCOPED_TRACE(scene);
+        engine.LoadSceneNow(scene);
+        Run(0.1f);
+        platform::Node* canvas = engine.Root().Child("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        struct Badge {
+            const char* path;
+            std::vector<const char*> contents; // drawn on the badge
+        };
+        for (const Badge& badge : {Badge{"Top/Score Badge", {"Top/Highscore", "Game/Score"}},
+                                   Badge{"Coins Badge", {"Coins", "Wallet"}}}) {
+            SCOPED_TRACE(badge.path);
+            platform::Node* node = canvas->Find(badge.path);
+            ASSERT_NE(node, nullptr);
+            // Rounded art, not a see-through rectangle of colour.
+            ASSERT_NE(node->Get<platform::Image>(), nullptr);
+            EXPECT_TRUE(node->Get<platform::Image>()->sprite.starts_with("Sprites/UI/"));
+            const platform::Rect::Box box = node->Get<platform::Rect>()->WorldBox();
+            EXPECT_TRUE(Inside(box, margin));
+            for (const char* content : badge.contents) {
+                platform::Node* inner = canvas->Find(content);
+                ASSERT_NE(inner, nullptr) << content;
+                if (inner->Get<platform::Text>() != nullptr && inner->Get<platform::Rect>() == nullptr) {
+                    // A text without a Rect is centred on its node: it must sit on the badge.
+                    EXPECT_TRUE(box.Contains({inner->WorldPosition().x, inner->WorldPosition().y}))
+                        << content;
+                } else {
+                    EXPECT_TRUE(Inside(ImageBox(*inner, engine.resources.Root()), box)) << content;
+                }
+            }
+        }
+        // The coin icon and the balance share the badge without overlapping.
+        const auto coin = ImageBox(*canvas->Find("Coins"), engine.resources.Root());
+        EXPECT_LE(coin.right, canvas->Find("Wallet")->Get<platform::Rect>()->WorldBox().left);
+    }
     ExpectNoErrors();
 }
 

@@ -118,7 +118,7 @@ void Engine::DestroyScene() {
     });
     snapshot_.reset();
     snapshotDirty_ = true;
-    walks_.reset();
+    walksDirty_ = true;
     root_.reset();
 }
 
@@ -141,22 +141,24 @@ void Engine::RefreshSnapshot() {
     }
 }
 
-std::shared_ptr<const Engine::Walks> Engine::CurrentWalks() {
+const Engine::Walks& Engine::CurrentWalks() {
     RefreshSnapshot();
-    if (walksDirty_ || !walks_) {
-        auto fresh = std::make_shared<Walks>();
+    if (walksDirty_) {
+        walks_.physicsStep.clear();
+        walks_.frame.clear();
+        walks_.animate.clear();
         for (Component* c : *snapshot_) {
-            if (!(c->lacks_ & Component::kLacksPhysicsStep)) {
-                fresh->physicsStep.push_back(c);
+            const uint8_t lacks = c->Lacks();
+            if (!(lacks & Component::kLacksPhysicsStep)) {
+                walks_.physicsStep.push_back(c);
             }
-            if (!(c->lacks_ & Component::kLacksFrame)) {
-                fresh->frame.push_back(c);
+            if (!(lacks & Component::kLacksFrame)) {
+                walks_.frame.push_back(c);
             }
-            if (!(c->lacks_ & Component::kLacksAnimate)) {
-                fresh->animate.push_back(c);
+            if (!(lacks & Component::kLacksAnimate)) {
+                walks_.animate.push_back(c);
             }
         }
-        walks_ = std::move(fresh);
         walksDirty_ = false;
     }
     return walks_;
@@ -299,9 +301,9 @@ void Engine::Tick(float dt) {
     physicsAccumulator_ += dt;
     int steps = 0;
     while (physicsAccumulator_ + 1e-9 >= step && steps < options_.maxPhysicsSteps) {
-        auto walks = CurrentWalks();
+        const Walks& walks = CurrentWalks();
         bool lacking = false;
-        for (Component* c : walks->physicsStep) {
+        for (Component* c : walks.physicsStep) {
             if (c->started_ && c->IsLive()) {
                 c->OnPhysicsStep(step);
                 lacking |= (c->lacks_ & Component::kLacksPhysicsStep) != 0;
@@ -317,9 +319,9 @@ void Engine::Tick(float dt) {
     }
 
     {
-        auto walks = CurrentWalks();
+        const Walks& walks = CurrentWalks();
         bool lacking = false;
-        for (Component* c : walks->frame) {
+        for (Component* c : walks.frame) {
             if (c->started_ && c->IsLive()) {
                 c->OnFrame(dt);
                 lacking |= (c->lacks_ & Component::kLacksFrame) != 0;
@@ -337,9 +339,9 @@ void Engine::Tick(float dt) {
     scheduler.Resume();
 
     {
-        auto walks = CurrentWalks();
+        const Walks& walks = CurrentWalks();
         bool lacking = false;
-        for (Component* c : walks->animate) {
+        for (Component* c : walks.animate) {
             if (c->IsLive()) {
                 c->OnAnimate(dt);
                 lacking |= (c->lacks_ & Component::kLacksAnimate) != 0;
@@ -367,6 +369,9 @@ void Engine::RunQuitHooks() {
         if (c->created_ && c->IsLive()) {
             c->OnQuit();
         }
+    }
+    if (services.prefs != nullptr) {
+        services.prefs->Flush(); // values a failing store kept in memory, including the quit hooks' own
     }
 }
 

@@ -41,6 +41,8 @@ struct Services {
     Vibrator* vibrator = nullptr;
     AudioDevice* audio = nullptr; // null: sound is silent
     AdNetworks* ads = nullptr;
+    // The leaderboard service's address from the command line (--leaderboard); empty: the game's own.
+    std::string leaderboardUrl;
 };
 
 // The engine context: the running scene, the clock, input, physics, routines, resources and services.
@@ -112,7 +114,8 @@ class Engine {
 
     void Tick(float dt);
 
-    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once. A non-zero
+    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once (and flushes the
+    // preference store). A non-zero
     // status (2: the game's data is unusable) is what the application exits with; the first one stays.
     void Quit(int exitStatus = 0) {
         quitRequested_ = true;
@@ -143,7 +146,8 @@ class Engine {
         std::vector<Component*> frame;
         std::vector<Component*> animate;
     };
-    std::shared_ptr<const Walks> CurrentWalks();
+    // Rebuilt only here, between walks, so a walk may hold on to its list while hooks change the tree.
+    const Walks& CurrentWalks();
     void RefreshSnapshot();
 
     void DestroyScene();
@@ -161,7 +165,7 @@ class Engine {
     std::vector<Node*> removals_;
     std::shared_ptr<std::vector<Component*>> snapshot_;
     bool snapshotDirty_ = true;
-    std::shared_ptr<const Walks> walks_;
+    Walks walks_;
     bool walksDirty_ = true; // the snapshot changed or a walk met a component lacking its hook
     double time_ = 0.0;
     float frameTime_ = 0.0f;

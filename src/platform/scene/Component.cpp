@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace platform {
 
@@ -12,6 +13,17 @@ Engine& Component::GetEngine() const {
 
 bool Component::InScene() const {
     return node_ != nullptr && node_->GetEngine() != nullptr;
+}
+
+void Component::NoteLacking(uint8_t hook) {
+    lacks_ |= hook;
+    if (type_ != nullptr) {
+        type_->lacks |= hook; // the default ran, so the type itself does not override the hook
+    }
+}
+
+uint8_t Component::Lacks() const {
+    return type_ != nullptr ? static_cast<uint8_t>(lacks_ | type_->lacks) : lacks_;
 }
 
 void Component::SetEnabled(bool enabled) {

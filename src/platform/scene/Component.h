@@ -68,16 +68,17 @@ class Component {
     virtual void OnStart() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
-    // The defaults of the per-step hooks (frame, physics step, animate) also note that the component has
-    // none, so the engine's walks leave it out from then on; overrides never call them.
-    virtual void OnFrame(float /*dt*/) { lacks_ |= kLacksFrame; }
-    virtual void OnPhysicsStep(float /*dt*/) { lacks_ |= kLacksPhysicsStep; }
+    // The defaults of the per-step hooks (frame, physics step, animate) also note that the component's
+    // type has none, so the engine's walks leave out every component of that type from then on (pooled
+    // copies included); overrides never call them.
+    virtual void OnFrame(float /*dt*/) { NoteLacking(kLacksFrame); }
+    virtual void OnPhysicsStep(float /*dt*/) { NoteLacking(kLacksPhysicsStep); }
     virtual void OnContactBegin(Node& /*other*/) {}
     virtual void OnContactStay(Node& /*other*/) {}
     virtual void OnContactEnd(Node& /*other*/) {}
     virtual void OnQuit() {}
     // For engine components that animate properties after the routines of a tick (clips, particles).
-    virtual void OnAnimate(float /*dt*/) { lacks_ |= kLacksAnimate; }
+    virtual void OnAnimate(float /*dt*/) { NoteLacking(kLacksAnimate); }
 
   private:
     friend class Engine;
@@ -96,6 +97,9 @@ class Component {
     bool nodeActive_ = false;
     enum : uint8_t { kLacksFrame = 1, kLacksPhysicsStep = 2, kLacksAnimate = 4 };
     uint8_t lacks_ = 0; // per-step hooks whose default ran: this component's type has none of them
+    void NoteLacking(uint8_t hook);
+    // The hooks this component or, when registered, any component of its type turned out to lack.
+    uint8_t Lacks() const;
 };
 
 } // namespace platform

@@ -209,6 +209,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Per-step hooks (Component's kLacks* bits) that components of exactly this type were seen to lack.
+    mutable uint8_t lacks = 0;
 
     const FieldInfo* Field(std::string_view fieldName) const;
     const OpInfo* Op(std::string_view opName) const;

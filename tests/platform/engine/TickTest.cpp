@@ -1,4 +1,6 @@
 #include "platform/engine/Engine.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/Probe.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,44 @@ TEST(Tick, PerStepHooksReachExactlyTheComponentsThatHaveThem) {
     EXPECT_EQ(stepsToo.steps, 9);
     EXPECT_EQ(spawned->frames, 5);
     EXPECT_EQ(animateOnly.animates, 12);
+}
+
+// A registered type with only a physics-step hook: what its type lacks is learnt once for all its copies.
+class StepOnly : public Component {
+  public:
+    int steps = 0;
+
+  protected:
+    void OnPhysicsStep(float) override { ++steps; }
+};
+const Registration<StepOnly> stepOnlyRegistration{"TickTestStepOnly"};
+const Registration<FrameOnly> frameOnlyRegistration{"TickTestFrameOnly"};
+
+TEST(Tick, CopiesOfATypeKnownToLackAHookStillGetEveryHookTheyHave) {
+    MemoryTestLog log;
+    Engine engine(Engine::Options{}, log);
+    Node pooled("Pooled");
+    pooled.Add<StepOnly>();
+    pooled.Add<FrameOnly>();
+    std::vector<Node*> copies;
+    for (int i = 0; i < 3; ++i) {
+        copies.push_back(&Instantiate(pooled, engine.Root()));
+        copies.back()->SetActive(i == 0);
+    }
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    // Copies going live later, one of them made after the type was seen to lack its frame hook.
+    copies[1]->SetActive(true);
+    copies.push_back(&Instantiate(pooled, engine.Root()));
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    copies[0]->SetActive(false);
+    engine.Tick(0.02f);
+    const std::vector<int> expected{4, 3, 0, 3};
+    for (size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(copies[i]->Get<StepOnly>()->steps, expected[i]) << i;
+        EXPECT_EQ(copies[i]->Get<FrameOnly>()->frames, expected[i]) << i;
+    }
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Animation;
+class Node;
+} // namespace platform
+
+namespace velmora {
+
+// The showcase that presents a vehicle just bought, with a flash. One per scene: a second one removes
+// its own node. Expected on its node: an Animation with "DisplayCarIn" and "DisplayCarOut" (whose end
+// calls DestroyVehicle).
+class DisplayCar : public platform::Component {
+  public:
+    ~DisplayCar() override;
+
+    // Shows a copy of the vehicle template in full colour.
+    static void NewCar(const platform::Node& vehicleTemplate);
+    // Bound to the showcase's close control.
+    void DisplayCarOut();
+    // Called by the end of "DisplayCarOut".
+    void DestroyVehicle();
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+  private:
+    static inline DisplayCar* instance = nullptr;
+    platform::Node* vehicle = nullptr;
+    platform::Animation* anim = nullptr;
+};
+
+} // namespace velmora

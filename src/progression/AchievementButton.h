@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// One badge of the achievements list; its sibling index in the list is the achievement's index.
+// `window` is the detail panel, with children "Badge" (image whose first child is an image), "Score"
+// and "Description" (texts).
+class AchievementButton : public platform::Component {
+  public:
+    platform::Node* window = nullptr;
+
+    // Fills the detail panel for this item's achievement; bound to the item's control.
+    void LoadAchievementPanel();
+};
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// The panel shown when a challenge run that completed its challenge ends, in place of the continue offer
+// and the end screen. Expected on its node: an Animation with "MenuGrow"; its second child holds
+// "Background/Name", "Background/Description" (texts) and "Image Background/Image" (image).
+class ChallengesCompleted : public platform::Component {
+  public:
+    ~ChallengesCompleted() override;
+
+    static inline platform::Node* panel = nullptr;
+    static inline platform::Node* window = nullptr;
+
+    static void ShowChallengePanel(int i);
+
+  protected:
+    void OnStart() override;
+
+  private:
+    static inline ChallengesCompleted* live = nullptr;
+};
+
+} // namespace velmora

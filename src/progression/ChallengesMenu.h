@@ -1,0 +1,39 @@
+#pragma once
+
+#include "config/Data.h"
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// The list of challenges. `list` is the container of the items; its first child is the item template.
+// Each item has "Image" (image), "Name" (text) and "State" (image with a button). The items are made
+// and filled at the first activation of each scene load; a ListPager on the same node pages them.
+class ChallengesMenu : public platform::Component {
+  public:
+    ~ChallengesMenu() override;
+
+    platform::Node* list = nullptr;
+
+    // Enters challenge mode for the selected challenge; the screen flow starts the run.
+    void StartChallenge();
+    // Collects the selected challenge's coin reward through the reward pop-up.
+    void Reward();
+    // Shows item i's picture, name and state (active, completed, reward waiting).
+    void FillItem(int i);
+
+    // The challenge at Tools::challengeNumber, or null when that index designates none.
+    static const Challenge* Selected();
+
+    static inline ChallengesMenu* instance = nullptr;
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+};
+
+} // namespace velmora
