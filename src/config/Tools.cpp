@@ -2,6 +2,7 @@
 
 #include "config/Initialization.h"
 #include "menus/StartMenu.h"
+#include "progression/GiftMenu.h"
 #include "run/Game.h"
 
 #include "platform/engine/Engine.h"
@@ -63,7 +64,11 @@ void Tools::DeleteCache() {
     engine->services.cache->Clear(engine->log);
 }
 
-void Tools::StartTimer() {}
+void Tools::StartTimer() {
+    if (tools != nullptr && tools->IsLive()) {
+        GiftMenu::StartCountdown(*tools);
+    }
+}
 
 void Tools::AchievementIncrease(const std::string& /*name*/) {}
 void Tools::AchievementIncrease(const std::string& /*name*/, int /*n*/) {}
