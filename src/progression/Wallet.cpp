@@ -2,6 +2,7 @@
 
 #include "config/SavedData.h"
 #include "config/Tools.h"
+#include "progression/Saturating.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -57,9 +58,13 @@ void Wallet::ShowBalance(int value) {
 }
 
 void Wallet::AddCoins(int n, bool animation) {
+    if (n < 0) {
+        Tools::DisplayLog("<b>(Wallet)</b> Ignored a credit of " + std::to_string(n) + " coins.");
+        return;
+    }
     EnsureLoaded();
     int start = coins;
-    coins = start + n;
+    coins = SaturatingAdd(start, n);
     SavedData::SetInt(SavedData::kWallet, coins);
     if (animation && wallet != nullptr && wallet->IsLive()) {
         wallet->StartRoutine(wallet->DisplayCoins(start, coins));
@@ -75,9 +80,13 @@ void Wallet::AddCoins(int n, bool animation) {
 
 void Wallet::RemoveCoins(int n) {
     EnsureLoaded();
-    // Spending the whole balance is allowed; more than it, or a negative amount, is not.
-    if (n < 0 || n > coins) {
+    // The balance is never spent down to exactly 0: an amount equal to it is refused, as the garage does.
+    if (n >= coins) {
         Tools::DisplayLog("<b>(Wallet)</b> Not enough money in player wallet.");
+        return;
+    }
+    if (n < 0) {
+        Tools::DisplayLog("<b>(Wallet)</b> Ignored a debit of " + std::to_string(n) + " coins.");
         return;
     }
     coins -= n;
@@ -88,19 +97,21 @@ void Wallet::RemoveCoins(int n) {
 }
 
 platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
-    int shown = startCoins;
-    int credit = endCoins - startCoins;
+    // Counted in 64 bits: a balance at the largest int must not wrap when the last step passes it.
+    long long shown = startCoins;
+    long long end = endCoins;
+    long long credit = end - startCoins;
     // A credit of 0 shows the balance for one frame.
     float wait = credit > 0 ? kCountUpTime / static_cast<float>(credit) : 0.0f;
     if (anim != nullptr) {
         anim->Play("StartAddCoins");
     }
-    while (shown <= endCoins) {
-        if (shown < endCoins - 5 && credit > 200) {
+    while (shown <= end) {
+        if (shown < end - 5 && credit > 200) {
             shown += 5;
-            ShowBalance(shown);
+            ShowBalance(static_cast<int>(shown));
         } else {
-            ShowBalance(shown);
+            ShowBalance(static_cast<int>(shown));
             shown += 1;
         }
         co_await platform::Seconds(wait);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,14 +89,15 @@ TEST_F(WalletTest, CountUpShowsEveryValueUpToTwoHundredAndFivesAbove) {
     EXPECT_EQ(engine->scheduler.Count(), 0u);
 }
 
-TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
+// The balance is never spent down to 0: an amount equal to it is refused, as the garage refuses it.
+TEST_F(WalletTest, RemovingCoinsNeedsMoreThanTheAmount) {
     struct Case {
         int balance;
         int remove;
         int left;
         bool refused;
     };
-    const Case cases[] = {{51, 50, 1, false}, {50, 50, 0, false}, {49, 50, 49, true}, {10, -5, 10, true}};
+    const Case cases[] = {{51, 50, 1, false}, {50, 50, 50, true}, {49, 50, 49, true}, {10, -5, 10, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.balance) + " - " + std::to_string(c.remove));
         prefs.SetInt("Wallet", c.balance);
@@ -107,13 +109,25 @@ TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
         EXPECT_EQ(text->text, std::to_string(c.left));
         EXPECT_EQ(
             log.Contains(platform::LogLevel::Info, "<b>(Wallet)</b> Not enough money in player wallet."),
-            c.refused);
+            c.refused && c.remove >= 0);
         if (!c.refused) {
             EXPECT_TRUE(log.Contains(platform::LogLevel::Info,
                                      "<b>(Wallet)</b> Coins removed: " + std::to_string(c.remove) +
                                          " Total: " + std::to_string(c.left)));
         }
     }
+}
+
+TEST_F(WalletTest, ACreditThatWouldOverflowSaturatesAndANegativeOneChangesNothing) {
+    const int max = std::numeric_limits<int>::max();
+    prefs.SetInt("Wallet", max - 2);
+    Load();
+    Wallet::AddCoins(10, true);
+    EXPECT_EQ(Wallet::GetCoins(), max);
+    EXPECT_EQ(prefs.GetInt("Wallet"), max);
+    EXPECT_EQ(Shown(60).back(), std::to_string(max)); // the count-up stops at the balance
+    Wallet::AddCoins(-5, false);
+    EXPECT_EQ(prefs.GetInt("Wallet"), max);
 }
 
 TEST_F(WalletTest, ACoinInASceneWithoutAWalletKeepsTheSavedBalance) {

@@ -26,6 +26,11 @@ uint16_t U16(const unsigned char* p) {
 }
 
 std::vector<unsigned char> ReadAll(const std::filesystem::path& file) {
+    // A folder opens as a stream that throws on its first read (an empty clip name names the folder).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return {};
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return {};

@@ -65,7 +65,8 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
         {"Audio/Blip", 0.5},                               // the extension may be left out
         {"Audio/Song.wav", 2.0},                           // stereo at 44.1 kHz
         {"Audio/Vorbis", 1.5},    {"Audio/Opus.ogg", 2.0}, // Opus counts 48 kHz samples after its pre-skip
-        {"Audio/Junk.ogg", -1.0}, {"Audio/Short.wav", -1.0}, {"Audio/Missing", -1.0},
+        {"Audio/Junk.ogg", -1.0}, {"Audio/Short.wav", -1.0}, {"Audio/Missing", -1.0}, {"", -1.0},
+        {"Audio", -1.0}, // a folder is no clip
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(AudioClip::LengthOfFile(AudioClip::File(engine->resources, c.clip)), c.seconds, 1e-4)
