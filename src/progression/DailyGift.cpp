@@ -24,7 +24,8 @@ namespace velmora {
 namespace {
 const platform::Registration<DailyGift> registration{"DailyGift", [](auto& t) {
                                                          t.Field("dailyGiftMenu", &DailyGift::dailyGiftMenu);
-                                                         t.Field("getDoubleReward", &DailyGift::getDoubleReward);
+                                                         t.Field("getDoubleReward",
+                                                                 &DailyGift::getDoubleReward);
                                                          t.Field("reward", &DailyGift::reward);
                                                          t.Op("CheckDailyGift", &DailyGift::CheckDailyGift);
                                                          t.Op("Reward", &DailyGift::Reward);

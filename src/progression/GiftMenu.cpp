@@ -28,7 +28,8 @@ const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
                                                         t.Op("Open", &GiftMenu::Open);
                                                         t.Op("Reward", &GiftMenu::Reward);
                                                         t.Op("AdReward", &GiftMenu::AdReward);
-                                                        t.Op("SetDoubleAdReward", &GiftMenu::SetDoubleAdReward);
+                                                        t.Op("SetDoubleAdReward",
+                                                             &GiftMenu::SetDoubleAdReward);
                                                     }};
 
 void Show(platform::Node* node, bool shown) {
