@@ -41,6 +41,8 @@ struct Services {
     Vibrator* vibrator = nullptr;
     AudioDevice* audio = nullptr; // null: sound is silent
     AdNetworks* ads = nullptr;
+    // The leaderboard service's address from the command line (--leaderboard); empty: the game's own.
+    std::string leaderboardUrl;
 };
 
 // The engine context: the running scene, the clock, input, physics, routines, resources and services.
