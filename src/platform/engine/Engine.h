@@ -114,7 +114,8 @@ class Engine {
 
     void Tick(float dt);
 
-    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once. A non-zero
+    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once (and flushes the
+    // preference store). A non-zero
     // status (2: the game's data is unusable) is what the application exits with; the first one stays.
     void Quit(int exitStatus = 0) {
         quitRequested_ = true;
