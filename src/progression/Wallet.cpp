@@ -17,6 +17,11 @@ namespace {
 const platform::Registration<Wallet> registration{"Wallet"};
 
 constexpr float kCountUpTime = 0.5f;
+
+// A total the store could not write yet is reported as such (the store keeps it and retries).
+std::string NotStoredNote() {
+    return SavedData::IsStored(SavedData::kWallet) ? "" : " (not saved yet)";
+}
 } // namespace
 
 Wallet::~Wallet() {
@@ -75,7 +80,7 @@ void Wallet::AddCoins(int n, bool animation) {
     Tools::AchievementIncrease("Getting Richer!", n);
     Tools::AchievementIncrease("I'm Rich!", n);
     Tools::DisplayLog("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
-                      " Total: " + std::to_string(coins));
+                      " Total: " + std::to_string(coins) + NotStoredNote());
 }
 
 void Wallet::RemoveCoins(int n) {
@@ -93,7 +98,7 @@ void Wallet::RemoveCoins(int n) {
     SavedData::SetInt(SavedData::kWallet, coins);
     ShowBalance(coins);
     Tools::DisplayLog("<b>(Wallet)</b> Coins removed: " + std::to_string(n) +
-                      " Total: " + std::to_string(coins));
+                      " Total: " + std::to_string(coins) + NotStoredNote());
 }
 
 platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {

@@ -137,5 +137,23 @@ TEST_F(WalletTest, ACoinInASceneWithoutAWalletKeepsTheSavedBalance) {
     EXPECT_EQ(prefs.GetInt("Wallet"), 121);
 }
 
+// A store that keeps every write in memory because it cannot write it (a full disk).
+class UnwritableStore : public platform::MemoryPreferenceStore {
+  public:
+    bool IsStored(const std::string&) override { return false; }
+};
+
+TEST_F(WalletTest, ATotalTheStoreCouldNotWriteIsReportedAsNotSaved) {
+    UnwritableStore unwritable;
+    engine->services.prefs = &unwritable;
+    unwritable.SetInt("Wallet", 100);
+    Load();
+    Wallet::AddCoins(1, false);
+    Wallet::RemoveCoins(30);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Coins added: 1 Total: 101 (not saved yet)"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Coins removed: 30 Total: 71 (not saved yet)"));
+    engine->services.prefs = &prefs;
+}
+
 } // namespace
 } // namespace velmora
