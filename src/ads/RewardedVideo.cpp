@@ -4,6 +4,7 @@
 #include "ads/OrvexAds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "menus/NoInternetConnection.h"
 
 namespace velmora {
 
@@ -49,6 +50,8 @@ platform::Routine RewardedVideo::Poll(int token, bool& finished) {
     }
 }
 
-void RewardedVideo::ShowNoConnection() {}
+void RewardedVideo::ShowNoConnection() {
+    NoInternetConnection::ShowPanel();
+}
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "menus/MainMenu.h"
 #include "menus/StartMenu.h"
 #include "progression/AchievementUnlocked.h"
+#include "progression/GiftMenu.h"
 #include "progression/Saturating.h"
 #include "run/Game.h"
 #include "run/Score.h"
@@ -69,6 +70,12 @@ void Tools::DeleteCache() {
         return;
     }
     engine->services.cache->Clear(engine->log);
+}
+
+void Tools::StartTimer() {
+    if (tools != nullptr && tools->IsLive()) {
+        GiftMenu::StartCountdown(*tools);
+    }
 }
 
 void Tools::AchievementIncrease(const std::string& name) {
@@ -138,7 +145,5 @@ void Tools::ChallengeCompleted(const Challenge& challenge) {
     MainMenu::ActivateMark("Challenges");
     DisplayLog("<b>(Challenges)</b> Challenge \"" + challenge.name + "\" Completed");
 }
-
-void Tools::StartTimer() {}
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "menus/ScreenChanger.h"
 #include "progression/DailyGift.h"
 #include "progression/Wallet.h"
+#include "run/Game.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
@@ -36,7 +37,10 @@ void StartMenu::OnStart() {
     }
     if (restarted) {
         ScreenChanger::ToResumeAnim();
-        MainMenu::startCoins = Wallet::GetCoins();
+        // A continued run keeps the balance it started with, so its end screen counts every coin of it.
+        if (!Game::continueGame) {
+            MainMenu::startCoins = Wallet::GetCoins();
+        }
         return;
     }
     if (Initialization::Config().general.leaderboardActive && leaderboards != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/services/DateTime.h"
 #include "platform/services/TimeSpan.h"
 
 #include <string>
@@ -38,11 +39,21 @@ class DailyGift : public platform::Component {
     // The double-by-video control.
     void DoubleAdReward();
 
-  protected:
-    void OnStart() override;
+    // The stored collection time: written as "YYYY-MM-DD HH:MM:SS" (no locale, reads back to the same
+    // second); the phone version's "M/D/YYYY h:mm:ss AM" is still read.
+    static bool ParseStoredTime(const std::string& text, platform::DateTime& out);
+    static std::string StoredTimeText(platform::DateTime time);
+    // The wait after a collection: rewardTimeout whole hours (below 0 counts as 0).
+    static platform::TimeSpan Threshold(int rewardTimeout);
 
   private:
     platform::Routine CheckAdState(int factor, int token);
+    // Pays the current rung `factor` times, once per offer: saves the advanced ladder, then announces
+    // the coins. False when the offer was claimed already.
+    bool Claim(int factor);
+    static bool Now(platform::DateTime& now);
+
+    bool offered = false; // the panel offers a rung that has not been claimed yet
 };
 
 } // namespace velmora

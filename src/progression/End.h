@@ -31,6 +31,13 @@ class End : public platform::Component {
     void DeclineBonus();
 
     int EarnedCoins() const { return earnedCoins; }
+    // Whether the offer is open (not yet paid nor declined).
+    bool OfferOpen() const { return offerOpen; }
+
+    // "GET 7*2 = 14" with its colours.
+    static std::string OfferText(int earned);
+    // The offer needs a draw of 0 out of bonusChance (0: never) and enough coins earned.
+    static bool BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus);
 
   protected:
     void OnStart() override;
@@ -38,10 +45,10 @@ class End : public platform::Component {
   private:
     // Pays the bonus of `amount` coins once the video of `token` has finished.
     platform::Routine CheckAdState(int amount, int token);
-    void HandOver();
+    void OpenDeadMenu();
 
     int earnedCoins = 0;
-    bool finished = false; // the bonus was paid or declined: nothing more happens here
+    bool offerOpen = false; // cleared once the bonus is paid or declined: it pays once
 };
 
 } // namespace velmora

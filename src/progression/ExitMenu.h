@@ -31,11 +31,12 @@ class ExitMenu : public platform::Component {
     // The rate dialog's "Not now": the exit dialog, and the rating is asked again next time.
     void NotNow();
 
-    // The store page of the product.
+    // The product's page in the store: its web page, which the desktop opens, and the phone's deep link.
     static std::string StoreAddress(const std::string& productName);
+    static std::string StoreDeepLink(const std::string& productName);
 
-  protected:
-    void OnStart() override;
+  private:
+    bool rating = false; // the rate dialog is open and not yet answered
 };
 
 } // namespace velmora

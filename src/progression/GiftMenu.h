@@ -32,6 +32,7 @@ class GiftMenu : public platform::Component {
     platform::Node* doubleReward = nullptr;   // double for a video, while available
     platform::Text* giftTimerUI = nullptr;    // enabled while locked
     platform::Animation* frameAnim = nullptr; // "GiftLocked", "GiftAvailable"
+    platform::Node* giftButton = nullptr;     // the main menu's "Gifts" button, hidden when switched off
     float giftTimer = 0.0f;                   // seconds left; <= 0: available
 
     // Plays the frame clip of the current state (the control that opens the panel calls it).
@@ -46,6 +47,15 @@ class GiftMenu : public platform::Component {
     // Shows the available (true) or locked (false) controls.
     void SetControlsState(bool state);
 
+    // Whether the available controls are up (the countdown has found the gift due).
+    bool Available() const;
+
+    // The countdown, as a sequence of `host` (the scene's Tools): saves one second less every second and
+    // shows it; when it finds the gift due it raises the mark and shows the available controls. Starting
+    // it again replaces the running one.
+    static void StartCountdown(platform::Component& host);
+    static void StopCountdown();
+
     // "HH:MM:SS" of a number of seconds (hours grow past two digits).
     static std::string TimerText(float seconds);
 
@@ -54,6 +64,9 @@ class GiftMenu : public platform::Component {
     void OnStart() override;
 
   private:
+    static platform::Routine Countdown(int run);
+    static inline int countdownRun = 0; // the countdown that may run; older ones end at their next step
+
     // Pays `factor` gifts once the video of `token` has finished.
     platform::Routine CheckAdState(int factor, int token);
     void RequestVideo(int factor);

@@ -16,8 +16,17 @@ const platform::Registration<RateStars> registration{"RateStars", [](auto& t) {
                                                      }};
 } // namespace
 
-void RateStars::Pressed() {}
+void RateStars::Pressed() {
+    ExitMenu::stars = GetNode().SiblingIndex();
+}
 
-void RateStars::OnFrame(float /*dt*/) {}
+void RateStars::OnFrame(float /*dt*/) {
+    if (auto* image = GetNode().Get<platform::Image>()) {
+        const std::string& wanted = GetNode().SiblingIndex() <= ExitMenu::stars ? starFill : star;
+        if (image->sprite != wanted) {
+            image->sprite = wanted;
+        }
+    }
+}
 
 } // namespace velmora
