@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
             storage = std::make_unique<service::RedisStorage>(options.redis);
             described = "Redis";
         } else {
-            storage = std::make_unique<service::SqliteStorage>(options.db);
-            described = "SQLite file " + options.db;
+            using Sync = service::SqliteStorage::Sync;
+            storage = std::make_unique<service::SqliteStorage>(options.db,
+                                                               options.syncFull ? Sync::Full : Sync::Normal);
+            described = "SQLite file " + options.db + (options.syncFull ? " (sync full)" : "");
         }
     } catch (const service::StorageError& e) {
         std::fprintf(stderr, "velmora-leaderboard: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <sys/time.h>
+#include <utility>
 
 namespace service {
 
@@ -102,7 +103,10 @@ struct RedisStorage::Reply {
     Reply(Reply&& other) noexcept : reply(other.reply) { other.reply = nullptr; }
     Reply(const Reply&) = delete;
     Reply& operator=(const Reply&) = delete;
-    Reply& operator=(Reply&&) = delete;
+    Reply& operator=(Reply&& other) noexcept {
+        std::swap(reply, other.reply);
+        return *this;
+    }
 
     redisReply* operator->() const { return reply; }
     redisReply* reply;
@@ -141,6 +145,13 @@ RedisStorage::RedisStorage(const std::string& url) {
         address.host = rest.empty() ? "127.0.0.1" : rest;
     }
     Return(Connect());
+    for (int which = 0; which < 3; ++which) {
+        const Reply reply = Run({"SCRIPT", "LOAD", scripts[which]});
+        if (reply->type != REDIS_REPLY_STRING) {
+            throw StorageError("Redis: SCRIPT LOAD failed");
+        }
+        hashes[which] = std::string(reply->str, reply->len);
+    }
 }
 
 RedisStorage::~RedisStorage() {
@@ -226,10 +237,17 @@ RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
 }
 
 RedisStorage::Reply RedisStorage::Script(int which, const std::vector<std::string>& keysAndArgs) {
-    // Redis keeps compiled scripts cached by their text's hash, so EVAL compiles each one once.
-    std::vector<std::string> command = {"EVAL", scripts[which], "2"};
+    // By hash, so the script's text isn't sent each time; a Redis that has forgotten it (restarted,
+    // SCRIPT FLUSH) answers NOSCRIPT, and EVAL runs it from its text and caches it again.
+    std::vector<std::string> command = {"EVALSHA", hashes[which], "2"};
     command.insert(command.end(), keysAndArgs.begin(), keysAndArgs.end());
     Reply reply = Run(command);
+    if (reply->type == REDIS_REPLY_ERROR &&
+        std::string_view(reply->str, reply->len).starts_with("NOSCRIPT")) {
+        command[0] = "EVAL";
+        command[1] = scripts[which];
+        reply = Run(command);
+    }
     if (reply->type == REDIS_REPLY_ERROR) {
         throw StorageError(std::string("Redis: ") + reply->str);
     }

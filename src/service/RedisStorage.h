@@ -49,6 +49,7 @@ class RedisStorage : public Storage {
     Reply Script(int which, const std::vector<std::string>& keysAndArgs);
 
     Address address;
+    std::string hashes[3]; // SHA-1 of each script, as Redis names it
     std::mutex poolLock;
     std::vector<redisContext*> pool;
 };
