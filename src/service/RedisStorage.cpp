@@ -12,8 +12,9 @@ namespace service {
 namespace {
 
 // Stores a post: keeps the higher score with its second number and time, always takes the name.
-// KEYS: ranks, entries. ARGV: padded key, score, extra, time, name.
+// KEYS: ranks, entries, version. ARGV: padded key, score, extra, time, name.
 constexpr const char* addScript = R"(
+redis.call('INCR', KEYS[3])
 local old = redis.call('HGET', KEYS[2], ARGV[1])
 local score = tonumber(ARGV[2])
 if old then
@@ -69,6 +70,10 @@ std::string RanksKey(const std::string& board) {
 
 std::string EntriesKey(const std::string& board) {
     return "velmora:{" + board + "}:entries";
+}
+
+std::string VersionKey(const std::string& board) {
+    return "velmora:{" + board + "}:version";
 }
 
 bool ReadNumber(std::string_view& text, std::int64_t& value) {
@@ -236,10 +241,10 @@ RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
     throw StorageError("Redis: " + why);
 }
 
-RedisStorage::Reply RedisStorage::Script(int which, const std::vector<std::string>& keysAndArgs) {
+RedisStorage::Reply RedisStorage::Script(int which, int keys, const std::vector<std::string>& keysAndArgs) {
     // By hash, so the script's text isn't sent each time; a Redis that has forgotten it (restarted,
     // SCRIPT FLUSH) answers NOSCRIPT, and EVAL runs it from its text and caches it again.
-    std::vector<std::string> command = {"EVALSHA", hashes[which], "2"};
+    std::vector<std::string> command = {"EVALSHA", hashes[which], std::to_string(keys)};
     command.insert(command.end(), keysAndArgs.begin(), keysAndArgs.end());
     Reply reply = Run(command);
     if (reply->type == REDIS_REPLY_ERROR &&
@@ -255,8 +260,10 @@ RedisStorage::Reply RedisStorage::Script(int which, const std::vector<std::strin
 }
 
 void RedisStorage::Add(const std::string& board, const Entry& posted) {
-    Script(addSlot, {RanksKey(board), EntriesKey(board), Padded(posted.key), std::to_string(posted.score),
-                     std::to_string(posted.extra), std::to_string(posted.time), posted.name});
+    Script(addSlot, 3,
+           {RanksKey(board), EntriesKey(board), VersionKey(board), Padded(posted.key),
+            std::to_string(posted.score), std::to_string(posted.extra), std::to_string(posted.time),
+            posted.name});
 }
 
 std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit) {
@@ -264,7 +271,7 @@ std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit
     if (limit == 0) {
         return entries;
     }
-    const Reply reply = Script(topSlot, {RanksKey(board), EntriesKey(board), std::to_string(limit)});
+    const Reply reply = Script(topSlot, 2, {RanksKey(board), EntriesKey(board), std::to_string(limit)});
     if (reply->type != REDIS_REPLY_ARRAY) {
         throw StorageError("Redis: unexpected reply to a list read");
     }
@@ -280,7 +287,7 @@ std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit
 }
 
 std::optional<Entry> RedisStorage::Find(const std::string& board, std::int64_t key) {
-    const Reply reply = Script(findSlot, {RanksKey(board), EntriesKey(board), Padded(key)});
+    const Reply reply = Script(findSlot, 2, {RanksKey(board), EntriesKey(board), Padded(key)});
     if (reply->type == REDIS_REPLY_NIL) {
         return std::nullopt;
     }
@@ -293,6 +300,19 @@ std::optional<Entry> RedisStorage::Find(const std::string& board, std::int64_t k
     Unpack({reply->element[0]->str, reply->element[0]->len}, entry);
     entry.rank = reply->element[1]->integer;
     return entry;
+}
+
+std::uint64_t RedisStorage::Version(const std::string& board) {
+    const Reply reply = Run({"GET", VersionKey(board)});
+    if (reply->type == REDIS_REPLY_NIL) {
+        return 0;
+    }
+    if (reply->type != REDIS_REPLY_STRING) {
+        throw StorageError("Redis: unexpected reply to a version read");
+    }
+    std::uint64_t version = 0;
+    std::from_chars(reply->str, reply->str + reply->len, version);
+    return version;
 }
 
 bool RedisStorage::Healthy() {

@@ -67,12 +67,22 @@ struct SqliteStorage::RankIndex {
     void Apply(const std::vector<Change>& changes) {
         std::unique_lock guard(lock);
         for (const Change& change : changes) {
+            ++versions[*change.board];
+            if (change.before == change.after) {
+                continue; // only the name changed
+            }
             RankTree& tree = boards[*change.board];
             if (change.before) {
                 tree.erase({-*change.before, change.key});
             }
             tree.insert({-change.after, change.key});
         }
+    }
+
+    std::uint64_t Version(const std::string& board) {
+        std::shared_lock guard(lock);
+        const auto found = versions.find(board);
+        return found == versions.end() ? 0 : found->second;
     }
 
     // The number of entries ranked ahead of (score, key).
@@ -85,6 +95,7 @@ struct SqliteStorage::RankIndex {
 
     std::shared_mutex lock;
     std::unordered_map<std::string, RankTree> boards;
+    std::unordered_map<std::string, std::uint64_t> versions;
 };
 
 // One connection and its prepared statements. Used by one thread at a time.
@@ -273,9 +284,7 @@ void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
             sqlite3_bind_int64(statement, 6, entry.time);
             writer->Step(statement);
             const std::int64_t after = before ? std::max(*before, entry.score) : entry.score;
-            if (!before || after != *before) {
-                changes.push_back({&pending->board, entry.key, before, after});
-            }
+            changes.push_back({&pending->board, entry.key, before, after});
         }
         writer->Execute("COMMIT");
     } catch (const StorageError&) {
@@ -327,6 +336,10 @@ std::optional<Entry> SqliteStorage::Find(const std::string& board, std::int64_t 
     sqlite3_reset(statement);
     Return(std::move(connection));
     return found;
+}
+
+std::uint64_t SqliteStorage::Version(const std::string& board) {
+    return ranks->Version(board);
 }
 
 bool SqliteStorage::Healthy() {

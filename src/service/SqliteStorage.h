@@ -32,6 +32,7 @@ class SqliteStorage : public Storage {
     void Add(const std::string& board, const Entry& posted) override;
     std::vector<Entry> Top(const std::string& board, std::size_t limit) override;
     std::optional<Entry> Find(const std::string& board, std::int64_t key) override;
+    std::uint64_t Version(const std::string& board) override;
     bool Healthy() override;
 
   private:

@@ -131,6 +131,22 @@ TEST_P(Conformance, RanksFollowEveryChange) {
     EXPECT_EQ(Read("pipe/1"), "5|50|0|p5|1800000000|0\n");
 }
 
+TEST_P(Conformance, ListsFollowEveryWriteNamesIncluded) {
+    Add(1, 10, "Ann");
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Ann|1800000000|0\n");
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Ann|1800000000|0\n");
+    Add(1, 5, "Annie"); // a lower score: only the name changes
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Annie|1800000000|0\n");
+    EXPECT_EQ(Read("pipe/"), "1|10|0|Annie|1800000000|0\n");
+    Add(2, 20, "Ben");
+    EXPECT_EQ(Read("pipe/10"), "2|20|0|Ben|1800000000|0\n1|10|0|Annie|1800000000|1\n");
+    EXPECT_EQ(Read("pipe/"), "2|20|0|Ben|1800000000|0\n1|10|0|Annie|1800000000|1\n");
+    // Another service on the same storage (another instance behind a load balancer, say) writes.
+    Service other(*storage, {{first}, 10'000, 1024, {0, 1}}, [] { return 1'800'000'000; });
+    ASSERT_EQ(other.Handle("GET", "/" + first.privateCode + "/add/3/30/0/Cleo", "127.0.0.1").status, 200);
+    EXPECT_EQ(Read("pipe/1"), "3|30|0|Cleo|1800000000|0\n");
+}
+
 TEST_P(Conformance, EntriesAndRanksOutliveARestart) {
     for (int key = 1; key <= 6; ++key) {
         Add(key, key % 3, "p");

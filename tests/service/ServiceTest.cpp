@@ -179,6 +179,7 @@ class BrokenStorage : public Storage {
     void Add(const std::string&, const Entry&) override { throw StorageError("disk full"); }
     std::vector<Entry> Top(const std::string&, std::size_t) override { throw StorageError("disk full"); }
     std::optional<Entry> Find(const std::string&, std::int64_t) override { throw StorageError("disk full"); }
+    std::uint64_t Version(const std::string&) override { throw StorageError("disk full"); }
     bool Healthy() override { return false; }
 };
 
