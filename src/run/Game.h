@@ -64,7 +64,7 @@ class Game : public platform::Component {
     void OnFrame(float dt) override;
 
   private:
-    friend class GameTest; // puts the class-level state back to a new process's
+    friend struct GameTestAccess; // tests put the class-level state back to a new process's
 
     static void Continue();
     static void End();
