@@ -110,20 +110,35 @@ TEST(ControlsMap, EveryListedControlIsThereCallsWhatItSaysAndCanBePressed) {
         auto* control = node->Get<platform::Control>();
         ASSERT_NE(control, nullptr) << "not a control";
 
+        // Every name is a real operation or field; the operations the control binds are among them (a row
+        // may also name what those call in turn, in brackets).
         int named = 0;
+        int bound = 0;
+        int operations = 0;
         for (std::sregex_iterator it(row.calls.begin(), row.calls.end(), call), end; it != end; ++it) {
             const std::string type = (*it)[1];
             const std::string member = (*it)[2];
             const platform::TypeInfo* info = platform::TypeRegistry::Instance().Find(type);
             ASSERT_NE(info, nullptr) << "no component type " << type;
             if (info->Op(member) != nullptr) {
-                EXPECT_TRUE(Calls(*control, type, member)) << "the control does not call " << type << "." << member;
+                ++operations;
+                bound += Calls(*control, type, member) ? 1 : 0;
             } else {
                 EXPECT_NE(info->Field(member), nullptr) << type << " has no operation or field " << member;
             }
             ++named;
         }
         EXPECT_GT(named, 0) << "the row names nothing it calls";
+        if (operations > 0) {
+            EXPECT_GT(bound, 0) << "the control calls none of the operations named";
+        }
+        for (const platform::Binding* b : Bindings(*control)) {
+            bool listed = b->operation == "Click" || b->operation == "Down" || b->operation == "Up" ||
+                          b->operation == "Exit" || b->operation == "Enter" ||
+                          b->operation == "ButtonClicked" ||
+                          row.calls.find("." + b->operation + "`") != std::string::npos;
+            EXPECT_TRUE(listed) << "the control calls " << b->operation << ", which the row does not name";
+        }
 
         Reveal(*node);
         s.Tick();

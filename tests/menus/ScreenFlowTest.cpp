@@ -83,8 +83,8 @@ TEST(ScreenFlow, TheSceneOpensFrozenOnTheFirstFrameOfToStart) {
 
 // The name is stored exactly as typed, whatever it holds, and confirming it loads the tutorial.
 TEST(ScreenFlow, TheNameIsStoredAsTypedAndLeadsToTheTutorial) {
-    const std::string names[] = {"Ada", "", "  two  spaces ", "Łukasz 名前 Ωμέγα", std::string("tab\tbell\a", 9),
-                                 "<b>bold</b>"};
+    const std::string names[] = {
+        "Ada", "", "  two  spaces ", "Łukasz 名前 Ωμέγα", std::string("tab\tbell\a", 9), "<b>bold</b>"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         MenusScene s;

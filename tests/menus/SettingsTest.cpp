@@ -66,7 +66,8 @@ TEST_F(SettingsTest, TheSwitchEndsAtItsEndValuesAndStoresTheFlagOnce) {
             if (frames == 5) {
                 toggle.Switching(); // a tap during the animation changes nothing
                 EXPECT_EQ(SettingsMenu::isVibration, !expectOn);
-                EXPECT_FALSE(s.prefs.HasKey("Vibration") && s.prefs.GetInt("Vibration") == (expectOn ? 1 : 0));
+                EXPECT_FALSE(s.prefs.HasKey("Vibration") &&
+                             s.prefs.GetInt("Vibration") == (expectOn ? 1 : 0));
             }
             s.Tick();
             ++frames;
@@ -159,8 +160,8 @@ TEST_F(SettingsTest, ThePressedLabelFollowsThePointer) {
     platform::Node& label = s.At("Canvas/Settings/Panel/Reset/Label");
     auto* text = label.Get<ButtonText>();
     const platform::Vec3 rest = label.localPosition;
-    const platform::Vec3 sunk{rest.x + static_cast<float>(text->offsetX), rest.y - static_cast<float>(text->offsetY),
-                              rest.z};
+    const platform::Vec3 sunk{rest.x + static_cast<float>(text->offsetX),
+                              rest.y - static_cast<float>(text->offsetY), rest.z};
     struct Step {
         void (ButtonText::*op)();
         platform::Vec3 at;
