@@ -19,15 +19,30 @@ const Data& Initialization::Config() {
     return data ? *data : empty;
 }
 
+namespace {
+// The configuration as read once per engine: the asset does not change while the game runs, so every
+// scene load gets the same immutable data (or the same error).
+struct LoadedData {
+    std::shared_ptr<const Data> data;
+    std::string error;
+};
+} // namespace
+
 void Initialization::OnCreate() {
     platform::Engine& engine = GetEngine();
-    auto loaded = std::make_shared<Data>();
-    std::string error;
-    if (LoadDataFile(engine.resources.FileOf(kDataPath), *loaded, error)) {
-        data = std::move(loaded);
+    const auto loaded = engine.resources.Asset<LoadedData>(kDataPath, [&engine](const std::string& path) {
+        auto result = std::make_shared<LoadedData>();
+        auto read = std::make_shared<Data>();
+        if (LoadDataFile(engine.resources.FileOf(path), *read, result->error)) {
+            result->data = std::move(read);
+        }
+        return result;
+    });
+    if (loaded->data) {
+        data = loaded->data;
     } else {
         data.reset();
-        engine.log.Error("<b>(Initialization)</b> The game cannot start: " + error);
+        engine.log.Error("<b>(Initialization)</b> The game cannot start: " + loaded->error);
         engine.Quit(2);
     }
     isConnected = engine.services.reachability != nullptr && engine.services.reachability->IsReachable();

@@ -3,7 +3,9 @@
 #include "ads/AdMob.h"
 #include "config/Tools.h"
 #include "leaderboard/LeaderboardsMenu.h"
+#include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
+#include "run/Game.h"
 #include "run/Highscore.h"
 #include "run/Score.h"
 
@@ -17,6 +19,8 @@ namespace {
 const platform::Registration<DeadMenu> registration{"DeadMenu", [](auto& t) {
                                                         t.Op("OpenMenu", &DeadMenu::OpenMenu);
                                                         t.Op("NotRestarted", &DeadMenu::NotRestarted);
+                                                        t.Op("Restart", &DeadMenu::Restart);
+                                                        t.Op("BackToMenu", &DeadMenu::BackToMenu);
                                                     }};
 } // namespace
 
@@ -33,6 +37,17 @@ void DeadMenu::OpenMenu() {
 
 void DeadMenu::NotRestarted() {
     StartMenu::restarted = false;
+}
+
+void DeadMenu::Restart() {
+    Game::RestartRun();
+}
+
+void DeadMenu::BackToMenu() {
+    NotRestarted();
+    if (ScreenChanger::instance != nullptr) {
+        ScreenChanger::instance->ToMenuAnim();
+    }
 }
 
 } // namespace velmora

@@ -166,7 +166,7 @@ void Game::End() {
     }
 }
 
-void Game::Restart() {
+void Game::RestartRun() {
     // Set before the transition plays: a clip whose reload step fires at once must already see it.
     StartMenu::restarted = true;
     ScreenChanger::ToRestartAnim();

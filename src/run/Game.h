@@ -51,8 +51,9 @@ class Game : public platform::Component {
     void DeclineContinue();
     // Polls the video networks once a second; a finished video for this request continues the run.
     platform::Routine CheckAdState();
-    // Reloads the scene straight into a run (the dead menu's restart control; a granted continue).
-    void Restart();
+    // Reloads the scene straight into a run (a granted continue; the dead menu's restart control).
+    void Restart() { RestartRun(); }
+    static void RestartRun();
 
     // The live controller's state; Driving when there is none.
     static State CurrentState();
@@ -63,7 +64,7 @@ class Game : public platform::Component {
     void OnFrame(float dt) override;
 
   private:
-    friend class GameTest; // puts the class-level state back to a new process's
+    friend struct GameTestAccess; // tests put the class-level state back to a new process's
 
     static void Continue();
     static void End();

@@ -13,11 +13,13 @@ class Resources;
 class AudioClip {
   public:
     static std::filesystem::path File(const Resources& resources, const std::string& clip);
-    // Length in seconds (cached per clip); 0 when the file is missing or unreadable.
+    // Length in seconds (cached); 0 when the file is missing or unreadable.
     static float Length(Engine& engine, const std::string& clip);
-    // Length in seconds read from the file: a PCM WAV's data size, or an Ogg Vorbis/Opus stream's last
-    // granule position. -1 when the file is not one of those.
+    // Length in seconds read from the file's headers: a PCM WAV's data size, or an Ogg Vorbis/Opus
+    // stream's last granule position. -1 when the file is not one of those.
     static double LengthOfFile(const std::filesystem::path& file);
+    // LengthOfFile, read once per file and engine (the running engine's resources hold the cache).
+    static double CachedLengthOfFile(const std::filesystem::path& file);
 };
 
 } // namespace platform
