@@ -1,42 +1,22 @@
-// Reloads of the game scene "Velmora" and the memory of many runs. Run a release build:
+// Reloads of the game scene "Velmora" as a run makes them: a restart (straight into a new run) and a
+// continue (into the same run, its score kept), 200 of each with a second of play between them. A
+// reload costs the tick whose end loads the scene plus the next one, which runs the new scene's queued
+// starts; both are timed together, beside the median of the ordinary ticks in between. Counters are
+// milliseconds (median, 90th percentile and maximum over the 200). Run a release build:
 //   build/release/bench/ReloadBench
-//   DISPLAY=:12 build/release/bench/ReloadBench --benchmark_filter=Window   (the runs in a window)
-//
-// Reload: a restart and a continue reload the whole scene between two frames. Each reload below is the
-// tick that ends with the load plus the tick that runs the new scene's first activations (the start
-// screen sends the run straight on), measured 200 times: median and maximum, and their ratio to one
-// 16.7 ms frame.
-//
-// Twenty runs: the game played from its menu through twenty runs (drive, crash, decline the continue,
-// the dead menu's restart), headless and in a window: peak resident memory, and the resident memory
-// after the first, tenth and twentieth run (no growth from run to run).
-#include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
-#include "run/PlayerController.h"
 
 #include "platform/audio/TraceAudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/ServiceSet.h"
-#include "platform/scene/Instantiate.h"
-#include "platform/scene/Node.h"
-#include "platform/scene/TypeRegistry.h"
-#include "platform/sdl/SdlApp.h"
 #include "platform/services/Log.h"
-#include "platform/services/PreferenceStore.h"
-#include "platform/ui/Button.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -44,229 +24,87 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFps = 60;
-constexpr float kFrame = 1.0f / kFps;
-constexpr double kBudgetMs = 1000.0 / kFps;
-
 class NullLog : public Log {
   public:
     void Info(std::string_view) override {}
     void Error(std::string_view) override {}
 };
 
-// Everything a launch has, offline, with the store in memory and a player who has chosen a name.
-struct Launch {
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kReloads = 200;
+
+// Everything a headless launch has, with the store in memory.
+struct GameProcess {
     NullLog log;
     ServiceSet services;
     TraceAudioDevice audio{{}, [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; }};
     std::unique_ptr<Engine> engine;
 
-    explicit Launch(bool headless) {
+    GameProcess() {
         LaunchOptions options;
-        options.headless = headless;
+        options.headless = true;
         options.prefs = ":memory:";
         options.online = false;
         options.time = "2026-06-01 12:00:00";
         std::string error;
-        services.Create(options, log, headless, error);
+        services.Create(options, log, true, error);
         engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
         services.Apply(engine->services);
-        if (headless) {
-            engine->services.audio = &audio;
-        }
-        engine->services.prefs->SetString("Username", "Bench");
+        engine->services.audio = &audio;
+        engine->LoadSceneNow("Velmora");
     }
-    ~Launch() { engine.reset(); }
-    void Tick() {
+    double TickMs() {
+        const auto start = Clock::now();
         engine->Tick(kFrame);
-        engine->input.EndTick();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-// Resident memory now and at its peak, in MiB (VmRSS and VmHWM of /proc/self/status).
-double StatusMiB(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.starts_with(field + ":")) {
-            return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024.0;
-        }
-    }
-    return 0.0;
+double Percentile(std::vector<double> values, double at) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(at * static_cast<double>(values.size())))];
 }
 
 void Reloads(benchmark::State& state, bool continued) {
-    std::vector<double> ms;
+    std::vector<double> reloads;
+    std::vector<double> ticks;
     for (auto _ : state) {
-        Launch launch(true);
-        launch.engine->LoadSceneNow("Velmora");
-        for (int i = 0; i < kFps; ++i) {
-            launch.Tick();
+        GameProcess game;
+        for (int i = 0; i < 60; ++i) {
+            game.TickMs();
         }
-        ms.clear();
-        for (int i = 0; i < 200; ++i) {
+        reloads.clear();
+        ticks.clear();
+        for (int reload = 0; reload < kReloads; ++reload) {
+            // What the run's restart and continue set before their reload.
+            // A continue is a restart that keeps the run's score.
             velmora::StartMenu::restarted = true;
             velmora::Game::continueGame = continued;
-            launch.engine->LoadScene("Velmora");
-            auto start = Clock::now();
-            launch.Tick(); // ends with the load
-            launch.Tick(); // the new scene's first activations
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            for (int j = 0; j < 10; ++j) {
-                launch.Tick();
+            game.engine->LoadScene("Velmora");
+            reloads.push_back(game.TickMs() + game.TickMs());
+            for (int i = 0; i < 60; ++i) {
+                ticks.push_back(game.TickMs());
             }
         }
     }
-    double median = Median(ms);
-    double max = *std::max_element(ms.begin(), ms.end());
-    state.counters["median_ms"] = median;
-    state.counters["max_ms"] = max;
-    state.counters["median_over_frame"] = median / kBudgetMs;
-    state.counters["max_over_frame"] = max / kBudgetMs;
+    state.counters["reload_median_ms"] = Percentile(reloads, 0.5);
+    state.counters["reload_p90_ms"] = Percentile(reloads, 0.9);
+    state.counters["reload_max_ms"] = Percentile(reloads, 1.0);
+    state.counters["tick_median_ms"] = Percentile(ticks, 0.5);
+    // Against one frame at 60 frames a second: below 1 the reload fits in a frame.
+    state.counters["reload_median_over_frame"] = Percentile(reloads, 0.5) / (1000.0 * kFrame);
+    state.counters["reload_max_over_frame"] = Percentile(reloads, 1.0) / (1000.0 * kFrame);
 }
 
-void BM_ReloadOnRestart(benchmark::State& state) {
+void BM_RestartVelmora(benchmark::State& state) {
     Reloads(state, false);
 }
-BENCHMARK(BM_ReloadOnRestart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RestartVelmora)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ReloadOnContinue(benchmark::State& state) {
+void BM_ContinueVelmora(benchmark::State& state) {
     Reloads(state, true);
 }
-BENCHMARK(BM_ReloadOnContinue)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Plays the runs as a player would, from the overlay (which outlives the reloads): the play control,
-// a crash a second into the run, the continue declined, the dead menu's restart. Where no main menu puts
-// the vehicle on the road, it puts one there.
-class RunPlayer : public Component {
-  public:
-    int runs = 20;
-    std::vector<double> residentMiB; // after each run
-    int done = 0;
-
-  protected:
-    void OnFrame(float dt) override {
-        Engine& engine = GetEngine();
-        if (engine.SceneLoadPending()) {
-            return;
-        }
-        if (engine.ActiveSceneName() != scene) {
-            scene = engine.ActiveSceneName();
-        }
-        waited += dt;
-        Node& root = engine.Root();
-        Node* game = root.Find("Canvas/Game");
-        if (game == nullptr) {
-            return;
-        }
-        if (velmora::PlayerController::playerController == nullptr) {
-            if (Node* traffic = root.Child("Traffic")) {
-                Instantiate(*engine.resources.LoadAll("Game/Prefab/Player")[0], *traffic);
-            }
-            return;
-        }
-        using State = velmora::Game::State;
-        if (!game->ActiveInHierarchy()) {
-            Node* end = root.Find("Canvas/End");
-            if (end != nullptr && end->ActiveInHierarchy()) {
-                Node* dead = root.Find("Canvas/Dead Menu");
-                if (dead != nullptr && dead->localScale.x == 0.0f && waited > 0.5f) {
-                    TypeRegistry::Invoke(*dead, "OpenMenu"); // where no end screen opens it
-                    waited = 0.0f;
-                } else if (dead != nullptr && dead->localScale.x > 0.99f && waited > 0.5f) {
-                    residentMiB.push_back(StatusMiB("VmRSS"));
-                    if (++done == runs) {
-                        engine.Quit();
-                        return;
-                    }
-                    Press(root, "Canvas/Dead Menu/Restart");
-                    waited = 0.0f;
-                }
-            } else if (velmora::ScreenChanger::instance != nullptr &&
-                       !velmora::ScreenChanger::instance->Busy() && waited > 1.0f) {
-                velmora::ScreenChanger::instance->ToGameAnim(); // the main menu's play control
-                waited = 0.0f;
-            }
-            return;
-        }
-        State state = velmora::Game::CurrentState();
-        if (state == State::Driving && velmora::PlayerController::playerController->ControlsEnabled() &&
-            waited > 1.0f) {
-            velmora::PlayerController::Crash();
-            waited = 0.0f;
-        } else if (state == State::ContinueOffered && waited > 0.3f) {
-            Press(root, "Canvas/Game/Continue/Panel/No Thanks");
-            waited = 0.0f;
-        }
-    }
-
-  private:
-    static void Press(Node& root, const std::string& path) {
-        if (Node* node = root.Find(path)) {
-            if (auto* button = node->Get<Button>()) {
-                Binding::InvokeAll(button->onClick);
-            }
-        }
-    }
-    std::string scene;
-    float waited = 0.0f;
-};
-const Registration<RunPlayer> registration{"RunPlayer"};
-
-void Report(benchmark::State& state, const RunPlayer& player) {
-    const auto& mib = player.residentMiB;
-    if (mib.size() < 20) {
-        state.SkipWithError("the runs did not all finish");
-        return;
-    }
-    state.counters["rss_run1_MiB"] = mib[0];
-    state.counters["rss_run10_MiB"] = mib[9];
-    state.counters["rss_run20_MiB"] = mib[19];
-    state.counters["growth_run10_to_20_MiB"] = mib[19] - mib[9];
-    state.counters["peak_rss_MiB"] = StatusMiB("VmHWM");
-}
-
-void BM_TwentyRunsHeadless(benchmark::State& state) {
-    for (auto _ : state) {
-        Launch launch(true);
-        auto& player = launch.engine->Overlay().CreateChild("Run Player").Add<RunPlayer>();
-        int loads = 0;
-        launch.engine->onSceneLoaded.push_back([&loads](const std::string&) { ++loads; });
-        launch.engine->LoadSceneNow("Velmora");
-        for (int i = 0; i < 60 * 60 * kFps && !launch.engine->QuitRequested(); ++i) {
-            launch.Tick();
-        }
-        state.counters["loads"] = loads;
-        state.counters["game_s"] = launch.engine->Time();
-        Report(state, player);
-    }
-}
-BENCHMARK(BM_TwentyRunsHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_TwentyRunsWindow(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no display (run it under Xvfb: DISPLAY=:12)");
-        return;
-    }
-    for (auto _ : state) {
-        Launch launch(false);
-        SdlApp app(*launch.engine, SdlApp::Options{});
-        if (!app.Ok()) {
-            state.SkipWithError(app.Error().c_str());
-            return;
-        }
-        auto& player = launch.engine->Overlay().CreateChild("Run Player").Add<RunPlayer>();
-        launch.engine->LoadSceneNow("Velmora");
-        app.Run();
-        Report(state, player);
-    }
-}
-BENCHMARK(BM_TwentyRunsWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContinueVelmora)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

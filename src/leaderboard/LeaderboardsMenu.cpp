@@ -235,7 +235,6 @@ platform::Routine LeaderboardsMenu::Load() {
         platform::Node& row = platform::Instantiate(*rowTemplate, *container);
         SetRow(row, entries[i]);
         row.SetActive(true); // the template may be kept hidden
-
     }
     rowTemplate->Remove();
     LayOut(*container, static_cast<int>(shown), config.scoreAmount);

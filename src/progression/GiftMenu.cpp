@@ -26,6 +26,7 @@ const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
                                                         t.Field("frameAnim", &GiftMenu::frameAnim);
                                                         t.Field("giftButton", &GiftMenu::giftButton);
                                                         t.Op("Open", &GiftMenu::Open);
+                                                        t.Op("Close", &GiftMenu::Close);
                                                         t.Op("Reward", &GiftMenu::Reward);
                                                         t.Op("AdReward", &GiftMenu::AdReward);
                                                         t.Op("SetDoubleAdReward",
@@ -146,6 +147,10 @@ void GiftMenu::SetDoubleAdReward() {
     if (Available()) {
         RequestVideo(2);
     }
+}
+
+void GiftMenu::Close() {
+    StopAllRoutines();
 }
 
 void GiftMenu::RequestVideo(int factor) {

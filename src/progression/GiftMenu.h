@@ -42,6 +42,8 @@ class GiftMenu : public platform::Component {
     // Get the gift now for a video (while locked), or double it for a video (while available).
     void AdReward();
     void SetDoubleAdReward();
+    // The panel's close control: a video still awaited pays nothing any more.
+    void Close();
     // Locks the gift and restarts the countdown from the configured duration.
     void ResetTimer();
     // Shows the available (true) or locked (false) controls.
