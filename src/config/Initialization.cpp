@@ -22,13 +22,14 @@ const Data& Initialization::Config() {
 void Initialization::OnCreate() {
     platform::Engine& engine = GetEngine();
     auto loaded = std::make_shared<Data>();
-    std::string error;
-    if (LoadDataFile(engine.resources.FileOf(kDataPath), *loaded, error)) {
+    const std::filesystem::path file = engine.resources.FileOf(kDataPath);
+    DataProblem problem;
+    if (LoadDataFile(engine.resources.Root(), file, *loaded, problem)) {
         data = std::move(loaded);
     } else {
+        // Reported like any fault in a data file: on stderr, and the game exits with status 2.
         data.reset();
-        engine.log.Error("<b>(Initialization)</b> The game cannot start: " + error);
-        engine.Quit(2);
+        engine.ReportDataError(platform::DataError(file.string(), problem.pointer, problem.message));
     }
     isConnected = engine.services.reachability != nullptr && engine.services.reachability->IsReachable();
 }

@@ -1,11 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/ResourceFile.h"
 #include "platform/scene/Resources.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace platform {
@@ -26,11 +26,12 @@ uint16_t U16(const unsigned char* p) {
 }
 
 std::vector<unsigned char> ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    std::string why;
+    if (!ReadResourceFile(file, bytes, why)) {
         return {};
     }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 double WavLength(const std::vector<unsigned char>& d) {
@@ -94,6 +95,9 @@ double OggLength(const std::vector<unsigned char>& d) {
 
 std::filesystem::path AudioClip::File(const Resources& resources, const std::string& clip) {
     std::filesystem::path p = resources.Root() / clip;
+    if (!ResourceFile::Inside(resources.Root(), p)) {
+        return {}; // no file: the clip plays as silence
+    }
     if (p.has_extension()) {
         return p;
     }
