@@ -106,6 +106,10 @@ void GameMusic::Loop() {
     }
     source->loop = false;
     ++n;
+    // Straight after a load into a run the source holds no clip yet: there is no length to wait for.
+    if (source->clip.empty()) {
+        return;
+    }
     float length = platform::AudioClip::Length(GetEngine(), source->clip);
     // A missing clip has no length; scheduling after 0 s would restart the song every frame.
     if (length > 0.0f) {

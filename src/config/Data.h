@@ -67,6 +67,7 @@ struct Challenge {
 
 // The web leaderboard. `privateCode` lets its holder write entries: never log it.
 struct Leaderboards {
+    std::string webURL; // the service's base address, http:// or https://, ending in a slash
     std::string privateCode;
     std::string publicCode;
     int scoreAmount = 0; // top entries requested and listed

@@ -48,6 +48,7 @@ template <class Visit> void VisitFields(Challenge& r, Visit&& visit) {
 }
 
 template <class Visit> void VisitFields(Leaderboards& r, Visit&& visit) {
+    visit("webURL", r.webURL);
     visit("privateCode", r.privateCode);
     visit("publicCode", r.publicCode);
     visit("scoreAmount", r.scoreAmount);

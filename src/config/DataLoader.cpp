@@ -252,6 +252,9 @@ void CheckChallenges(const Data& data, Problems& problems) {
 
 void CheckLeaderboards(const Data& data, Problems& problems) {
     const Leaderboards& l = data.leaderboards;
+    // Codes and numbers are appended to it as path segments.
+    problems.Require(IsWebAddress(l.webURL) && l.webURL.back() == '/', "/leaderboards/webURL",
+                     "must be an http:// or https:// address ending in '/'");
     // Score posts go out even with the leaderboard switched off, so the codes are checked either way.
     problems.Require(IsPlainToken(l.privateCode, "-_"), "/leaderboards/privateCode",
                      "may only hold letters, digits, '-' and '_'");

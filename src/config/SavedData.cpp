@@ -45,6 +45,11 @@ void SavedData::SetString(const std::string& key, const std::string& value) {
     }
 }
 
+bool SavedData::IsStored(const std::string& key) {
+    platform::PreferenceStore* store = Store();
+    return store == nullptr || store->IsStored(key);
+}
+
 void SavedData::DeleteAll() {
     if (platform::PreferenceStore* store = Store()) {
         store->DeleteAll();

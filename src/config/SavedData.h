@@ -48,6 +48,8 @@ class SavedData {
     static void SetInt(const std::string& key, int value);
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
+    // False while the store could not write the value last set for `key` (it keeps it and retries).
+    static bool IsStored(const std::string& key);
     static bool GetFlag(const std::string& key) { return GetInt(key) == 1; }
     static void SetFlag(const std::string& key, bool on) { SetInt(key, on ? 1 : 0); }
     // The settings reset: every key of the store, progress and settings alike.

@@ -1,12 +1,21 @@
 #include "config/Tools.h"
 
+#include "audio/GameSounds.h"
 #include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "menus/MainMenu.h"
 #include "menus/StartMenu.h"
+#include "progression/AchievementUnlocked.h"
+#include "progression/GiftMenu.h"
+#include "progression/Saturating.h"
 #include "run/Game.h"
+#include "run/Score.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/CacheFolder.h"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -63,9 +72,78 @@ void Tools::DeleteCache() {
     engine->services.cache->Clear(engine->log);
 }
 
-void Tools::AchievementIncrease(const std::string& /*name*/) {}
-void Tools::AchievementIncrease(const std::string& /*name*/, int /*n*/) {}
-void Tools::ChallengeIncrease(const std::string& /*name*/) {}
-void Tools::ChallengeCompleted(const Challenge& /*challenge*/) {}
+void Tools::StartTimer() {
+    if (tools != nullptr && tools->IsLive()) {
+        GiftMenu::StartCountdown(*tools);
+    }
+}
+
+void Tools::AchievementIncrease(const std::string& name) {
+    AchievementIncrease(name, 1);
+}
+
+void Tools::AchievementIncrease(const std::string& name, int n) {
+    const Data& data = Initialization::Config();
+    // A negative step would lower progress that never goes back.
+    if (!data.general.achievementsActive || n < 0) {
+        return;
+    }
+    for (size_t i = 0; i < data.achievements.size(); ++i) {
+        const Achievement& achievement = data.achievements[i];
+        if (achievement.name != name) {
+            continue;
+        }
+        std::string key = SavedData::AchievementKey(achievement.name);
+        int stored = SavedData::GetInt(key);
+        if (stored >= achievement.scoreToReach) {
+            continue;
+        }
+        int progress = stored;
+        if (achievement.saveScore) {
+            progress = SaturatingAdd(stored, n);
+        } else {
+            // Counted within this scene; a scene without the toolbox starts its counters here.
+            if (achievementScore.size() < data.achievements.size()) {
+                achievementScore.resize(data.achievements.size(), 0);
+            }
+            achievementScore[i] = SaturatingAdd(achievementScore[i], n);
+            progress = std::max(stored, achievementScore[i]);
+        }
+        if (progress != stored) {
+            SavedData::SetInt(key, progress);
+        }
+        if (progress >= achievement.scoreToReach) {
+            MainMenu::ActivateMark("Achievements");
+            AchievementUnlocked::ShowAchievementUnlocked(static_cast<int>(i));
+            DisplayLog("<b>(Achievements)</b> Achievement: \"" + achievement.name + "\" completed");
+        }
+        return;
+    }
+}
+
+void Tools::ChallengeIncrease(const std::string& name) {
+    const std::vector<Challenge>& challenges = Initialization::Config().challenges;
+    if (!challengeMode || challengeNumber < 0 || challengeNumber >= static_cast<int>(challenges.size())) {
+        return;
+    }
+    const Challenge& challenge = challenges[static_cast<size_t>(challengeNumber)];
+    if (challenge.name != name) {
+        return;
+    }
+    challengeScore = SaturatingAdd(challengeScore, 1);
+    Score::UpdateText();
+    if (challengeScore == challenge.score) {
+        ChallengeCompleted(challenge);
+    }
+}
+
+void Tools::ChallengeCompleted(const Challenge& challenge) {
+    SavedData::SetInt(SavedData::ChallengeKey(challenge.name), 1);
+    completed = true;
+    Score::ChangeColor();
+    GameSounds::Play(Initialization::Config().sounds.completed);
+    MainMenu::ActivateMark("Challenges");
+    DisplayLog("<b>(Challenges)</b> Challenge \"" + challenge.name + "\" Completed");
+}
 
 } // namespace velmora

@@ -28,6 +28,10 @@ class Tools : public platform::Component {
     // Empties the temporary cache folder (files and sub-folders; the folder itself stays).
     static void DeleteCache();
 
+    // Starts the timed gift's countdown (GiftMenu) as a sequence of this component; a running one is
+    // replaced.
+    static void StartTimer();
+
     // One step (or n steps) of the achievement called `name`; names of no configured achievement are
     // inert. Announces a completion once.
     static void AchievementIncrease(const std::string& name);

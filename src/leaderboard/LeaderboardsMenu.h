@@ -3,6 +3,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -46,8 +47,23 @@ class LeaderboardsMenu : public platform::Component {
     platform::Routine Add();
     platform::Routine Load();
 
+    // How many keys the registration tries before it gives up for this launch.
+    static constexpr int kRegisterTries = 10;
+    // Game time between the registration write and the read that checks the key is still the player's.
+    static constexpr float kRegisterCheckDelay = 1.0f;
+    // Names longer than this many characters are cut with an ellipsis in the rows.
+    static constexpr std::size_t kNameLength = 16;
+    // Height of one row in the list, in the UI's units.
+    static constexpr float kRowHeight = 20.0f;
+
   protected:
+    void OnCreate() override;
     void OnStart() override;
+
+  private:
+    // webURL from the configuration, or from the command line's --leaderboard when given.
+    static void RefreshWebURL();
+    void LayOut(platform::Node& container, int n, int scoreAmount);
 };
 
 } // namespace velmora

@@ -1,5 +1,10 @@
 #include "menus/DisplayCar.h"
 
+#include "menus/Flash.h"
+#include "menus/MainMenu.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -10,6 +15,9 @@ const platform::Registration<DisplayCar> registration{"DisplayCar", [](auto& t) 
                                                           t.Op("DisplayCarOut", &DisplayCar::DisplayCarOut);
                                                           t.Op("DestroyVehicle", &DisplayCar::DestroyVehicle);
                                                       }};
+
+// Among the showcase's children the vehicle sits above its backdrop and glow, below its title.
+constexpr int kVehicleSiblingIndex = 2;
 } // namespace
 
 DisplayCar::~DisplayCar() {
@@ -19,16 +27,54 @@ DisplayCar::~DisplayCar() {
 }
 
 void DisplayCar::OnCreate() {
-    if (instance != nullptr && instance != this && instance->InScene()) {
+    if (instance != nullptr && instance != this && instance->InScene() && !instance->GetNode().IsRemoved()) {
         GetNode().Remove();
         return;
     }
     instance = this;
 }
 
-void DisplayCar::OnStart() {}
-void DisplayCar::NewCar(const platform::Node& /*vehicleTemplate*/) {}
-void DisplayCar::DisplayCarOut() {}
-void DisplayCar::DestroyVehicle() {}
+void DisplayCar::OnStart() {
+    if (instance == this) {
+        anim = GetNode().Get<platform::Animation>();
+    }
+}
+
+void DisplayCar::NewCar(const platform::Node& vehicleTemplate) {
+    if (instance == nullptr) {
+        return;
+    }
+    DisplayCar& showcase = *instance;
+    platform::Node& copy = platform::Instantiate(vehicleTemplate, showcase.GetNode());
+    showcase.vehicle = &copy;
+    copy.SetSiblingIndex(kVehicleSiblingIndex);
+    if (platform::Node* body = copy.Child("Vehicle")) {
+        body->SetWorldPosition({0.0f, 0.0f, body->WorldPosition().z});
+    }
+    if (platform::Node* shadow = copy.Child("Square-Shadow")) {
+        shadow->SetActive(false);
+    }
+    MainMenu::Paint(copy, {1.0f, 1.0f, 1.0f, 1.0f});
+    Flash::Show();
+    if (showcase.anim == nullptr) {
+        showcase.anim = showcase.GetNode().Get<platform::Animation>();
+    }
+    if (showcase.anim != nullptr) {
+        showcase.anim->Play("DisplayCarIn");
+    }
+}
+
+void DisplayCar::DisplayCarOut() {
+    if (anim != nullptr) {
+        anim->Play("DisplayCarOut");
+    }
+}
+
+void DisplayCar::DestroyVehicle() {
+    if (vehicle != nullptr) {
+        vehicle->Remove();
+        vehicle = nullptr;
+    }
+}
 
 } // namespace velmora

@@ -1,10 +1,25 @@
 #include "menus/MainMenu.h"
 
+#include "audio/GameSounds.h"
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+#include "menus/DisplayCar.h"
+#include "menus/StartMenu.h"
 #include "progression/ExitMenu.h"
+#include "progression/Wallet.h"
 #include "run/PlayerController.h"
 
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <array>
+#include <string>
 
 namespace velmora {
 
@@ -19,6 +34,11 @@ const platform::Registration<MainMenu> registration{"MainMenu", [](auto& t) {
                                                         t.Op("BeforeCar", &MainMenu::BeforeCar);
                                                         t.Op("NextCar", &MainMenu::NextCar);
                                                     }};
+
+constexpr const char* kVehiclesPath = "Game/Prefab/Player";
+// The images of a vehicle that take its colour (a silhouette is all black).
+constexpr std::array<const char*, 4> kColouredParts{"Vehicle/Body", "Vehicle/Wheel LB", "Vehicle/Wheel RB",
+                                                    "Vehicle/Wheel RF"};
 } // namespace
 
 MainMenu::~MainMenu() {
@@ -33,20 +53,176 @@ void MainMenu::OnCreate() {
     mainMenu = &GetNode();
 }
 
-void MainMenu::OnStart() {}
-void MainMenu::OnFrame(float /*dt*/) {}
-void MainMenu::Play() {}
-void MainMenu::Buy() {}
-void MainMenu::BeforeCar() {}
-void MainMenu::NextCar() {}
-void MainMenu::CheckPurchase() {}
-void MainMenu::CarColors(platform::Color /*col*/) {}
-void MainMenu::NewVehicle() {}
-void MainMenu::ActivateMark(const std::string& /*name*/) {}
-void MainMenu::ShowSelectedVehicle() {}
+void MainMenu::OnStart() {
+    if (!StartMenu::restarted) {
+        startCoins = 0;
+    }
+    openMenu = false;
+    playerVehicles = GetEngine().resources.LoadAll(kVehiclesPath);
+    selectedVehicle = SavedData::GetInt(SavedData::kSelectedVehicle);
+    if (playerVehicles.empty()) {
+        Tools::DisplayLog("<b>(Garage)</b> No vehicles under " + std::string(kVehiclesPath) + ".");
+        return;
+    }
+    // A vehicle removed in an update leaves its index behind; the first vehicle takes its place.
+    if (Vehicle(selectedVehicle) == nullptr) {
+        Tools::DisplayLog("<b>(Garage)</b> Stored vehicle " + std::to_string(selectedVehicle) +
+                          " does not exist; the first vehicle is shown.");
+        selectedVehicle = 0;
+    }
+    if (traffic != nullptr) {
+        platform::Instantiate(*Vehicle(selectedVehicle), *traffic);
+    }
+    player = Vehicle(selectedVehicle)->Get<PlayerController>();
+}
+
+void MainMenu::OnFrame(float /*dt*/) {
+    if (GetEngine().input.backKeyDown && !openMenu) {
+        if (exit != nullptr) {
+            exit->OpenMenu();
+        }
+        Tools::DisplayLog("<b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).");
+    }
+}
+
+void MainMenu::Play() {
+    startCoins = Wallet::GetCoins();
+}
+
+void MainMenu::BeforeCar() {
+    if (PlayerController::finishedDriveIn && selectedVehicle > 0) {
+        selectedVehicle -= 1;
+        NewVehicle();
+    }
+}
+
+void MainMenu::NextCar() {
+    if (PlayerController::finishedDriveIn && selectedVehicle < static_cast<int>(playerVehicles.size()) - 1) {
+        selectedVehicle += 1;
+        NewVehicle();
+    }
+}
+
+void MainMenu::NewVehicle() {
+    platform::Node* vehicle = Vehicle(selectedVehicle);
+    if (vehicle == nullptr) {
+        return;
+    }
+    if (PlayerController::playerController != nullptr) {
+        PlayerController::playerController->DriveOut();
+    }
+    player = vehicle->Get<PlayerController>();
+    CheckPurchase();
+    if (traffic != nullptr) {
+        platform::Instantiate(*vehicle, *traffic);
+    }
+}
+
+bool MainMenu::IsLocked(int index) const {
+    platform::Node* vehicle = Vehicle(index);
+    auto* controller = vehicle != nullptr ? vehicle->Get<PlayerController>() : nullptr;
+    return controller != nullptr && controller->cost >= 1 &&
+           SavedData::GetInt(SavedData::VehiclePurchasedKey(index)) == 0;
+}
+
+void MainMenu::CheckPurchase() {
+    if (IsLocked(selectedVehicle)) {
+        if (platform::Node* price = buy != nullptr ? buy->Child("Price") : nullptr) {
+            if (auto* text = price->Get<platform::Text>()) {
+                text->text = std::to_string(player->cost);
+            }
+        }
+        SetActive(buy, true);
+        SetActive(play, false);
+        CarColors({0.0f, 0.0f, 0.0f, 1.0f});
+        return;
+    }
+    SetActive(buy, false);
+    SetActive(play, true);
+    SavedData::SetInt(SavedData::kSelectedVehicle, selectedVehicle);
+}
+
+void MainMenu::CarColors(platform::Color col) {
+    if (platform::Node* vehicle = Vehicle(selectedVehicle)) {
+        Paint(*vehicle, col);
+    }
+}
+
+void MainMenu::Paint(platform::Node& vehicle, platform::Color col) {
+    for (const char* part : kColouredParts) {
+        platform::Node* node = vehicle.Find(part);
+        if (auto* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
+            image->color = col;
+        }
+    }
+}
+
+void MainMenu::Buy() {
+    // The price is the one of the vehicle on show, which may not be driving yet; a vehicle that is free
+    // or already bought is never paid for again.
+    if (!IsLocked(selectedVehicle)) {
+        return;
+    }
+    int cost = player->cost;
+    // The balance must be larger than the price: a purchase never spends the wallet down to 0.
+    if (cost >= Wallet::GetCoins()) {
+        return;
+    }
+    SavedData::SetInt(SavedData::VehiclePurchasedKey(selectedVehicle), 1);
+    CheckPurchase();
+    Wallet::RemoveCoins(cost);
+    DisplayCar::NewCar(*Vehicle(selectedVehicle));
+    CarColors({1.0f, 1.0f, 1.0f, 1.0f});
+    GameSounds::Play(Initialization::Config().sounds.unlocked);
+    Tools::DisplayLog("<b>(Garage)</b> Vehicle " + std::to_string(selectedVehicle) + " bought for " +
+                      std::to_string(cost) + ".");
+    NewVehicle();
+}
+
+void MainMenu::ActivateMark(const std::string& name) {
+    platform::Node* button = mainMenu != nullptr ? mainMenu->Child(name) : nullptr;
+    platform::Node* mark = button != nullptr ? button->Child("Mark") : nullptr;
+    if (auto* anim = mark != nullptr ? mark->Get<platform::Animation>() : nullptr) {
+        anim->Play("MarkGrow");
+    }
+    SavedData::SetInt(SavedData::MarkKey(name), 1);
+}
+
+void MainMenu::ShowSelectedVehicle() {
+    if (instance == nullptr || !IsLockedOnShow()) {
+        return;
+    }
+    MainMenu& menu = *instance;
+    int owned = SavedData::GetInt(SavedData::kSelectedVehicle);
+    menu.selectedVehicle = menu.Vehicle(owned) != nullptr ? owned : 0;
+    menu.player = menu.Vehicle(menu.selectedVehicle)->Get<PlayerController>();
+    menu.CheckPurchase();
+    // The silhouette leaves at once rather than driving out, so that the run never takes it.
+    if (menu.traffic != nullptr) {
+        for (size_t i = 0; i < menu.traffic->ChildCount(); ++i) {
+            platform::Node* child = menu.traffic->Child(i);
+            if (child->Get<PlayerController>() != nullptr) {
+                child->Remove();
+            }
+        }
+        platform::Instantiate(*menu.Vehicle(menu.selectedVehicle), *menu.traffic);
+    }
+}
+
+bool MainMenu::IsLockedOnShow() {
+    return instance != nullptr && instance->IsLocked(instance->selectedVehicle);
+}
 
 platform::Node* MainMenu::Vehicle(int index) const {
-    return index >= 0 && index < static_cast<int>(playerVehicles.size()) ? playerVehicles[index] : nullptr;
+    return index >= 0 && index < static_cast<int>(playerVehicles.size())
+               ? playerVehicles[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+void MainMenu::SetActive(platform::Node* node, bool active) {
+    if (node != nullptr) {
+        node->SetActive(active);
+    }
 }
 
 } // namespace velmora

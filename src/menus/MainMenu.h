@@ -44,6 +44,10 @@ class MainMenu : public platform::Component {
     // Puts the stored selection back on the road if a locked vehicle is on show, so that a run started
     // from elsewhere (a challenge) drives a vehicle the player owns.
     static void ShowSelectedVehicle();
+    // The vehicle on show is for sale and not bought.
+    static bool IsLockedOnShow();
+    // Colours the images of a vehicle that make its silhouette.
+    static void Paint(platform::Node& vehicle, platform::Color col);
 
   protected:
     void OnCreate() override;
@@ -53,6 +57,8 @@ class MainMenu : public platform::Component {
   private:
     void NewVehicle();
     platform::Node* Vehicle(int index) const;
+    bool IsLocked(int index) const;
+    static void SetActive(platform::Node* node, bool active);
 
     static inline platform::Node* mainMenu = nullptr;
     static inline MainMenu* instance = nullptr;

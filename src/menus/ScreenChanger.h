@@ -2,18 +2,74 @@
 
 #include "platform/scene/Component.h"
 
+#include <string>
+
+namespace platform {
+class Animation;
+class Node;
+} // namespace platform
+
 namespace velmora {
 
-// The animated transitions between the screens. Only the operations the main menu and the reward
-// pop-up call are here yet.
+// The full-screen transitions between the opening pose, the main menu, the run, the end screen, the
+// tutorial and quitting. Each transition is a clip on the screen changer's node ("ToStart", "ToGame",
+// "ToResume", "ToEnd", "ToMenu", "ToExit", "ToTutorial") whose events call the steps below, which swap
+// the screen nodes, reload the scene, load the tutorial or quit.
+//
+// Hooks: OnCreate once per scene load (publishes `instance`); OnStart once (freezes the scene on the
+// first frame of "ToStart", the opening pose). A transition asked for while the one playing still has
+// steps to fire is ignored, so two clips never fight over the screens.
 class ScreenChanger : public platform::Component {
   public:
+    ~ScreenChanger() override;
+
+    platform::Node* menu = nullptr; // the main menu screen
+    platform::Node* game = nullptr; // the run's screen
+    platform::Node* end = nullptr;  // the end screen
+
     static inline ScreenChanger* instance = nullptr;
 
-    // Plays "ToStart": the opening pose to the main menu.
-    static void ToStartAnim();
-    // Plays "ToGame": the main menu to the run.
+    // Class-level transitions.
+    static void ToStartAnim();   // opening pose -> main menu
+    static void ToResumeAnim();  // opening pose -> run, after a restart or a continue
+    static void ToRestartAnim(); // run or end screen -> reloaded scene ("ToMenu")
+
+    // Transitions on the component (controls bind to them).
     void ToGameAnim();
+    void ToMenuAnim();
+    void ToEndAnim();
+    void ToExitAnim();
+    void ToTutorialAnim();
+
+    // Steps, called by the clips' events.
+    void ToGame();
+    void EnableControls();
+    void ToEnd();
+    void ToMenu();
+    void ToExit();
+    void ToTutorial();
+
+    // Whether a transition is under way that still has steps to fire (later requests are ignored).
+    bool Busy() const;
+
+    // Operations for controls that start the class-level transitions.
+    void ToStartAnimControl() { ToStartAnim(); }
+    void ToResumeAnimControl() { ToResumeAnim(); }
+    void ToRestartAnimControl() { ToRestartAnim(); }
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+  private:
+    // Plays the clip unless a transition with steps still to fire is playing; `steps` is how many step
+    // events the clip fires.
+    bool Play(const std::string& clip, int steps);
+    void StepFired();
+
+    static inline platform::Animation* anim = nullptr;
+    std::string playing;  // the clip of the last transition started
+    int pendingSteps = 0; // steps of that clip still to fire
 };
 
 } // namespace velmora

@@ -1,11 +1,110 @@
 #include "menus/SettingsMenu.h"
 
+#include "audio/GameMusic.h"
+#include "audio/GameSounds.h"
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+#include "menus/MainMenu.h"
+#include "menus/NotSupported.h"
+#include "menus/StartMenu.h"
+#include "progression/Wallet.h"
+#include "run/Game.h"
+#include "run/Score.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Vibrator.h"
+#include "platform/ui/Slider.h"
+
+#include <vector>
 
 namespace velmora {
 
 namespace {
-const platform::Registration<SettingsMenu> registration{"SettingsMenu"};
+const platform::Registration<SettingsMenu> registration{
+    "SettingsMenu", [](auto& t) {
+        t.Field("musicSlider", &SettingsMenu::musicSlider);
+        t.Field("soundSlider", &SettingsMenu::soundSlider);
+        t.Op("ChangeMusicVolume", &SettingsMenu::ChangeMusicVolume);
+        t.Op("ChangeSoundVolume", &SettingsMenu::ChangeSoundVolume);
+        t.Op("ResetGame", &SettingsMenu::ResetGame);
+        t.Op("CheckVibration", &SettingsMenu::CheckVibration);
+    }};
 } // namespace
+
+void SettingsMenu::OnStart() {
+    const General& general = Initialization::Config().general;
+    if (SavedData::GetInt(SavedData::kNewSettings) == 0) {
+        if (general.musicActive) {
+            SavedData::SetFloat(SavedData::kMusicVolume, 1.0f);
+        }
+        if (general.soundsActive) {
+            SavedData::SetFloat(SavedData::kSoundVolume, 1.0f);
+        }
+        SavedData::SetInt(SavedData::kNewSettings, 1);
+    }
+    if (general.musicActive) {
+        ChangeMusicVolume(SavedData::GetFloat(SavedData::kMusicVolume));
+    }
+    if (general.soundsActive) {
+        ChangeSoundVolume(SavedData::GetFloat(SavedData::kSoundVolume));
+    }
+    isVibration = SavedData::GetInt(SavedData::kVibration) == 1;
+}
+
+void SettingsMenu::ChangeMusicVolume(float value) {
+    GameMusic::ChangeVolume(value);
+    SavedData::SetFloat(SavedData::kMusicVolume, value);
+    if (musicSlider != nullptr) {
+        musicSlider->SetValue(value); // raises its change event, and so this again, only when it differs
+    }
+}
+
+void SettingsMenu::ChangeSoundVolume(float value) {
+    GameSounds::ChangeVolume(value);
+    SavedData::SetFloat(SavedData::kSoundVolume, value);
+    if (soundSlider != nullptr) {
+        soundSlider->SetValue(value);
+    }
+}
+
+void SettingsMenu::ResetGame() {
+    platform::Engine& engine = GetEngine();
+    // First stop everything that could write an old value back: deactivating the scene runs the
+    // disable hooks and ends every routine, so nothing of this scene writes after the store is emptied.
+    platform::Node& root = engine.Root();
+    std::vector<platform::Node*> top;
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        top.push_back(root.Child(i));
+    }
+    for (platform::Node* node : top) {
+        node->SetActive(false);
+    }
+    SavedData::DeleteAll();
+    // The class-level state that outlives a reload goes back to a first launch's.
+    StartMenu::restarted = false;
+    StartMenu::startGame = false;
+    Game::continueGame = false;
+    Tools::challengeMode = false;
+    Tools::challengeNumber = -1;
+    Tools::challengeScore = 0;
+    Tools::completed = false;
+    Score::newHighscore = false;
+    Wallet::coins = 0;
+    MainMenu::openMenu = false;
+    MainMenu::startCoins = 0;
+    isVibration = false;
+    Tools::DisplayLog("<b>(Settings)</b> Every saved value was deleted.");
+    engine.LoadScene(engine.ActiveSceneName());
+}
+
+void SettingsMenu::CheckVibration() {
+    platform::Vibrator* vibrator = GetEngine().services.vibrator;
+    if (!isVibration && (vibrator == nullptr || !vibrator->CanVibrate())) {
+        NotSupported::OpenWindow();
+    }
+}
 
 } // namespace velmora

@@ -2,13 +2,37 @@
 
 #include "platform/scene/Component.h"
 
+namespace platform {
+class Slider;
+}
+
 namespace velmora {
 
-// The settings screen. Only the vibration flag is here yet; volumes, the switch and the reset come later.
+// The settings screen: the music and sound volumes (applied at once and stored), the vibration flag
+// (shown and changed by the ToggleController switch) and the reset of all saved data.
+//
+// Hooks: OnStart once per scene load: writes the volume defaults on a fresh store and applies the stored
+// volumes. Its node must be active at the scene load and come before the music player's, so that a new
+// player's first music request already reads full volume, and before the switch's.
 class SettingsMenu : public platform::Component {
   public:
+    platform::Slider* musicSlider = nullptr;
+    platform::Slider* soundSlider = nullptr;
+
     // The phone vibrates on a crash.
     static inline bool isVibration = false;
+
+    void ChangeMusicVolume(float value);
+    void ChangeSoundVolume(float value);
+    // Deletes every saved key, stops what would write old values back and reloads the game scene as
+    // on a first launch.
+    void ResetGame();
+    // Bound to the vibration switch's tap: on a computer that cannot vibrate, turning vibration on
+    // opens the not-supported notice.
+    void CheckVibration();
+
+  protected:
+    void OnStart() override;
 };
 
 } // namespace velmora

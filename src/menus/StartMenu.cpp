@@ -1,11 +1,67 @@
 #include "menus/StartMenu.h"
 
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+#include "leaderboard/LeaderboardsMenu.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
+#include "progression/DailyGift.h"
+#include "progression/Wallet.h"
+#include "run/Game.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/InputField.h"
 
 namespace velmora {
 
 namespace {
-const platform::Registration<StartMenu> registration{"StartMenu"};
+const platform::Registration<StartMenu> registration{"StartMenu", [](auto& t) {
+                                                         t.Field("usernameUI", &StartMenu::usernameUI);
+                                                         t.Field("leaderboards", &StartMenu::leaderboards);
+                                                         t.Field("dailyGift", &StartMenu::dailyGift);
+                                                         t.Op("SaveUsername", &StartMenu::SaveUsername);
+                                                     }};
 } // namespace
+
+void StartMenu::OnStart() {
+    if (SavedData::GetString(SavedData::kUsername).empty()) {
+        if (auto* entry = GetNode().Get<MenuState>()) {
+            entry->OpenMenu();
+        }
+        SavedData::SetInt(SavedData::kPlayerId, -1);
+        return;
+    }
+    if (restarted) {
+        ScreenChanger::ToResumeAnim();
+        // A continued run keeps the balance it started with, so its end screen counts every coin of it.
+        if (!Game::continueGame) {
+            MainMenu::startCoins = Wallet::GetCoins();
+        }
+        return;
+    }
+    if (Initialization::Config().general.leaderboardActive && leaderboards != nullptr) {
+        leaderboards->LoadData();
+    }
+    if (dailyGift != nullptr) {
+        dailyGift->CheckDailyGift();
+    } else {
+        ScreenChanger::ToStartAnim(); // a scene without the daily gift goes to the menu at once
+    }
+}
+
+void StartMenu::SaveUsername() {
+    const std::string name = usernameUI != nullptr ? usernameUI->text : std::string();
+    SavedData::SetString(SavedData::kUsername, name);
+    if (leaderboards != nullptr) {
+        leaderboards->LoadData();
+    }
+    GetEngine().LoadScene("Tutorial");
+    Tools::DisplayLog("<b>(Start)</b> Player Username was set: " +
+                      SavedData::GetString(SavedData::kUsername));
+}
 
 } // namespace velmora

@@ -2,16 +2,37 @@
 
 #include "platform/scene/Component.h"
 
+namespace platform {
+class InputField;
+}
+
 namespace velmora {
 
-// The start screen. Only its class-level flags are here yet; the name entry and the choice of where a
-// scene load leads come later.
+class DailyGift;
+class LeaderboardsMenu;
+
+// The start screen: decides at every load of the game scene where the game begins. On the very first
+// launch (no user name stored) it opens the name entry (the MenuState on its own node); after a
+// restart or a continue it goes straight into a run; otherwise through the leaderboard load and the
+// daily gift check to the main menu.
+//
+// Hooks: OnStart once per scene load (the decision). Its node must be active at the scene load.
 class StartMenu : public platform::Component {
   public:
+    platform::InputField* usernameUI = nullptr; // where the player types the user name
+    LeaderboardsMenu* leaderboards = nullptr;
+    DailyGift* dailyGift = nullptr;
+
     // The coming scene load is a restart or a continue, not a return to the menu.
     static inline bool restarted = false;
     // The opening transition waits for the daily gift to be collected.
     static inline bool startGame = false;
+
+    // The name entry's confirm control: stores the name exactly as typed and loads the tutorial.
+    void SaveUsername();
+
+  protected:
+    void OnStart() override;
 };
 
 } // namespace velmora

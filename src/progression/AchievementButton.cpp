@@ -1,6 +1,16 @@
 #include "progression/AchievementButton.h"
 
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "progression/AchievementUnlocked.h"
+#include "progression/AchievementsMenu.h"
+
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <string>
 
 namespace velmora {
 
@@ -10,8 +20,37 @@ const platform::Registration<AchievementButton> registration{
         t.Field("window", &AchievementButton::window);
         t.Op("LoadAchievementPanel", &AchievementButton::LoadAchievementPanel);
     }};
+
+void SetSprite(platform::Node* node, const std::string& sprite) {
+    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
+        image->sprite = sprite;
+    }
+}
+
+void SetText(platform::Node* node, const std::string& text) {
+    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
+        widget->text = text;
+    }
+}
 } // namespace
 
-void AchievementButton::LoadAchievementPanel() {}
+void AchievementButton::LoadAchievementPanel() {
+    const auto& achievements = Initialization::Config().achievements;
+    int i = GetNode().SiblingIndex();
+    if (window == nullptr || i < 0 || i >= static_cast<int>(achievements.size())) {
+        return;
+    }
+    const Achievement& achievement = achievements[static_cast<size_t>(i)];
+    platform::Node* badge = window->Child("Badge");
+    SetSprite(badge, AchievementUnlocked::StarsSprite(achievement));
+    if (badge != nullptr) {
+        SetSprite(badge->Child(size_t{0}),
+                  AchievementsMenu::IsCompleted(achievement) ? achievement.completed : achievement.active);
+    }
+    int progress = SavedData::GetInt(SavedData::AchievementKey(achievement.name));
+    SetText(window->Child("Score"),
+            std::to_string(progress) + "/" + std::to_string(achievement.scoreToReach));
+    SetText(window->Child("Description"), achievement.description);
+}
 
 } // namespace velmora

@@ -1,12 +1,26 @@
 #include "progression/AchievementUnlocked.h"
 
+#include "audio/GameSounds.h"
+#include "config/Initialization.h"
+
+#include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
 
 namespace velmora {
 
 namespace {
 const platform::Registration<AchievementUnlocked> registration{"AchievementUnlocked"};
+
+void SetSprite(platform::Node* node, const std::string& sprite) {
+    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
+        image->sprite = sprite;
+    }
+}
 } // namespace
 
 AchievementUnlocked::~AchievementUnlocked() {
@@ -21,6 +35,30 @@ void AchievementUnlocked::OnStart() {
     achievementPanel = &GetNode();
 }
 
-void AchievementUnlocked::ShowAchievementUnlocked(int /*i*/) {}
+void AchievementUnlocked::ShowAchievementUnlocked(int i) {
+    const Data& data = Initialization::Config();
+    if (achievementPanel == nullptr || i < 0 || i >= static_cast<int>(data.achievements.size())) {
+        return;
+    }
+    const Achievement& achievement = data.achievements[static_cast<size_t>(i)];
+    SetSprite(achievementPanel->Child("Badge"), StarsSprite(achievement));
+    SetSprite(achievementPanel->Find("Badge/Image"), achievement.completed);
+    if (platform::Node* description = achievementPanel->Child("Description")) {
+        if (auto* text = description->Get<platform::Text>()) {
+            text->text = achievement.name;
+        }
+    }
+    GameSounds::Play(data.sounds.reward);
+    if (auto* anim = achievementPanel->Get<platform::Animation>()) {
+        anim->Play("ShowAchievementUnlocked");
+    }
+}
+
+std::string AchievementUnlocked::StarsSprite(const Achievement& achievement) {
+    const auto& stars = Initialization::Config().sprites.achievementStars;
+    // A rank outside 1 to 3 is a configuration error; the nearest frame keeps the screen drawable.
+    int index = std::clamp(achievement.stars, 1, static_cast<int>(stars.size())) - 1;
+    return stars[static_cast<size_t>(index)];
+}
 
 } // namespace velmora

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "config/Data.h"
+
 #include "platform/scene/Component.h"
+
+#include <string>
 
 namespace platform {
 class Node;
@@ -18,6 +22,8 @@ class AchievementUnlocked : public platform::Component {
 
     // Fills the pop-up for achievement i, plays the reward sound and the clip.
     static void ShowAchievementUnlocked(int i);
+    // The frame sprite of the achievement's rank (1 to 3 stars).
+    static std::string StarsSprite(const Achievement& achievement);
 
   protected:
     void OnStart() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/Data.h"
+
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -9,7 +11,9 @@ class Node;
 namespace velmora {
 
 // The list of achievement badges, three to a row. `list` is the container of the items; its first child
-// is the item template, copied once per further achievement on the first LoadAchievementsMenu.
+// is the item template, copied once per further achievement on the first LoadAchievementsMenu. Item i is
+// the container's child i; its first child shows the rank's frame and that child's first child the badge.
+// A ListPager on the same node shows the list a page at a time.
 class AchievementsMenu : public platform::Component {
   public:
     platform::Node* list = nullptr;
@@ -17,6 +21,8 @@ class AchievementsMenu : public platform::Component {
 
     // Builds the items (first call) and refreshes their badges; bound to the control opening the list.
     void LoadAchievementsMenu();
+    // The stored progress has reached the target.
+    static bool IsCompleted(const Achievement& achievement);
 
   protected:
     void OnStart() override;

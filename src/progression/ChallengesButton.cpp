@@ -1,6 +1,13 @@
 #include "progression/ChallengesButton.h"
 
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace velmora {
 
@@ -11,10 +18,37 @@ const platform::Registration<ChallengesButton> registration{"ChallengesButton", 
                                                                 t.Op("LoadChallengePanel",
                                                                      &ChallengesButton::LoadChallengePanel);
                                                             }};
+
+void SetSprite(platform::Node* node, const std::string& sprite) {
+    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
+        image->sprite = sprite;
+    }
+}
+
+void SetText(platform::Node* node, const std::string& text) {
+    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
+        widget->text = text;
+    }
+}
 } // namespace
 
-void ChallengesButton::Down() {}
+void ChallengesButton::Down() {
+    Tools::challengeNumber = GetNode().SiblingIndex();
+}
 
-void ChallengesButton::LoadChallengePanel() {}
+void ChallengesButton::LoadChallengePanel() {
+    const Data& data = Initialization::Config();
+    int i = GetNode().SiblingIndex();
+    if (window == nullptr || i < 0 || i >= static_cast<int>(data.challenges.size())) {
+        return;
+    }
+    const Challenge& challenge = data.challenges[static_cast<size_t>(i)];
+    bool completed = SavedData::GetInt(SavedData::ChallengeKey(challenge.name)) == 1;
+    SetSprite(window->Child("State"),
+              completed ? data.sprites.challengeComplete : data.sprites.challengeActive);
+    SetSprite(window->Child("Image"), challenge.image);
+    SetText(window->Child("Name"), challenge.name);
+    SetText(window->Child("Description"), challenge.description);
+}
 
 } // namespace velmora

@@ -1,12 +1,23 @@
 #include "progression/ChallengesCompleted.h"
 
+#include "config/Initialization.h"
+
+#include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace velmora {
 
 namespace {
 const platform::Registration<ChallengesCompleted> registration{"ChallengesCompleted"};
+
+void SetText(platform::Node* node, const std::string& text) {
+    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
+        widget->text = text;
+    }
+}
 } // namespace
 
 ChallengesCompleted::~ChallengesCompleted() {
@@ -20,9 +31,25 @@ ChallengesCompleted::~ChallengesCompleted() {
 void ChallengesCompleted::OnStart() {
     live = this;
     panel = &GetNode();
-    window = panel->Child(1);
+    window = panel->Child(size_t{1});
 }
 
-void ChallengesCompleted::ShowChallengePanel(int /*i*/) {}
+void ChallengesCompleted::ShowChallengePanel(int i) {
+    const std::vector<Challenge>& challenges = Initialization::Config().challenges;
+    if (panel == nullptr || window == nullptr || i < 0 || i >= static_cast<int>(challenges.size())) {
+        return;
+    }
+    const Challenge& challenge = challenges[static_cast<size_t>(i)];
+    SetText(window->Find("Background/Name"), challenge.name);
+    SetText(window->Find("Background/Description"), challenge.description);
+    if (platform::Node* image = window->Find("Image Background/Image")) {
+        if (auto* widget = image->Get<platform::Image>()) {
+            widget->sprite = challenge.image;
+        }
+    }
+    if (auto* anim = panel->Get<platform::Animation>()) {
+        anim->Play("MenuGrow");
+    }
+}
 
 } // namespace velmora

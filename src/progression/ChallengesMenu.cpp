@@ -1,6 +1,20 @@
 #include "progression/ChallengesMenu.h"
 
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+#include "menus/MainMenu.h"
+#include "progression/ListPager.h"
+#include "progression/Rewards.h"
+#include "run/Highscore.h"
+
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
 
 namespace velmora {
 
@@ -11,6 +25,14 @@ const platform::Registration<ChallengesMenu> registration{"ChallengesMenu", [](a
                                                                    &ChallengesMenu::StartChallenge);
                                                               t.Op("Reward", &ChallengesMenu::Reward);
                                                           }};
+
+constexpr float kRowHeight = 40.0f;
+
+void SetSprite(platform::Node* node, const std::string& sprite) {
+    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
+        image->sprite = sprite;
+    }
+}
 } // namespace
 
 ChallengesMenu::~ChallengesMenu() {
@@ -23,12 +45,88 @@ void ChallengesMenu::OnCreate() {
     instance = this;
 }
 
-void ChallengesMenu::OnStart() {}
+const Challenge* ChallengesMenu::Selected() {
+    const std::vector<Challenge>& challenges = Initialization::Config().challenges;
+    int i = Tools::challengeNumber;
+    return i >= 0 && i < static_cast<int>(challenges.size()) ? &challenges[static_cast<size_t>(i)] : nullptr;
+}
 
-void ChallengesMenu::StartChallenge() {}
+void ChallengesMenu::OnStart() {
+    const Data& data = Initialization::Config();
+    if (list == nullptr) {
+        return;
+    }
+    int count = static_cast<int>(data.challenges.size());
+    if (auto* rect = list->Get<platform::Rect>()) {
+        rect->height = kRowHeight * static_cast<float>(count) + kRowHeight;
+    }
+    if (!data.general.challengesActive || count == 0 || list->ChildCount() == 0) {
+        return;
+    }
+    platform::Node& item = *list->Child(size_t{0});
+    item.name = data.challenges[0].name;
+    for (int i = 1; i < count; ++i) {
+        platform::Instantiate(item, *list).name = data.challenges[static_cast<size_t>(i)].name;
+        FillItem(i);
+    }
+    FillItem(0);
+    if (auto* pager = GetNode().Get<ListPager>()) {
+        pager->Refresh();
+    }
+}
 
-void ChallengesMenu::Reward() {}
+void ChallengesMenu::FillItem(int i) {
+    const std::vector<Challenge>& challenges = Initialization::Config().challenges;
+    if (list == nullptr || i < 0 || i >= static_cast<int>(challenges.size()) ||
+        i >= static_cast<int>(list->ChildCount())) {
+        return;
+    }
+    const Challenge& challenge = challenges[static_cast<size_t>(i)];
+    const Sprites& sprites = Initialization::Config().sprites;
+    platform::Node& item = *list->Child(static_cast<size_t>(i));
+    SetSprite(item.Child("Image"), challenge.image);
+    if (platform::Node* name = item.Child("Name")) {
+        if (auto* text = name->Get<platform::Text>()) {
+            text->text = challenge.name;
+        }
+    }
+    platform::Node* state = item.Child("State");
+    SetSprite(state, sprites.challengeActive);
+    if (SavedData::GetInt(SavedData::ChallengeKey(challenge.name)) != 1) {
+        return;
+    }
+    bool waiting =
+        challenge.giveReward && SavedData::GetInt(SavedData::ChallengeRewardKey(challenge.name)) != 1;
+    SetSprite(state, waiting ? sprites.challengeReward : sprites.challengeComplete);
+    if (auto* button = state != nullptr ? state->Get<platform::Button>() : nullptr) {
+        button->interactable = waiting;
+    }
+}
 
-void ChallengesMenu::FillItem(int /*i*/) {}
+void ChallengesMenu::StartChallenge() {
+    // Without a selection there is nothing to play (and nothing to index the list with).
+    if (Selected() == nullptr) {
+        Tools::DisplayLog("<b>(Challenges)</b> No challenge selected.");
+        return;
+    }
+    Tools::challengeMode = true;
+    Highscore::UpdateText();
+    // The run drives the vehicle the player owns, not a silhouette on show in the garage.
+    MainMenu::ShowSelectedVehicle();
+}
+
+void ChallengesMenu::Reward() {
+    const Challenge* challenge = Selected();
+    // Pays only a completed challenge that carries a reward not yet collected: the selection outlives
+    // scene loads and may point anywhere by now.
+    if (challenge == nullptr || !challenge->giveReward ||
+        SavedData::GetInt(SavedData::ChallengeKey(challenge->name)) != 1 ||
+        SavedData::GetInt(SavedData::ChallengeRewardKey(challenge->name)) == 1) {
+        return;
+    }
+    Rewards::ShowReward(challenge->reward);
+    SavedData::SetInt(SavedData::ChallengeRewardKey(challenge->name), 1);
+    FillItem(Tools::challengeNumber);
+}
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/Data.h"
+
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -9,7 +11,8 @@ class Node;
 namespace velmora {
 
 // The list of challenges. `list` is the container of the items; its first child is the item template.
-// Each item has "Image" (image), "Name" (text) and "State" (image with a button).
+// Each item has "Image" (image), "Name" (text) and "State" (image with a button). The items are made
+// and filled at the first activation of each scene load; a ListPager on the same node pages them.
 class ChallengesMenu : public platform::Component {
   public:
     ~ChallengesMenu() override;
@@ -22,6 +25,9 @@ class ChallengesMenu : public platform::Component {
     void Reward();
     // Shows item i's picture, name and state (active, completed, reward waiting).
     void FillItem(int i);
+
+    // The challenge at Tools::challengeNumber, or null when that index designates none.
+    static const Challenge* Selected();
 
     static inline ChallengesMenu* instance = nullptr;
 

@@ -1,14 +1,92 @@
 #include "progression/ExitMenu.h"
 
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+#include "menus/MenuState.h"
+#include "progression/Rewards.h"
+#include "progression/Social.h"
+
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/UrlEscape.h"
 
 namespace velmora {
 
 namespace {
-const platform::Registration<ExitMenu> registration{"ExitMenu",
-                                                    [](auto& t) { t.Op("OpenMenu", &ExitMenu::OpenMenu); }};
+const platform::Registration<ExitMenu> registration{"ExitMenu", [](auto& t) {
+                                                        t.Field("rateMenu", &ExitMenu::rateMenu);
+                                                        t.Field("exitMenu", &ExitMenu::exitMenu);
+                                                        t.Field("mark", &ExitMenu::mark);
+                                                        t.Op("OpenMenu", &ExitMenu::OpenMenu);
+                                                        t.Op("RateGame", &ExitMenu::RateGame);
+                                                        t.Op("NotNow", &ExitMenu::NotNow);
+                                                    }};
+
+void Open(MenuState* panel) {
+    if (panel != nullptr) {
+        panel->OpenMenu();
+    }
+}
+
+void Close(MenuState* panel) {
+    if (panel != nullptr) {
+        panel->CloseMenu();
+    }
+}
 } // namespace
 
-void ExitMenu::OpenMenu() {}
+std::string ExitMenu::StoreAddress(const std::string& productName) {
+    return "https://play.google.com/store/apps/details?id=" + platform::EscapeUrl(productName);
+}
+
+std::string ExitMenu::StoreDeepLink(const std::string& productName) {
+    return "market://details?id=" + platform::EscapeUrl(productName);
+}
+
+void ExitMenu::OpenMenu() {
+    const Settings& settings = Initialization::Config().settings;
+    stars = 4;
+    if (!settings.rateActive || SavedData::GetInt(SavedData::kRateGame) != 0) {
+        Open(exitMenu);
+        return;
+    }
+    rating = true;
+    Open(rateMenu);
+    if (settings.getRateReward) {
+        Social::ShowMarkAmount(mark, settings.rateRewardAmount);
+    }
+}
+
+void ExitMenu::RateGame() {
+    if (!rating) {
+        return; // a second press while the dialog closes
+    }
+    rating = false;
+    const Settings& settings = Initialization::Config().settings;
+    const bool alreadyPaid = SavedData::GetInt(SavedData::kRateGame) != 0;
+    // Recorded before anything is paid: the rating is asked once and pays once.
+    SavedData::SetInt(SavedData::kRateGame, 1);
+    Close(rateMenu);
+    if (stars < settings.minStars - 1) {
+        Tools::DisplayLog("<b>(Rate)</b> Rated " + std::to_string(stars + 1) + " stars.");
+        Open(exitMenu);
+        return;
+    }
+    Social::OpenAddress(StoreAddress(settings.productName));
+    if (settings.getRateReward && !alreadyPaid) {
+        Rewards::ShowReward(settings.rateRewardAmount);
+        Social::CloseMarkOf(mark);
+    }
+}
+
+void ExitMenu::NotNow() {
+    if (!rating) {
+        return;
+    }
+    rating = false;
+    Close(rateMenu);
+    Open(exitMenu);
+}
 
 } // namespace velmora

@@ -2,12 +2,41 @@
 
 #include "platform/scene/Component.h"
 
+#include <string>
+
+namespace platform {
+class Node;
+} // namespace platform
+
 namespace velmora {
 
-// The exit dialog, opened by the back key on the main menu. Only its opening operation is here yet.
+class MenuState;
+
+// The way out of the game, opened by the back key on the main menu: first, until the player has rated
+// once ("RateGame"), the star rating, where a good rating opens the store page and pays once; then the
+// plain exit dialog, whose confirm control plays the exit transition.
 class ExitMenu : public platform::Component {
   public:
+    MenuState* rateMenu = nullptr;
+    MenuState* exitMenu = nullptr;
+    platform::Node* mark = nullptr; // the rate reward's mark
+
+    // The rating as a star index: 0 is one star, 4 five.
+    static inline int stars = 4;
+
+    // Opens the rate dialog (until rated once) or the exit dialog.
     void OpenMenu();
+    // The rate dialog's submit control.
+    void RateGame();
+    // The rate dialog's "Not now": the exit dialog, and the rating is asked again next time.
+    void NotNow();
+
+    // The product's page in the store: its web page, which the desktop opens, and the phone's deep link.
+    static std::string StoreAddress(const std::string& productName);
+    static std::string StoreDeepLink(const std::string& productName);
+
+  private:
+    bool rating = false; // the rate dialog is open and not yet answered
 };
 
 } // namespace velmora

@@ -14,7 +14,8 @@ class MenuState;
 
 // The reward pop-up: the one place where gifts and one-time rewards hand out coins. It announces an
 // amount (or a plain message), plays the reward sound and credits the coins when the player collects
-// them. Expected on the pop-up's node: a MenuState, and the amount text at "Window/Background/Reward".
+// them. A coin reward still waiting when the scene ends is paid at the next scene start or at quit.
+// Expected on the pop-up's node: a MenuState, and the amount text at "Window/Background/Reward".
 class Rewards : public platform::Component {
   public:
     ~Rewards() override;
@@ -32,9 +33,14 @@ class Rewards : public platform::Component {
     void GetReward();
 
   protected:
-    void OnStart() override;
+    void OnCreate() override;
+    void OnQuit() override;
 
   private:
+    static void Open(const std::string& text);
+    // Credits a coin reward still waiting from before (at a scene start or at quit).
+    static void PayPending();
+
     static inline Rewards* popup = nullptr; // the component whose node rewardUI and rewardMenu are on
 };
 

@@ -2,6 +2,7 @@
 
 #include "config/SavedData.h"
 #include "config/Tools.h"
+#include "progression/Saturating.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -16,6 +17,11 @@ namespace {
 const platform::Registration<Wallet> registration{"Wallet"};
 
 constexpr float kCountUpTime = 0.5f;
+
+// A total the store could not write yet is reported as such (the store keeps it and retries).
+std::string NotStoredNote() {
+    return SavedData::IsStored(SavedData::kWallet) ? "" : " (not saved yet)";
+}
 } // namespace
 
 Wallet::~Wallet() {
@@ -57,9 +63,13 @@ void Wallet::ShowBalance(int value) {
 }
 
 void Wallet::AddCoins(int n, bool animation) {
+    if (n < 0) {
+        Tools::DisplayLog("<b>(Wallet)</b> Ignored a credit of " + std::to_string(n) + " coins.");
+        return;
+    }
     EnsureLoaded();
     int start = coins;
-    coins = start + n;
+    coins = SaturatingAdd(start, n);
     SavedData::SetInt(SavedData::kWallet, coins);
     if (animation && wallet != nullptr && wallet->IsLive()) {
         wallet->StartRoutine(wallet->DisplayCoins(start, coins));
@@ -70,37 +80,43 @@ void Wallet::AddCoins(int n, bool animation) {
     Tools::AchievementIncrease("Getting Richer!", n);
     Tools::AchievementIncrease("I'm Rich!", n);
     Tools::DisplayLog("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
-                      " Total: " + std::to_string(coins));
+                      " Total: " + std::to_string(coins) + NotStoredNote());
 }
 
 void Wallet::RemoveCoins(int n) {
     EnsureLoaded();
-    // Spending the whole balance is allowed; more than it, or a negative amount, is not.
-    if (n < 0 || n > coins) {
+    // The balance is never spent down to exactly 0: an amount equal to it is refused, as the garage does.
+    if (n >= coins) {
         Tools::DisplayLog("<b>(Wallet)</b> Not enough money in player wallet.");
+        return;
+    }
+    if (n < 0) {
+        Tools::DisplayLog("<b>(Wallet)</b> Ignored a debit of " + std::to_string(n) + " coins.");
         return;
     }
     coins -= n;
     SavedData::SetInt(SavedData::kWallet, coins);
     ShowBalance(coins);
     Tools::DisplayLog("<b>(Wallet)</b> Coins removed: " + std::to_string(n) +
-                      " Total: " + std::to_string(coins));
+                      " Total: " + std::to_string(coins) + NotStoredNote());
 }
 
 platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
-    int shown = startCoins;
-    int credit = endCoins - startCoins;
+    // Counted in 64 bits: a balance at the largest int must not wrap when the last step passes it.
+    long long shown = startCoins;
+    long long end = endCoins;
+    long long credit = end - startCoins;
     // A credit of 0 shows the balance for one frame.
     float wait = credit > 0 ? kCountUpTime / static_cast<float>(credit) : 0.0f;
     if (anim != nullptr) {
         anim->Play("StartAddCoins");
     }
-    while (shown <= endCoins) {
-        if (shown < endCoins - 5 && credit > 200) {
+    while (shown <= end) {
+        if (shown < end - 5 && credit > 200) {
             shown += 5;
-            ShowBalance(shown);
+            ShowBalance(static_cast<int>(shown));
         } else {
-            ShowBalance(shown);
+            ShowBalance(static_cast<int>(shown));
             shown += 1;
         }
         co_await platform::Seconds(wait);

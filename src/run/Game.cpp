@@ -1,13 +1,175 @@
 #include "run/Game.h"
 
+#include "ads/RewardedVideo.h"
+#include "config/Initialization.h"
+#include "config/Tools.h"
+#include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
+#include "menus/StartMenu.h"
+#include "progression/ChallengesCompleted.h"
+#include "run/SpawnTraffic.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <string>
 
 namespace velmora {
 
 namespace {
-const platform::Registration<Game> registration{"Game"};
+const platform::Registration<Game> registration{"Game", [](auto& t) {
+                                                    t.Field("continueMenu", &Game::continueMenu);
+                                                    t.Field("countUI", &Game::countUI);
+                                                    t.Field("heart", &Game::heart);
+                                                    t.Op("ContinueGame", &Game::ContinueGame);
+                                                    t.Op("DeclineContinue", &Game::DeclineContinue);
+                                                    t.Op("Restart", &Game::Restart);
+                                                }};
+
 } // namespace
 
-void Game::Dead() {}
+Game::~Game() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Game::OnCreate() {
+    if (instance != nullptr && instance != this) {
+        GetNode().Remove();
+        return;
+    }
+    instance = this;
+}
+
+void Game::OnStart() {
+    stopAnimation = false;
+    journey = 1.0f;
+    startScale = {1.0f, 1.0f};
+    endScale = {1.0f, 0.0f};
+    SpawnTraffic::fullSpawning = true;
+}
+
+void Game::OnFrame(float dt) {
+    if (stopAnimation || journey >= 1.0f) {
+        return;
+    }
+    journey += 0.1f * dt;
+    if (heart != nullptr) {
+        float t = std::clamp(journey, 0.0f, 1.0f);
+        heart->localScale = startScale + (endScale - startScale) * t;
+    }
+}
+
+Game::State Game::CurrentState() {
+    return instance != nullptr ? instance->state : State::Driving;
+}
+
+void Game::Dead() {
+    // Only the first crash of a scene decides; a scene without a run controller (the Drive scene) has
+    // its own crash handling.
+    if (instance == nullptr || instance->state != State::Driving) {
+        return;
+    }
+    if (Tools::challengeMode && Tools::completed) {
+        instance->state = State::ChallengeCompleted;
+        // The run is over here too: the next run may offer a continue again.
+        firstDeath = true;
+        ChallengesCompleted::ShowChallengePanel(Tools::challengeNumber);
+    } else if (firstDeath) {
+        Continue();
+    } else {
+        End();
+        firstDeath = true;
+    }
+}
+
+void Game::Continue() {
+    int chance = Initialization::Config().settings.continueChance;
+    if (chance <= 0 || instance->GetEngine().random.Range(0, chance) != 0) {
+        End();
+        return;
+    }
+    instance->state = State::ContinueOffered;
+    instance->StartRoutine(Countdown(10));
+    instance->journey = 0.0f;
+    if (instance->heart != nullptr) {
+        instance->heart->localScale = instance->startScale;
+    }
+    if (instance->continueMenu != nullptr) {
+        instance->continueMenu->OpenMenu();
+    }
+    Tools::DisplayLog("<b>(Game)</b> Continue offered.");
+}
+
+platform::Routine Game::Countdown(int i) {
+    if (instance == nullptr) {
+        co_return;
+    }
+    if (instance->countUI != nullptr) {
+        instance->countUI->text = std::to_string(i);
+    }
+    co_await platform::Seconds(1.0f);
+    if (instance == nullptr || instance->state != State::ContinueOffered) {
+        co_return;
+    }
+    if (i <= 1) {
+        End();
+    } else {
+        instance->StartRoutine(Countdown(i - 1));
+    }
+}
+
+void Game::ContinueGame() {
+    if (state != State::ContinueOffered) {
+        return;
+    }
+    state = State::WaitingForVideo;
+    stopAnimation = true;
+    StopAllRoutines();
+    videoToken = RewardedVideo::Show();
+    StartRoutine(CheckAdState());
+}
+
+void Game::DeclineContinue() {
+    if (state != State::ContinueOffered && state != State::WaitingForVideo) {
+        return;
+    }
+    stopAnimation = true;
+    StopAllRoutines();
+    Tools::DisplayLog("<b>(Game)</b> Continue declined.");
+    End();
+}
+
+platform::Routine Game::CheckAdState() {
+    bool finished = false;
+    co_await RewardedVideo::Poll(videoToken, finished);
+    if (!finished || state != State::WaitingForVideo) {
+        co_return; // another request took over: the panel stays, and its decline control with it
+    }
+    state = State::Reloading;
+    firstDeath = false;
+    continueGame = true;
+    Tools::DisplayLog("<b>(Game)</b> Continuing the run.");
+    Restart();
+}
+
+void Game::End() {
+    if (instance != nullptr) {
+        instance->state = State::Ending;
+    }
+    if (ScreenChanger::instance != nullptr) {
+        ScreenChanger::instance->ToEndAnim();
+    }
+}
+
+void Game::RestartRun() {
+    // Set before the transition plays: a clip whose reload step fires at once must already see it.
+    StartMenu::restarted = true;
+    ScreenChanger::ToRestartAnim();
+}
 
 } // namespace velmora

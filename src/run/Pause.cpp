@@ -1,17 +1,80 @@
 #include "run/Pause.h"
 
+#include "audio/GameMusic.h"
+#include "config/Tools.h"
+#include "menus/MenuState.h"
+#include "run/PlayerController.h"
+
+#include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
 
 namespace {
 const platform::Registration<Pause> registration{"Pause", [](auto& t) {
+                                                     t.Field("pause", &Pause::pause);
+                                                     t.Field("music", &Pause::music);
                                                      t.Op("PauseGame", &Pause::PauseGame);
                                                      t.Op("ResumeGame", &Pause::ResumeGame);
                                                  }};
 } // namespace
 
-void Pause::PauseGame() {}
-void Pause::ResumeGame() {}
+Pause::~Pause() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Pause::OnCreate() {
+    instance = this;
+}
+
+void Pause::OnStart() {
+    pauseActive = false;
+}
+
+void Pause::OnFrame(float /*dt*/) {
+    if (GetEngine().input.backKeyDown && !pauseActive && CanPause()) {
+        PauseGame();
+        Tools::DisplayLog("<b>(Game)</b> Pause Game(Android).");
+    }
+}
+
+bool Pause::CanPause() {
+    const PlayerController* pc = PlayerController::playerController;
+    return pc != nullptr && pc->ControlsEnabled() && !pc->HasCrashed();
+}
+
+void Pause::PauseGame() {
+    if (pauseActive || !CanPause()) {
+        return;
+    }
+    if (pause != nullptr) {
+        pause->OpenMenu();
+    }
+    if (music != nullptr) {
+        music->StartPauseMusic();
+    }
+    pauseActive = true;
+    pauseGame = true;
+    PlayerController::StopSpeed();
+}
+
+void Pause::ResumeGame() {
+    if (!pauseActive) {
+        return;
+    }
+    if (pause != nullptr) {
+        pause->CloseMenu();
+    }
+    if (music != nullptr) {
+        music->StartGameMusic();
+    }
+    pauseActive = false;
+    pauseGame = false;
+    if (PlayerController::playerController != nullptr) {
+        PlayerController::playerController->ResetSpeed();
+    }
+}
 
 } // namespace velmora

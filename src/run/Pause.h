@@ -4,19 +4,45 @@
 
 namespace velmora {
 
-// The pause controller. Only the class-level flags and the two operations are here yet; opening the
-// pause menu, the music change and the back key come later.
+class GameMusic;
+class MenuState;
+
+// The pause controller of the run's screen. The back key (Escape) or the pause control opens the pause
+// menu, switches to the pause music and stops the vehicle; the pause menu's resume control undoes all
+// three. The back key only pauses. The world stops through the road speed (0) and `pauseGame` (traffic
+// stands still); the engine's time keeps running.
+//
+// A pause needs a vehicle that is driving: before the run's controls are on (during the transition into
+// the run) and after a crash (the continue offer, the challenge panel, the end of the run) both the key
+// and the control do nothing, so a resume can never release a vehicle behind another open panel.
+//
+// The scene sets `pause` (the pause menu) and `music` (the music player). Hooks: OnCreate (registers),
+// OnStart (menu closed), OnFrame (the back key).
 class Pause : public platform::Component {
   public:
+    ~Pause() override;
+
+    MenuState* pause = nullptr;
+    GameMusic* music = nullptr;
+
     // The run is paused: traffic stands still. The player's first activation clears it.
     static inline bool pauseGame = false;
 
-    // Bound to the run screen's pause control and the pause menu's resume control. Do nothing yet.
+    // The run screen's pause control and the back key.
     void PauseGame();
+    // The pause menu's resume control.
     void ResumeGame();
 
+    // Whether a pause can start now: a vehicle with its controls on that has not crashed.
+    static bool CanPause();
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame(float dt) override;
+
   private:
-    static inline bool pauseActive = false; // the pause menu is open
+    static inline bool pauseActive = false; // the pause menu is open: blocks a second pause by key
     static inline Pause* instance = nullptr;
 };
 

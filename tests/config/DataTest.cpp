@@ -41,7 +41,7 @@ TEST(Data, RecordsListEveryFieldInDeclaredOrder) {
               (Names{"name", "active", "completed", "description", "stars", "scoreToReach", "saveScore"}));
     EXPECT_EQ(FieldNames<Challenge>(),
               (Names{"image", "name", "description", "score", "giveReward", "reward"}));
-    EXPECT_EQ(FieldNames<Leaderboards>(), (Names{"privateCode", "publicCode", "scoreAmount"}));
+    EXPECT_EQ(FieldNames<Leaderboards>(), (Names{"webURL", "privateCode", "publicCode", "scoreAmount"}));
     EXPECT_EQ(FieldNames<Gifts>(),
               (Names{"rewardAmount", "durationInMinutes", "showDoubleReward", "showAdReward"}));
     EXPECT_EQ(FieldNames<DailyGifts>(),

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,14 +89,15 @@ TEST_F(WalletTest, CountUpShowsEveryValueUpToTwoHundredAndFivesAbove) {
     EXPECT_EQ(engine->scheduler.Count(), 0u);
 }
 
-TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
+// The balance is never spent down to 0: an amount equal to it is refused, as the garage refuses it.
+TEST_F(WalletTest, RemovingCoinsNeedsMoreThanTheAmount) {
     struct Case {
         int balance;
         int remove;
         int left;
         bool refused;
     };
-    const Case cases[] = {{51, 50, 1, false}, {50, 50, 0, false}, {49, 50, 49, true}, {10, -5, 10, true}};
+    const Case cases[] = {{51, 50, 1, false}, {50, 50, 50, true}, {49, 50, 49, true}, {10, -5, 10, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.balance) + " - " + std::to_string(c.remove));
         prefs.SetInt("Wallet", c.balance);
@@ -107,7 +109,7 @@ TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
         EXPECT_EQ(text->text, std::to_string(c.left));
         EXPECT_EQ(
             log.Contains(platform::LogLevel::Info, "<b>(Wallet)</b> Not enough money in player wallet."),
-            c.refused);
+            c.refused && c.remove >= 0);
         if (!c.refused) {
             EXPECT_TRUE(log.Contains(platform::LogLevel::Info,
                                      "<b>(Wallet)</b> Coins removed: " + std::to_string(c.remove) +
@@ -116,11 +118,41 @@ TEST_F(WalletTest, RemovingCoinsNeedsThemAll) {
     }
 }
 
+TEST_F(WalletTest, ACreditThatWouldOverflowSaturatesAndANegativeOneChangesNothing) {
+    const int max = std::numeric_limits<int>::max();
+    prefs.SetInt("Wallet", max - 2);
+    Load();
+    Wallet::AddCoins(10, true);
+    EXPECT_EQ(Wallet::GetCoins(), max);
+    EXPECT_EQ(prefs.GetInt("Wallet"), max);
+    EXPECT_EQ(Shown(60).back(), std::to_string(max)); // the count-up stops at the balance
+    Wallet::AddCoins(-5, false);
+    EXPECT_EQ(prefs.GetInt("Wallet"), max);
+}
+
 TEST_F(WalletTest, ACoinInASceneWithoutAWalletKeepsTheSavedBalance) {
     prefs.SetInt("Wallet", 120);
     engine->StartScene(std::make_unique<platform::Node>(""), "Drive");
     Wallet::AddCoins(1, true);
     EXPECT_EQ(prefs.GetInt("Wallet"), 121);
+}
+
+// A store that keeps every write in memory because it cannot write it (a full disk).
+class UnwritableStore : public platform::MemoryPreferenceStore {
+  public:
+    bool IsStored(const std::string&) override { return false; }
+};
+
+TEST_F(WalletTest, ATotalTheStoreCouldNotWriteIsReportedAsNotSaved) {
+    UnwritableStore unwritable;
+    engine->services.prefs = &unwritable;
+    unwritable.SetInt("Wallet", 100);
+    Load();
+    Wallet::AddCoins(1, false);
+    Wallet::RemoveCoins(30);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Coins added: 1 Total: 101 (not saved yet)"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Coins removed: 30 Total: 71 (not saved yet)"));
+    engine->services.prefs = &prefs;
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace velmora {
@@ -107,12 +107,18 @@ platform::Rect::Box ImageBox(platform::Node& node, const std::filesystem::path& 
     std::ifstream in(resources / image->sprite);
     std::stringstream svg;
     svg << in.rdbuf();
-    std::smatch size;
+    // std::regex trips GCC 12's maybe-uninitialized warning under the sanitizers, so read the size by hand.
     const std::string text = svg.str();
-    EXPECT_TRUE(std::regex_search(text, size, std::regex(R"re(width="([0-9.]+)" height="([0-9.]+)")re")));
+    const size_t at = text.find("width=\"");
+    float width = 0;
+    float height = 0;
+    EXPECT_EQ(at == std::string::npos
+                  ? 0
+                  : std::sscanf(text.c_str() + at, "width=\"%f\" height=\"%f\"", &width, &height),
+              2)
+        << image->sprite;
     const platform::Vec3 p = node.WorldPosition();
-    const platform::Vec2 half{std::stof(size[1]) * node.localScale.x / 2,
-                              std::stof(size[2]) * node.localScale.y / 2};
+    const platform::Vec2 half{width * node.localScale.x / 2, height * node.localScale.y / 2};
     return {p.x - half.x, p.y - half.y, p.x + half.x, p.y + half.y};
 }
 

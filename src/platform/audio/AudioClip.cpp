@@ -4,8 +4,10 @@
 #include "platform/scene/ResourceFile.h"
 #include "platform/scene/Resources.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -25,48 +27,53 @@ uint16_t U16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-std::vector<unsigned char> ReadAll(const std::filesystem::path& file) {
+// Up to `count` bytes of the file from `offset` (fewer at its end).
+std::vector<unsigned char> ReadAt(const ResourceFile& in, uint64_t offset, size_t count) {
     std::string bytes;
-    std::string why;
-    if (!ReadResourceFile(file, bytes, why)) {
+    if (!in.Read(offset, count, bytes)) {
         return {};
     }
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-double WavLength(const std::vector<unsigned char>& d) {
+// Walks the chunk headers only, seeking over their bodies: a song's megabytes of samples stay unread.
+double WavLength(const ResourceFile& in, uint64_t fileSize) {
     uint32_t byteRate = 0;
-    size_t at = 12;
-    while (at + 8 <= d.size()) {
-        const unsigned char* chunk = d.data() + at;
-        uint32_t size = U32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= d.size()) {
-            byteRate = U32(chunk + 8 + 8);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
+    uint64_t at = 12;
+    while (at + 8 <= fileSize) {
+        const std::vector<unsigned char> head = ReadAt(in, at, 8 + 16);
+        if (head.size() < 8) {
+            return -1.0;
+        }
+        uint32_t size = U32(head.data() + 4);
+        if (std::memcmp(head.data(), "fmt ", 4) == 0 && size >= 16 && head.size() >= 8 + 16) {
+            byteRate = U32(head.data() + 8 + 8);
+        } else if (std::memcmp(head.data(), "data", 4) == 0) {
             if (byteRate == 0) {
                 return -1.0;
             }
             // A truncated file plays what it holds.
-            uint64_t available = d.size() - (at + 8);
+            uint64_t available = fileSize - (at + 8);
             return static_cast<double>(std::min<uint64_t>(size, available)) / byteRate;
         }
-        at += 8 + static_cast<size_t>(size) + (size & 1u);
+        at += 8 + static_cast<uint64_t>(size) + (size & 1u);
     }
     return -1.0;
 }
 
-double OggLength(const std::vector<unsigned char>& d) {
+// `first` holds the start of the file, `d` its end (or the whole file).
+double OggLength(const std::vector<unsigned char>& first, const std::vector<unsigned char>& d) {
     // The first page carries the codec's identification header.
-    if (d.size() < 28) {
+    if (first.size() < 28 || d.size() < 28) {
         return -1.0;
     }
-    size_t segments = d[26];
+    size_t segments = first[26];
     size_t body = 27 + segments;
-    if (body + 19 > d.size()) {
+    if (body + 19 > first.size()) {
         return -1.0;
     }
-    uint32_t serial = U32(d.data() + 14);
-    const unsigned char* head = d.data() + body;
+    uint32_t serial = U32(first.data() + 14);
+    const unsigned char* head = first.data() + body;
     double rate = 0.0;
     uint64_t preSkip = 0;
     if (head[0] == 1 && std::memcmp(head + 1, "vorbis", 6) == 0) {
@@ -113,27 +120,55 @@ std::filesystem::path AudioClip::File(const Resources& resources, const std::str
 }
 
 double AudioClip::LengthOfFile(const std::filesystem::path& file) {
-    std::vector<unsigned char> d = ReadAll(file);
-    if (d.size() >= 12 && std::memcmp(d.data(), "RIFF", 4) == 0 &&
-        std::memcmp(d.data() + 8, "WAVE", 4) == 0) {
-        return WavLength(d);
+    ResourceFile in;
+    std::string why;
+    if (!in.Open(file, why)) {
+        return -1.0; // missing, or a folder, FIFO or device: nothing that could block or never end
     }
-    if (d.size() >= 4 && std::memcmp(d.data(), "OggS", 4) == 0) {
-        return OggLength(d);
+    const uint64_t size = in.Size();
+    // The first page of an Ogg stream is its identification header: 27 bytes, the segment table, the head.
+    const std::vector<unsigned char> start = ReadAt(in, 0, 27 + 255 + 19);
+    if (start.size() >= 12 && std::memcmp(start.data(), "RIFF", 4) == 0 &&
+        std::memcmp(start.data() + 8, "WAVE", 4) == 0) {
+        return WavLength(in, size);
+    }
+    if (start.size() >= 4 && std::memcmp(start.data(), "OggS", 4) == 0) {
+        // The last page, which holds the sample count, is at most 65,307 bytes long; a stream that ends
+        // in pages where no packet ends needs more of it.
+        constexpr uint64_t kTail = 2 * 65536;
+        if (size > kTail) {
+            const double seconds = OggLength(start, ReadAt(in, size - kTail, kTail));
+            if (seconds >= 0.0) {
+                return seconds;
+            }
+        }
+        return OggLength(start, ReadAt(in, 0, static_cast<size_t>(size)));
     }
     return -1.0;
 }
 
-float AudioClip::Length(Engine& engine, const std::string& clip) {
-    auto length = engine.resources.Asset<float>("AudioLength|" + clip, [&](const std::string&) {
-        double seconds = LengthOfFile(File(engine.resources, clip));
-        if (seconds < 0.0) {
-            engine.log.Error("Audio clip " + clip + " is missing or not a WAV or OGG file");
-            seconds = 0.0;
-        }
-        return std::make_shared<float>(static_cast<float>(seconds));
+double AudioClip::CachedLengthOfFile(const std::filesystem::path& file) {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) {
+        return LengthOfFile(file);
+    }
+    // One cache for the engine and the audio devices: assets do not change while the game runs.
+    return *engine->resources.Asset<double>("AudioLength|" + file.string(), [&file](const std::string&) {
+        return std::make_shared<double>(LengthOfFile(file));
     });
-    return *length;
+}
+
+float AudioClip::Length(Engine& engine, const std::string& clip) {
+    const double seconds = CachedLengthOfFile(File(engine.resources, clip));
+    if (seconds < 0.0) {
+        // Reported once per clip.
+        engine.resources.Asset<bool>("AudioLengthReported|" + clip, [&](const std::string&) {
+            engine.log.Error("Audio clip " + clip + " is missing or not a WAV or OGG file");
+            return std::make_shared<bool>(true);
+        });
+        return 0.0f;
+    }
+    return static_cast<float>(seconds);
 }
 
 } // namespace platform

@@ -33,12 +33,7 @@ bool TraceAudioDevice::Playing(const Voice& v) const {
 }
 
 double TraceAudioDevice::LengthOf(const std::filesystem::path& file) {
-    auto it = lengths_.find(file);
-    if (it == lengths_.end()) {
-        // Reading a clip to learn its length is costly (music is megabytes): once per file.
-        it = lengths_.emplace(file, std::max(AudioClip::LengthOfFile(file), 0.0)).first;
-    }
-    return it->second;
+    return std::max(AudioClip::CachedLengthOfFile(file), 0.0);
 }
 
 int TraceAudioDevice::PlaySound(const std::string& clip, const std::filesystem::path& file, float volume,

@@ -46,14 +46,13 @@ class TraceAudioDevice : public AudioDevice {
         bool stopped = false;
     };
     bool Playing(const Voice& v) const;
-    double LengthOf(const std::filesystem::path& file);
+    static double LengthOf(const std::filesystem::path& file);
     void Emit(const std::string& line) const;
     static std::string Volume(float volume);
 
     Sink sink_;
     std::function<double()> clock_;
     std::map<int, Voice> voices_;
-    std::map<std::filesystem::path, double> lengths_;
     Voice music_{"", 0.0, 0.0, false, 0.0f, true};
     int nextVoice_ = 1;
 };

@@ -378,6 +378,9 @@ void Engine::RunQuitHooks() {
             c->OnQuit();
         }
     }
+    if (services.prefs != nullptr) {
+        services.prefs->Flush(); // values a failing store kept in memory, including the quit hooks' own
+    }
 }
 
 } // namespace platform

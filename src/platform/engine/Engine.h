@@ -42,6 +42,8 @@ struct Services {
     Vibrator* vibrator = nullptr;
     AudioDevice* audio = nullptr; // null: sound is silent
     AdNetworks* ads = nullptr;
+    // The leaderboard service's address from the command line (--leaderboard); empty: the game's own.
+    std::string leaderboardUrl;
 };
 
 // The engine context: the running scene, the clock, input, physics, routines, resources and services.
@@ -113,7 +115,8 @@ class Engine {
 
     void Tick(float dt);
 
-    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once. A non-zero
+    // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once (and flushes the
+    // preference store). A non-zero
     // status (2: the game's data is unusable) is what the application exits with; the first one stays.
     void Quit(int exitStatus = 0) {
         quitRequested_ = true;

@@ -61,6 +61,7 @@ bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, s
         adLines = [&log](const std::string& line) { log.Info(line); };
     }
     ads = std::make_unique<StandInAdNetworks>(*reachability, std::move(adLines));
+    leaderboardUrl = options.leaderboard;
     return true;
 }
 
@@ -72,6 +73,7 @@ void ServiceSet::Apply(Services& services) {
     services.cache = cache.get();
     services.opener = opener.get();
     services.ads = ads.get();
+    services.leaderboardUrl = leaderboardUrl;
     if (vibrator) {
         services.vibrator = vibrator.get();
     }

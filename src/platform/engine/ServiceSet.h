@@ -37,6 +37,7 @@ class ServiceSet {
     std::unique_ptr<AddressOpener> opener;
     std::unique_ptr<Vibrator> vibrator;
     std::unique_ptr<StandInAdNetworks> ads; // headless prints its AD lines; the desktop logs them
+    std::string leaderboardUrl;
 };
 
 } // namespace platform

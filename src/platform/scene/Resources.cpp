@@ -68,14 +68,19 @@ Node& Resources::Template(const std::string& resourcePath) {
 }
 
 std::vector<Node*> Resources::LoadAll(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
-            names.push_back(entry.path().stem().string());
+    auto listed = listings_.find(folder);
+    if (listed == listings_.end()) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json") {
+                names.push_back(entry.path().stem().string());
+            }
         }
+        std::sort(names.begin(), names.end());
+        listed = listings_.emplace(folder, std::move(names)).first;
     }
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string>& names = listed->second;
     std::vector<Node*> out;
     out.reserve(names.size());
     for (const auto& n : names) {

@@ -21,4 +21,20 @@ void SdlVibrator::Vibrate() {
     }
 }
 
+bool SdlVibrator::CanVibrate() const {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+        return false;
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) {
+            continue;
+        }
+        SDL_GameController* controller = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        if (controller != nullptr && SDL_GameControllerHasRumble(controller) == SDL_TRUE) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace platform

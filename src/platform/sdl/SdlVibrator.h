@@ -10,6 +10,8 @@ class SdlVibrator : public Vibrator {
   public:
     static constexpr unsigned kMilliseconds = 400;
     void Vibrate() override;
+    // True while a game controller that can rumble is connected.
+    bool CanVibrate() const override;
     // How many controllers took the last Vibrate.
     int LastCount() const { return lastCount_; }
 

@@ -44,6 +44,12 @@ class PreferenceStore {
     // into the database here). The engine calls it at scene loads.
     virtual void Checkpoint() {}
 
+    // A store whose writes can fail keeps what it could not store and retries it at every write; Flush
+    // retries once more (the engine calls it at quit, after the quit hooks).
+    virtual void Flush() {}
+    // False while the value last set for `key` is only in memory because the store could not write it.
+    virtual bool IsStored(const std::string& /*key*/) { return true; }
+
   protected:
     static std::string FloatText(float value);
 };

@@ -2,10 +2,18 @@
 
 #include "platform/services/DataFolder.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -16,9 +24,11 @@ constexpr int intType = 0;
 constexpr int floatType = 1;
 constexpr int stringType = 2;
 
-// A backstop only: the engine checkpoints at scene loads. 16384 pages of 4 KiB is a 64 MiB WAL, reached
-// after about that many writes without a scene load.
+// A backstop only: checkpoints run on their own thread. 16384 pages of 4 KiB is a 64 MiB WAL, reached
+// only if those never get to fold the WAL back.
 constexpr int backstopCheckpointPages = 16384;
+// Besides scene loads, a background checkpoint after this many writes keeps the WAL to a few MiB.
+constexpr int writesPerCheckpoint = 500;
 // After a checkpoint the WAL is cut back to this size when it is reused.
 constexpr const char* walSizeLimitPragma = "PRAGMA journal_size_limit = 1048576";
 // Another instance of the game holding a write lock; a set waits at most this long.
@@ -29,20 +39,29 @@ struct StatementDeleter {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-// Damage that warrants moving the file aside; other failures (busy, disk full, I/O) leave it alone.
+// Damage that warrants moving the file aside. Anything else (no permission, a folder, busy, a full disk,
+// tables of another program) leaves the file alone: it may hold the player's progress.
 bool IsDamage(int code) {
-    switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_ERROR:
-    case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-        return true;
-    default:
-        return false;
+    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+}
+
+// Stored values the game never writes read as the default (see the header).
+int IntColumn(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) {
+        return 0;
     }
+    const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+    return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
+}
+
+float FloatColumn(sqlite3_stmt* statement, int column) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+        return 0.0f;
+    }
+    // Stored as the double of the float, which converts back exactly.
+    const double value = sqlite3_column_double(statement, column);
+    return std::isfinite(value) && std::fabs(value) > FLT_MAX ? 0.0f : static_cast<float>(value);
 }
 
 std::string TimeStamp() {
@@ -86,21 +105,102 @@ struct SqlitePreferenceStore::Database {
         has.reset();
         deleteAll.reset();
         all.reset();
+        begin.reset();
+        commit.reset();
+        rollback.reset();
         sqlite3_close(connection);
     }
 
     sqlite3* connection = nullptr;
-    Statement select, write, has, deleteAll, all;
+    Statement select, write, has, deleteAll, all, begin, commit, rollback;
+};
+
+// Runs passive checkpoints on its own thread. The thread opens, uses and closes its own connection to the
+// file; nothing else touches that connection, and the store's connection stays on the main thread. The
+// two threads share only the fields under `mutex`. A passive checkpoint never blocks the main
+// connection's writes (nor does a write wait for it), and it never makes a committed write less durable.
+class SqlitePreferenceStore::Checkpointer {
+  public:
+    Checkpointer(std::string path, bool syncFull)
+        : thread([this, path = std::move(path), syncFull] { Run(path, syncFull); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join(); // at most the checkpoint in progress
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    void Request() {
+        {
+            std::lock_guard lock(mutex);
+            requested = true;
+        }
+        wake.notify_one();
+    }
+    // The error of a failed checkpoint since the last call, or "".
+    std::string TakeError() {
+        std::lock_guard lock(mutex);
+        return std::exchange(error, {});
+    }
+
+  private:
+    void Run(const std::string& path, bool syncFull) {
+        sqlite3* connection = nullptr;
+        const int opened =
+            sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const std::string setup = std::string("PRAGMA synchronous = ") + (syncFull ? "FULL" : "NORMAL") +
+                                  "; PRAGMA wal_autocheckpoint = 0; PRAGMA schema_version";
+        if (opened == SQLITE_OK) {
+            sqlite3_exec(connection, setup.c_str(), nullptr, nullptr, nullptr); // also opens the WAL
+        }
+        std::unique_lock lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return requested || stopping; });
+            if (stopping) {
+                break;
+            }
+            requested = false;
+            lock.unlock();
+            const int result = opened == SQLITE_OK
+                                   ? sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                               nullptr, nullptr)
+                                   : opened;
+            const std::string failure =
+                result == SQLITE_OK || result == SQLITE_BUSY
+                    ? ""
+                    : (connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(result));
+            lock.lock();
+            if (!failure.empty()) {
+                error = failure;
+            }
+        }
+        lock.unlock();
+        sqlite3_close(connection);
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool requested = false;
+    bool stopping = false;
+    std::string error;
+    std::thread thread; // last: starts once the fields above exist
 };
 
 SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path, Log& log,
                                              StoreDurability durability)
-    : log(log), durability(durability) {
-    const std::string name = path.string();
+    : log(log), durability(durability), path(path.string()) {
+    const std::string& name = this->path;
     std::string error;
     bool damaged = false;
     database = Open(name, error, damaged);
     if (database) {
+        if (name != ":memory:") {
+            checkpointer = std::make_unique<Checkpointer>(name, durability == StoreDurability::PowerLoss);
+        }
         return;
     }
     std::string outcome;
@@ -111,16 +211,22 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path, 
     }
     if (database) {
         outcome = "kept it as " + aside + " and started a fresh store";
+        checkpointer = std::make_unique<Checkpointer>(name, durability == StoreDurability::PowerLoss);
     } else {
         database = Open(":memory:", retryError, damaged);
         memoryFallback = true;
         outcome = aside.empty() ? "" : "kept it as " + aside + ", ";
+        outcome += aside.empty() ? "left the file as it is; " : "";
         outcome += "running from memory, progress of this session will not be saved";
     }
     log.Error("Preference store " + name + " could not be opened (" + error + "): " + outcome);
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    checkpointer.reset();
+    closing = true; // the log may be gone by now: a last, silent try in case nobody flushed
+    StoreUnsaved();
+}
 
 std::filesystem::path SqlitePreferenceStore::DefaultPath() {
     return DataFolder() / "prefs.sqlite";
@@ -210,6 +316,14 @@ SqlitePreferenceStore::Open(const std::string& path, std::string& error, bool& d
         return nullptr;
     }
     sqlite3_wal_autocheckpoint(database->connection, backstopCheckpointPages);
+    for (const char* sql : {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"}) {
+        Statement* statement = sql[0] == 'B'   ? &database->begin
+                               : sql[0] == 'C' ? &database->commit
+                                               : &database->rollback;
+        if (const int result = prepare(*statement, sql); result != SQLITE_OK) {
+            return fail(result);
+        }
+    }
     return database;
 }
 
@@ -220,23 +334,42 @@ bool SqlitePreferenceStore::Find(const std::string& key, int type) {
     return sqlite3_step(select) == SQLITE_ROW && sqlite3_column_int(select, 0) == type;
 }
 
+const SqlitePreferenceStore::Value* SqlitePreferenceStore::Unsaved(const std::string& key) const {
+    if (unsaved.empty()) {
+        return nullptr;
+    }
+    const auto found = unsaved.find(key);
+    return found != unsaved.end() ? &found->second : nullptr;
+}
+
 int SqlitePreferenceStore::GetInt(const std::string& key) {
-    const int value = Find(key, intType) ? sqlite3_column_int(database->select.get(), 1) : 0;
+    if (const Value* kept = Unsaved(key)) {
+        const int* value = std::get_if<int>(kept);
+        return value != nullptr ? *value : 0;
+    }
+    const int value = !deleteAllUnsaved && Find(key, intType) ? IntColumn(database->select.get(), 1) : 0;
     sqlite3_reset(database->select.get());
     return value;
 }
 
 float SqlitePreferenceStore::GetFloat(const std::string& key) {
-    // Stored as the double of the float, which converts back exactly.
+    if (const Value* kept = Unsaved(key)) {
+        const float* value = std::get_if<float>(kept);
+        return value != nullptr ? *value : 0.0f;
+    }
     const float value =
-        Find(key, floatType) ? static_cast<float>(sqlite3_column_double(database->select.get(), 1)) : 0.0f;
+        !deleteAllUnsaved && Find(key, floatType) ? FloatColumn(database->select.get(), 1) : 0.0f;
     sqlite3_reset(database->select.get());
     return value;
 }
 
 std::string SqlitePreferenceStore::GetString(const std::string& key) {
+    if (const Value* kept = Unsaved(key)) {
+        const std::string* value = std::get_if<std::string>(kept);
+        return value != nullptr ? *value : std::string();
+    }
     std::string value;
-    if (Find(key, stringType)) {
+    if (!deleteAllUnsaved && Find(key, stringType)) {
         sqlite3_stmt* select = database->select.get();
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
         value.assign(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
@@ -245,37 +378,99 @@ std::string SqlitePreferenceStore::GetString(const std::string& key) {
     return value;
 }
 
-sqlite3_stmt* SqlitePreferenceStore::BeginWrite(const std::string& key, int type) {
+int SqlitePreferenceStore::WriteRow(const std::string& key, const Value& value) {
     sqlite3_stmt* write = database->write.get();
     sqlite3_reset(write);
     sqlite3_bind_text(write, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(write, 2, type);
-    return write;
+    if (const int* number = std::get_if<int>(&value)) {
+        sqlite3_bind_int(write, 2, intType);
+        sqlite3_bind_int(write, 3, *number);
+    } else if (const float* real = std::get_if<float>(&value)) {
+        sqlite3_bind_int(write, 2, floatType);
+        sqlite3_bind_double(write, 3, *real);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_int(write, 2, stringType);
+        sqlite3_bind_text(write, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    const int result = sqlite3_step(write);
+    sqlite3_reset(write);
+    sqlite3_clear_bindings(write); // the bound texts belong to the caller
+    return result;
 }
 
-void SqlitePreferenceStore::FinishWrite() {
-    sqlite3_stmt* write = database->write.get();
-    CheckWrite(sqlite3_step(write), "save a value");
-    sqlite3_reset(write);
+void SqlitePreferenceStore::Set(const std::string& key, Value value) {
+    if (unsaved.empty() && !deleteAllUnsaved) {
+        // The usual case: one autocommitted row.
+        if (const int result = WriteRow(key, value); result != SQLITE_DONE) {
+            unsaved.emplace(key, std::move(value));
+            WriteFailed(result, "save " + key);
+            return;
+        }
+        AfterWrite();
+        return;
+    }
+    unsaved.insert_or_assign(key, std::move(value));
+    StoreUnsaved();
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
-    sqlite3_bind_int(BeginWrite(key, intType), 3, value);
-    FinishWrite();
+    Set(key, value);
 }
 
 void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
-    sqlite3_bind_double(BeginWrite(key, floatType), 3, value);
-    FinishWrite();
+    Set(key, value);
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    sqlite3_bind_text(BeginWrite(key, stringType), 3, value.data(), static_cast<int>(value.size()),
-                      SQLITE_STATIC);
-    FinishWrite();
+    Set(key, value);
+}
+
+bool SqlitePreferenceStore::StoreUnsaved() {
+    if (unsaved.empty() && !deleteAllUnsaved) {
+        return true;
+    }
+    sqlite3* connection = database->connection;
+    const auto step = [](const Statement& statement) {
+        const int result = sqlite3_step(statement.get());
+        sqlite3_reset(statement.get());
+        return result;
+    };
+    int result = step(database->begin);
+    if (result == SQLITE_DONE && deleteAllUnsaved) {
+        result = step(database->deleteAll);
+    }
+    for (auto entry = unsaved.begin(); result == SQLITE_DONE && entry != unsaved.end(); ++entry) {
+        result = WriteRow(entry->first, entry->second);
+    }
+    if (result == SQLITE_DONE) {
+        result = step(database->commit);
+    }
+    if (result != SQLITE_DONE) {
+        if (!sqlite3_get_autocommit(connection)) {
+            step(database->rollback);
+        }
+        WriteFailed(result, "save " + std::to_string(unsaved.size()) + " values kept in memory");
+        return false;
+    }
+    const size_t stored = unsaved.size() + (deleteAllUnsaved ? 1 : 0);
+    unsaved.clear();
+    deleteAllUnsaved = false;
+    writeFailing = false;
+    if (!closing) {
+        log.Info("Preference store saved the " + std::to_string(stored) + " changes it had kept in memory");
+    }
+    AfterWrite();
+    return true;
 }
 
 bool SqlitePreferenceStore::HasKey(const std::string& key) {
+    if (Unsaved(key) != nullptr) {
+        return true;
+    }
+    if (deleteAllUnsaved) {
+        return false;
+    }
     sqlite3_stmt* has = database->has.get();
     sqlite3_reset(has);
     sqlite3_bind_text(has, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -284,28 +479,48 @@ bool SqlitePreferenceStore::HasKey(const std::string& key) {
     return found;
 }
 
+bool SqlitePreferenceStore::IsStored(const std::string& key) {
+    return Unsaved(key) == nullptr && !deleteAllUnsaved;
+}
+
 void SqlitePreferenceStore::DeleteAll() {
+    const bool keptAny = !unsaved.empty() || deleteAllUnsaved;
+    unsaved.clear();
+    deleteAllUnsaved = true;
+    if (keptAny) {
+        StoreUnsaved();
+        return;
+    }
     sqlite3_stmt* deleteAll = database->deleteAll.get();
-    CheckWrite(sqlite3_step(deleteAll), "delete all values");
+    const int result = sqlite3_step(deleteAll);
     sqlite3_reset(deleteAll);
+    if (result != SQLITE_DONE) {
+        WriteFailed(result, "delete all values");
+        return;
+    }
+    deleteAllUnsaved = false;
+    AfterWrite();
 }
 
 std::vector<PreferenceEntry> SqlitePreferenceStore::All() {
     std::vector<PreferenceEntry> entries;
     sqlite3_stmt* all = database->all.get();
     sqlite3_reset(all);
-    while (sqlite3_step(all) == SQLITE_ROW) {
+    while (!deleteAllUnsaved && sqlite3_step(all) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
         PreferenceEntry entry{
             std::string(key != nullptr ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 0))),
             PreferenceType::Int, ""};
+        if (Unsaved(entry.key) != nullptr) {
+            continue; // listed below with the value kept in memory
+        }
         switch (sqlite3_column_int(all, 1)) {
         case intType:
-            entry.valueText = std::to_string(sqlite3_column_int(all, 2));
+            entry.valueText = std::to_string(IntColumn(all, 2));
             break;
         case floatType:
             entry.type = PreferenceType::Float;
-            entry.valueText = FloatText(static_cast<float>(sqlite3_column_double(all, 2)));
+            entry.valueText = FloatText(FloatColumn(all, 2));
             break;
         case stringType: {
             entry.type = PreferenceType::String;
@@ -320,27 +535,60 @@ std::vector<PreferenceEntry> SqlitePreferenceStore::All() {
         entries.push_back(std::move(entry));
     }
     sqlite3_reset(all);
+    if (!unsaved.empty()) {
+        for (const auto& [key, value] : unsaved) {
+            if (const int* number = std::get_if<int>(&value)) {
+                entries.push_back({key, PreferenceType::Int, std::to_string(*number)});
+            } else if (const float* real = std::get_if<float>(&value)) {
+                entries.push_back({key, PreferenceType::Float, FloatText(*real)});
+            } else {
+                entries.push_back({key, PreferenceType::String, std::get<std::string>(value)});
+            }
+        }
+        // The same order as the query's: SQLite compares keys byte by byte, as std::string does.
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    }
     return entries;
 }
 
 void SqlitePreferenceStore::Checkpoint() {
-    // Passive: never waits for another connection. The next write then restarts the WAL from its start.
-    const int result =
-        sqlite3_wal_checkpoint_v2(database->connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (result != SQLITE_OK && result != SQLITE_BUSY) {
-        log.Error("Preference store checkpoint failed: " + std::string(sqlite3_errmsg(database->connection)));
+    if (!checkpointer) {
+        return; // in memory: there is no WAL
+    }
+    if (const std::string error = checkpointer->TakeError(); !error.empty()) {
+        log.Error("Preference store checkpoint failed: " + error);
+    }
+    checkpointer->Request();
+    writesSinceCheckpoint = 0;
+}
+
+void SqlitePreferenceStore::Flush() {
+    if (unsaved.empty() && !deleteAllUnsaved) {
+        return;
+    }
+    if (!StoreUnsaved()) {
+        std::string keys;
+        for (const auto& entry : unsaved) {
+            keys += (keys.empty() ? "" : ", ") + entry.first;
+        }
+        log.Error(
+            "Preference store could not save before quitting; lost: " +
+            (deleteAllUnsaved ? std::string("the reset of all values") + (keys.empty() ? "" : ", ") : "") +
+            keys);
     }
 }
 
-void SqlitePreferenceStore::CheckWrite(int code, const char* what) {
-    if (code == SQLITE_DONE) {
-        writeFailing = false;
-        return;
+void SqlitePreferenceStore::AfterWrite() {
+    if (checkpointer && ++writesSinceCheckpoint >= writesPerCheckpoint) {
+        Checkpoint();
     }
+}
+
+void SqlitePreferenceStore::WriteFailed(int code, const std::string& what) {
     // One line per run of failures: a full disk would otherwise log on every coin.
-    if (!writeFailing) {
-        log.Error("Preference store could not " + std::string(what) + ": " +
-                  sqlite3_errmsg(database->connection));
+    if (!writeFailing && !closing) {
+        log.Error("Preference store could not " + what + " (" + sqlite3_errstr(code) +
+                  "): unsaved values are kept in memory and retried at every write and at quit");
     }
     writeFailing = true;
 }

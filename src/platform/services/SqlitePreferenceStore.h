@@ -4,7 +4,9 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,14 +31,26 @@ enum class StoreDurability {
 // synchronous=FULL would add an fsync of the WAL to every write, which costs milliseconds and stalls a
 // frame on each coin picked up.
 //
-// Checkpoints copy the WAL back into the database and fsync both files. They run in Checkpoint() (at
-// scene loads), never inside a Set, except as a backstop when a scene runs for tens of thousands of writes.
+// Checkpoints copy the WAL back into the database and fsync both files. They run on a thread of their own
+// with its own connection (see Checkpointer in the .cpp): Checkpoint() (called at scene loads) and every
+// few hundred writes only ask for one, so neither a write nor a scene load waits on those fsyncs. A
+// checkpoint never changes what a kill can lose: every commit is already in the WAL before Set returns.
+// A backstop checkpoint inside a Set remains for a WAL that has grown past 64 MiB all the same.
 //
-// A float that is not a number reads back as 0 (SQLite keeps NaN as NULL); the game never writes one.
+// Failing writes (a full disk, a read-only file, another instance holding the lock): the value is kept
+// in memory, reads return it, and every later write first retries everything kept, in one transaction;
+// Flush() retries once more at quit. One ERROR line says when writing starts to fail and one INFO line
+// when the kept values are stored; at quit an ERROR line names what could not be stored at all.
 //
-// A file that can't be opened or is damaged (not a database, corrupt pages, a foreign schema) is renamed
-// to "NAME.corrupt-YYYYMMDD-HHMMSS" (with its WAL) and a fresh store is created in its place. If even
-// that fails the store runs in memory for this session. Either way exactly one ERROR line says so.
+// Stored values this game never writes read as the type's default: an integer outside the 32-bit range
+// (another tool's 64-bit value, or 1e300 as a real) reads 0 from GetInt, as a value of another type does,
+// and so does a real beyond the float range from GetFloat. A float that is not a number reads back as 0
+// (SQLite keeps NaN as NULL); the game never writes one.
+//
+// Opening: only a file that SQLite finds corrupt or not a database at all is renamed to
+// "NAME.corrupt-YYYYMMDD-HHMMSS" (with its WAL) and a fresh store created in its place. A file that
+// merely cannot be used (no permission, a folder at the path, tables of another program) is left
+// untouched and the store runs in memory for this session. Either way exactly one ERROR line says so.
 class SqlitePreferenceStore : public PreferenceStore {
   public:
     SqlitePreferenceStore(const std::filesystem::path& path, Log& log,
@@ -60,27 +74,42 @@ class SqlitePreferenceStore : public PreferenceStore {
     std::vector<PreferenceEntry> All() override;
 
     void Checkpoint() override;
+    void Flush() override;
+    bool IsStored(const std::string& key) override;
 
     // True when the file could not be used at all and values live only in memory until quit.
     bool IsMemoryFallback() const { return memoryFallback; }
 
   private:
     struct Database;
+    class Checkpointer;
+    using Value = std::variant<int, float, std::string>;
 
     // Null on failure, with the reason, and whether the file itself is damaged (then it is moved aside).
     std::unique_ptr<Database> Open(const std::string& path, std::string& error, bool& damaged) const;
     // Looks `key` up; true when it exists with `type`. The row stays current on `select` until reset.
     bool Find(const std::string& key, int type);
-    // A set: binds key and type; the caller binds the value (parameter 3) and calls FinishWrite.
-    sqlite3_stmt* BeginWrite(const std::string& key, int type);
-    void FinishWrite();
-    void CheckWrite(int code, const char* what);
+    // The value kept in memory for `key`, or null when the file has the current one.
+    const Value* Unsaved(const std::string& key) const;
+    void Set(const std::string& key, Value value);
+    // One row written with the prepared statement; the SQLite result code.
+    int WriteRow(const std::string& key, const Value& value);
+    // Stores everything kept in memory in one transaction; false (and the values still kept) on failure.
+    bool StoreUnsaved();
+    void WriteFailed(int code, const std::string& what);
+    void AfterWrite();
 
     Log& log;
     StoreDurability durability;
+    std::string path;
     std::unique_ptr<Database> database;
+    std::unique_ptr<Checkpointer> checkpointer;
     bool memoryFallback = false;
-    bool writeFailing = false;
+    bool writeFailing = false; // logged already: one ERROR line per run of failures
+    std::map<std::string, Value> unsaved;
+    bool deleteAllUnsaved = false; // a DeleteAll that did not reach the file: it applies before `unsaved`
+    int writesSinceCheckpoint = 0;
+    bool closing = false;
 };
 
 } // namespace platform

@@ -7,6 +7,8 @@ class Vibrator {
   public:
     virtual ~Vibrator() = default;
     virtual void Vibrate() = 0;
+    // Whether a vibration would be felt (a desktop without a game controller cannot vibrate).
+    virtual bool CanVibrate() const { return true; }
 };
 
 } // namespace platform

@@ -75,6 +75,8 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
         {"Audio/Junk.ogg", -1.0},
         {"Audio/Short.wav", -1.0},
         {"Audio/Missing", -1.0},
+        {"", -1.0},
+        {"Audio", -1.0}, // a folder is no clip
         {"Audio/Folder.wav", -1.0},
         {"Audio/Fifo.wav", -1.0},
         {"Audio/Zero.wav", -1.0},

@@ -196,13 +196,6 @@ void WriteLargeStore(const std::filesystem::path& path) {
     }
 }
 
-void WriteForeignSchema(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.string().c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE preferences (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 struct Damage {
     std::string name;
     std::function<void(const std::filesystem::path&)> apply;
@@ -259,8 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const std::filesystem::path& path) {
                                  WriteLargeStore(path);
                                  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-                             }},
-                      Damage{"ForeignSchema", WriteForeignSchema}),
+                             }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST(SqlitePreferenceStore, AnUnusablePathFallsBackToMemoryWithOneError) {

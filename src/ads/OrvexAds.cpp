@@ -1,0 +1,49 @@
+#include "ads/OrvexAds.h"
+
+#include "ads/RewardedVideo.h"
+#include "config/Initialization.h"
+#include "config/Tools.h"
+
+#include "platform/ads/AdNetworks.h"
+#include "platform/engine/Engine.h"
+
+namespace velmora {
+
+void OrvexAds::ShowRewardedAd() {
+    // Switched off, the network is not set up on the device: nothing is ready to show.
+    if (!Initialization::Config().general.orvexAdsActive) {
+        return;
+    }
+    if (!Initialization::isConnected) {
+        RewardedVideo::ShowNoConnection();
+        return;
+    }
+    platform::Engine* engine = platform::Engine::Current();
+    if (engine == nullptr || engine->services.ads == nullptr) {
+        return;
+    }
+    platform::OrvexNetwork& orvex = engine->services.ads->Orvex();
+    if (!orvex.IsReady(kPlacement)) {
+        return;
+    }
+    platform::ShowOptions options;
+    options.resultCallback = &OrvexAds::HandleShowResult;
+    orvex.Show(kPlacement, std::move(options));
+}
+
+void OrvexAds::HandleShowResult(platform::ShowResult result) {
+    switch (result) {
+    case platform::ShowResult::Failed:
+        Tools::DisplayLog("<b>(OrvexAds)</b> The ad failed to be shown.");
+        break;
+    case platform::ShowResult::Skipped:
+        Tools::DisplayLog("<b>(OrvexAds)</b> The ad was skipped before reaching the end.");
+        break;
+    case platform::ShowResult::Finished:
+        Tools::DisplayLog("<b>(OrvexAds)</b> The ad was successfully shown.");
+        adIsFinished = true;
+        break;
+    }
+}
+
+} // namespace velmora

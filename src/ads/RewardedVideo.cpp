@@ -1,0 +1,57 @@
+#include "ads/RewardedVideo.h"
+
+#include "ads/AdMob.h"
+#include "ads/OrvexAds.h"
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "menus/NoInternetConnection.h"
+
+namespace velmora {
+
+int RewardedVideo::Show() {
+    // A flag left over from an earlier video must not pay for this one.
+    AdMob::adIsFinished = false;
+    OrvexAds::adIsFinished = false;
+    int token = ++latestToken;
+    const Data& config = Initialization::Config();
+    if ((config.general.orvexAdsActive && SavedData::GetInt(SavedData::kRewardedVideoType) == 0) ||
+        !config.advertisements.adVideoReward) {
+        OrvexAds::ShowRewardedAd();
+        SavedData::SetInt(SavedData::kRewardedVideoType, 1);
+    } else {
+        AdMob::ShowRewardedVideoAd();
+        SavedData::SetInt(SavedData::kRewardedVideoType, 0);
+    }
+    return token;
+}
+
+RewardedVideo::Outcome RewardedVideo::Check(int token) {
+    if (token != latestToken || token == spentToken) {
+        return Outcome::Superseded;
+    }
+    if (!AdMob::adIsFinished && !OrvexAds::adIsFinished) {
+        return Outcome::Waiting;
+    }
+    AdMob::adIsFinished = false;
+    OrvexAds::adIsFinished = false;
+    spentToken = token;
+    return Outcome::Finished;
+}
+
+platform::Routine RewardedVideo::Poll(int token, bool& finished) {
+    finished = false;
+    for (;;) {
+        co_await platform::Seconds(1.0f);
+        Outcome outcome = Check(token);
+        if (outcome != Outcome::Waiting) {
+            finished = outcome == Outcome::Finished;
+            co_return;
+        }
+    }
+}
+
+void RewardedVideo::ShowNoConnection() {
+    NoInternetConnection::ShowPanel();
+}
+
+} // namespace velmora

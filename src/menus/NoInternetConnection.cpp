@@ -1,0 +1,32 @@
+#include "menus/NoInternetConnection.h"
+
+#include "menus/MenuState.h"
+
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace velmora {
+
+namespace {
+const platform::Registration<NoInternetConnection> registration{"NoInternetConnection"};
+} // namespace
+
+NoInternetConnection::~NoInternetConnection() {
+    if (owner == this) {
+        owner = nullptr;
+        panel = nullptr;
+    }
+}
+
+void NoInternetConnection::OnStart() {
+    owner = this;
+    panel = GetNode().Get<MenuState>();
+}
+
+void NoInternetConnection::ShowPanel() {
+    if (panel != nullptr) {
+        panel->OpenMenu();
+    }
+}
+
+} // namespace velmora

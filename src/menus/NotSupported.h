@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Animation;
+}
+
+namespace velmora {
+
+// The notice window telling the player that this computer cannot do what a phone does (vibrating
+// without a game controller to rumble). Opens with "MenuGrow" on its node.
+//
+// Hooks: OnStart once (takes the node's animation component).
+class NotSupported : public platform::Component {
+  public:
+    ~NotSupported() override;
+
+    static void OpenWindow();
+
+    // The notice's close control.
+    void CloseWindow();
+
+  protected:
+    void OnStart() override;
+
+  private:
+    static inline platform::Animation* anim = nullptr;
+    static inline NotSupported* notice = nullptr; // the component whose node anim is on
+};
+
+} // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/services/DateTime.h"
+#include "platform/services/TimeSpan.h"
+
+#include <string>
+
+namespace platform {
+class Node;
+class Text;
+} // namespace platform
+
+namespace velmora {
+
+class MenuState;
+
+// The daily gift ladder of the start screen: one gift every rewardTimeout hours, measured from the last
+// collection ("DailyGiftPreviousTime"), climbing the configured rungs ("DailyGiftNumber" is the next one)
+// and starting again or ending after the last, as configured. While a gift is due the start screen waits
+// (StartMenu::startGame) until the reward pop-up's coins are collected.
+class DailyGift : public platform::Component {
+  public:
+    MenuState* dailyGiftMenu = nullptr;        // the panel
+    platform::Node* getDoubleReward = nullptr; // double for a video
+    platform::Text* reward = nullptr;          // the rung's amount
+
+    // Time since the last collection, as measured by the latest check.
+    static inline platform::TimeSpan duration;
+    std::string previousDate; // the stored collection time, as read by the latest check
+    int giftNumber = 0;       // the current rung
+
+    // Opens the panel when a gift is due; otherwise plays the start transition.
+    void CheckDailyGift();
+    void OpenDailyGift();
+    // The collect control.
+    void Reward();
+    // The double-by-video control.
+    void DoubleAdReward();
+
+    // The stored collection time: written as "YYYY-MM-DD HH:MM:SS" (no locale, reads back to the same
+    // second); the phone version's "M/D/YYYY h:mm:ss AM" is still read.
+    static bool ParseStoredTime(const std::string& text, platform::DateTime& out);
+    static std::string StoredTimeText(platform::DateTime time);
+    // The wait after a collection: rewardTimeout whole hours (below 0 counts as 0).
+    static platform::TimeSpan Threshold(int rewardTimeout);
+
+  private:
+    platform::Routine CheckAdState(int factor, int token);
+    // Pays the current rung `factor` times, once per offer: saves the advanced ladder, then announces
+    // the coins. False when the offer was claimed already.
+    bool Claim(int factor);
+    static bool Now(platform::DateTime& now);
+
+    bool offered = false; // the panel offers a rung that has not been claimed yet
+};
+
+} // namespace velmora

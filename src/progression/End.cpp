@@ -1,0 +1,125 @@
+#include "progression/End.h"
+
+#include "ads/RewardedVideo.h"
+#include "config/Initialization.h"
+#include "config/Tools.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuState.h"
+#include "progression/Wallet.h"
+#include "run/DeadMenu.h"
+#include "run/Highscore.h"
+#include "run/Score.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<End> registration{"End", [](auto& t) {
+                                                   t.Field("bonusMenu", &End::bonusMenu);
+                                                   t.Field("deadMenu", &End::deadMenu);
+                                                   t.Field("rewardUI", &End::rewardUI);
+                                                   t.Field("scoreUI", &End::scoreUI);
+                                                   t.Field("coinsUI", &End::coinsUI);
+                                                   t.Field("highscoreUI", &End::highscoreUI);
+                                                   t.Op("CollectBonus", &End::CollectBonus);
+                                                   t.Op("DeclineBonus", &End::DeclineBonus);
+                                               }};
+
+void SetText(platform::Text* widget, const std::string& text) {
+    if (widget != nullptr) {
+        widget->text = text;
+    }
+}
+
+std::string GotText(long long coins) {
+    return "<color=white>Got:</color> " + std::to_string(coins);
+}
+} // namespace
+
+std::string End::OfferText(int earned) {
+    return "<color=white>GET</color> <color=#CD853F>" + std::to_string(earned) + "*2 = </color>" +
+           std::to_string(2LL * earned);
+}
+
+bool End::BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus) {
+    return draw == 0 && bonusChance != 0 && earned >= coinsToGetBonus;
+}
+
+void End::OnStart() {
+    const Data& config = Initialization::Config();
+    earnedCoins = Wallet::GetCoins() - MainMenu::startCoins;
+    if (Tools::challengeMode) {
+        SetText(scoreUI, std::to_string(Tools::challengeScore));
+        const int n = Tools::challengeNumber;
+        const bool known = n >= 0 && n < static_cast<int>(config.challenges.size());
+        SetText(highscoreUI,
+                "Reach: " + (known ? std::to_string(config.challenges[static_cast<size_t>(n)].score)
+                                   : std::string("-")));
+    } else {
+        SetText(scoreUI, std::to_string(Score::GetScore()));
+        SetText(highscoreUI, "Best: " + std::to_string(Highscore::GetHighscore()));
+    }
+    const int chance = config.settings.bonusChance;
+    // A chance below 0 never offers the bonus, as 0 does.
+    const int draw = chance > 0 ? GetEngine().random.Range(0, chance) : 1;
+    if (BonusOffered(draw, chance, earnedCoins, config.settings.coinsToGetBonus)) {
+        SetText(rewardUI, OfferText(earnedCoins));
+        offerOpen = true;
+        if (bonusMenu != nullptr) {
+            bonusMenu->OpenMenu();
+        }
+    } else {
+        SetText(coinsUI, GotText(earnedCoins));
+        OpenDeadMenu();
+    }
+}
+
+void End::CollectBonus() {
+    if (!offerOpen) {
+        return;
+    }
+    StopAllRoutines();
+    int token = RewardedVideo::Show();
+    StartRoutine(CheckAdState(earnedCoins, token));
+}
+
+platform::Routine End::CheckAdState(int amount, int token) {
+    bool finished = false;
+    co_await RewardedVideo::Poll(token, finished);
+    if (!finished || !offerOpen) {
+        co_return;
+    }
+    offerOpen = false;
+    SetText(coinsUI, GotText(2LL * amount));
+    Wallet::AddCoins(amount, true);
+    OpenDeadMenu();
+    if (bonusMenu != nullptr) {
+        bonusMenu->CloseMenu();
+    }
+}
+
+void End::DeclineBonus() {
+    if (!offerOpen) {
+        return;
+    }
+    offerOpen = false;
+    StopAllRoutines(); // a video that finishes later pays nothing here
+    SetText(coinsUI, GotText(earnedCoins));
+    OpenDeadMenu();
+    if (bonusMenu != nullptr) {
+        bonusMenu->CloseMenu();
+    }
+}
+
+void End::OpenDeadMenu() {
+    if (deadMenu != nullptr) {
+        deadMenu->OpenMenu();
+    }
+}
+
+} // namespace velmora

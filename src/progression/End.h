@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Text;
+} // namespace platform
+
+namespace velmora {
+
+class DeadMenu;
+class MenuState;
+
+// The end screen of a run. The run's "ToEnd" transition activates its node; the first activation fills
+// the score beside the best (or the challenge's target) and the coins earned, then either opens the
+// doubling offer or hands over to the dead menu. The offer pays the run's coins once more for a finished
+// video, once; its decline control hands over without paying.
+class End : public platform::Component {
+  public:
+    MenuState* bonusMenu = nullptr; // the doubling offer
+    DeadMenu* deadMenu = nullptr;
+    platform::Text* rewardUI = nullptr;    // the offer's line
+    platform::Text* scoreUI = nullptr;     // the run's score
+    platform::Text* coinsUI = nullptr;     // the coins earned
+    platform::Text* highscoreUI = nullptr; // the best score or the challenge's target
+
+    // The offer's video control.
+    void CollectBonus();
+    // The offer's decline control: closes the offer and opens the dead menu.
+    void DeclineBonus();
+
+    int EarnedCoins() const { return earnedCoins; }
+    // Whether the offer is open (not yet paid nor declined).
+    bool OfferOpen() const { return offerOpen; }
+
+    // "GET 7*2 = 14" with its colours.
+    static std::string OfferText(int earned);
+    // The offer needs a draw of 0 out of bonusChance (0: never) and enough coins earned.
+    static bool BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus);
+
+  protected:
+    void OnStart() override;
+
+  private:
+    // Pays the bonus of `amount` coins once the video of `token` has finished.
+    platform::Routine CheckAdState(int amount, int token);
+    void OpenDeadMenu();
+
+    int earnedCoins = 0;
+    bool offerOpen = false; // cleared once the bonus is paid or declined: it pays once
+};
+
+} // namespace velmora

@@ -1,0 +1,193 @@
+#include "progression/GiftMenu.h"
+
+#include "ads/RewardedVideo.h"
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "config/Tools.h"
+#include "menus/MainMenu.h"
+#include "progression/Rewards.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
+                                                        t.Field("getReward", &GiftMenu::getReward);
+                                                        t.Field("adReward", &GiftMenu::adReward);
+                                                        t.Field("doubleReward", &GiftMenu::doubleReward);
+                                                        t.Field("giftTimerUI", &GiftMenu::giftTimerUI);
+                                                        t.Field("frameAnim", &GiftMenu::frameAnim);
+                                                        t.Field("giftButton", &GiftMenu::giftButton);
+                                                        t.Op("Open", &GiftMenu::Open);
+                                                        t.Op("Close", &GiftMenu::Close);
+                                                        t.Op("Reward", &GiftMenu::Reward);
+                                                        t.Op("AdReward", &GiftMenu::AdReward);
+                                                        t.Op("SetDoubleAdReward",
+                                                             &GiftMenu::SetDoubleAdReward);
+                                                    }};
+
+void Show(platform::Node* node, bool shown) {
+    if (node != nullptr) {
+        node->SetActive(shown);
+    }
+}
+
+void AdvanceGiftAchievements() {
+    Tools::AchievementIncrease("Gift Time!");
+    Tools::AchievementIncrease("Because You Are Special!");
+    Tools::AchievementIncrease("Every Day Like My Birthday!");
+}
+
+float FullDuration() {
+    return static_cast<float>(Initialization::Config().gifts.durationInMinutes * 60);
+}
+} // namespace
+
+GiftMenu::~GiftMenu() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void GiftMenu::OnCreate() {
+    instance = this;
+}
+
+void GiftMenu::OnStart() {
+    const Data& config = Initialization::Config();
+    if (!config.general.giftsActive) {
+        // Switched off: no button, no mark, no countdown.
+        Show(giftButton, false);
+        GetNode().SetActive(false);
+        return;
+    }
+    giftTimer = SavedData::GetFloat(SavedData::kGiftTimer);
+    // A stored value that is not a number of seconds, or longer than a whole countdown, restarts it.
+    const float full = std::max(FullDuration(), 0.0f);
+    if (!std::isfinite(giftTimer) || giftTimer > full) {
+        Tools::DisplayLog("<b>(Gifts)</b> Stored gift time out of range; the countdown restarts.");
+        giftTimer = full;
+    }
+    if (config.gifts.showAdReward && config.general.orvexAdsActive) {
+        Show(adReward, true);
+    }
+    Tools::StartTimer();
+}
+
+void GiftMenu::StartCountdown(platform::Component& host) {
+    host.StartRoutine(Countdown(++countdownRun));
+}
+
+void GiftMenu::StopCountdown() {
+    ++countdownRun;
+}
+
+platform::Routine GiftMenu::Countdown(int run) {
+    while (run == countdownRun && instance != nullptr) {
+        GiftMenu& gift = *instance;
+        if (gift.giftTimer <= 0.0f) {
+            MainMenu::ActivateMark("Gifts");
+            gift.SetControlsState(true);
+            co_return;
+        }
+        gift.giftTimer -= 1.0f;
+        SavedData::SetFloat(SavedData::kGiftTimer, gift.giftTimer);
+        if (gift.giftTimerUI != nullptr) {
+            gift.giftTimerUI->text = TimerText(gift.giftTimer);
+        }
+        co_await platform::Seconds(1.0f);
+    }
+}
+
+void GiftMenu::SetControlsState(bool state) {
+    const Gifts& gifts = Initialization::Config().gifts;
+    Show(getReward, state);
+    if (gifts.showAdReward) {
+        Show(adReward, !state);
+    }
+    if (gifts.showDoubleReward) {
+        Show(doubleReward, state);
+    }
+    if (giftTimerUI != nullptr) {
+        giftTimerUI->SetEnabled(!state);
+    }
+}
+
+bool GiftMenu::Available() const {
+    return giftTimerUI != nullptr ? !giftTimerUI->IsEnabled() : giftTimer <= 0.0f;
+}
+
+void GiftMenu::Open() {
+    if (frameAnim != nullptr) {
+        frameAnim->Play(Available() ? "GiftAvailable" : "GiftLocked");
+    }
+}
+
+void GiftMenu::Reward() {
+    if (!Available()) {
+        return; // a second press after collecting
+    }
+    Pay(1);
+}
+
+void GiftMenu::AdReward() {
+    if (!Available()) {
+        RequestVideo(1);
+    }
+}
+
+void GiftMenu::SetDoubleAdReward() {
+    if (Available()) {
+        RequestVideo(2);
+    }
+}
+
+void GiftMenu::Close() {
+    StopAllRoutines();
+}
+
+void GiftMenu::RequestVideo(int factor) {
+    StopAllRoutines();
+    int token = RewardedVideo::Show();
+    StartRoutine(CheckAdState(factor, token));
+}
+
+platform::Routine GiftMenu::CheckAdState(int factor, int token) {
+    bool finished = false;
+    co_await RewardedVideo::Poll(token, finished);
+    if (finished) {
+        Pay(factor);
+    }
+}
+
+void GiftMenu::Pay(int factor) {
+    // The gift is locked (and saved as locked) before its coins are announced, so that no order of
+    // presses, videos or a kill can pay it twice.
+    ResetTimer();
+    Rewards::ShowReward(factor * Initialization::Config().gifts.rewardAmount);
+    AdvanceGiftAchievements();
+}
+
+void GiftMenu::ResetTimer() {
+    StopAllRoutines();
+    StopCountdown();
+    SetControlsState(false);
+    giftTimer = FullDuration();
+    Tools::StartTimer();
+}
+
+std::string GiftMenu::TimerText(float seconds) {
+    long t = seconds > 0.0f ? static_cast<long>(seconds) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t / 3600, t / 60 % 60, t % 60);
+    return text;
+}
+
+} // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// Pages through a list of items laid out in rows inside a panel: only the rows of the current page are
+// shown, so a list longer than its panel never spills. `list` holds the items (perRow to a row, rowHeight
+// apart, top row first); `previous` and `next` are the page controls, shown only where there is a page.
+class ListPager : public platform::Component {
+  public:
+    platform::Node* list = nullptr;
+    platform::Node* previous = nullptr;
+    platform::Node* next = nullptr;
+    int perRow = 1;
+    int rowsPerPage = 3;
+    float rowHeight = 40.0f;
+    float columnWidth = 100.0f;
+
+    // Lays the items out in their rows and shows the current page; call after items were added.
+    void Refresh();
+    void NextPage();
+    void PreviousPage();
+    int Page() const { return page; }
+    int PageCount() const;
+
+  private:
+    int page = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,107 @@
+#include "progression/Social.h"
+
+#include "config/Initialization.h"
+#include "config/SavedData.h"
+#include "menus/Mark.h"
+#include "progression/Rewards.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/AddressOpener.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+const platform::Registration<Social> registration{"Social", [](auto& t) {
+                                                      t.Field("facebookMark", &Social::facebookMark);
+                                                      t.Field("twitterMark", &Social::twitterMark);
+                                                      t.Field("instagramMark", &Social::instagramMark);
+                                                      t.Op("OpenFacebook", &Social::OpenFacebook);
+                                                      t.Op("OpenTwitter", &Social::OpenTwitter);
+                                                      t.Op("OpenInstagram", &Social::OpenInstagram);
+                                                      t.Op("GetReward", &Social::GetReward);
+                                                  }};
+
+constexpr const char* kKeys[] = {SavedData::kFacebookReward, SavedData::kTwitterReward,
+                                 SavedData::kInstagramReward};
+} // namespace
+
+void Social::OpenAddress(const std::string& address) {
+    platform::Engine* engine = platform::Engine::Current();
+    if (engine != nullptr && engine->services.opener != nullptr) {
+        engine->services.opener->Open(address);
+    }
+}
+
+void Social::ShowMarkAmount(platform::Node* mark, int amount) {
+    if (mark == nullptr) {
+        return;
+    }
+    // The amount is the first child of the mark's first child.
+    platform::Node* holder = mark->Child(size_t{0});
+    platform::Node* label = holder != nullptr ? holder->Child(size_t{0}) : nullptr;
+    if (auto* text = label != nullptr ? label->Get<platform::Text>() : nullptr) {
+        text->text = std::to_string(amount);
+    }
+    if (auto* m = mark->Get<Mark>()) {
+        m->OpenMark();
+    }
+}
+
+void Social::CloseMarkOf(platform::Node* mark) {
+    if (auto* m = mark != nullptr ? mark->Get<Mark>() : nullptr) {
+        m->CloseMark();
+    }
+}
+
+platform::Node* Social::MarkOf(int n) const {
+    platform::Node* const marks[] = {facebookMark, twitterMark, instagramMark};
+    return marks[n];
+}
+
+void Social::OnStart() {
+    const Settings& settings = Initialization::Config().settings;
+    if (!settings.getSocialReward) {
+        return;
+    }
+    for (int n = 0; n < 3; ++n) {
+        if (SavedData::GetInt(kKeys[n]) == 0) {
+            ShowMarkAmount(MarkOf(n), settings.socialRewardAmount);
+        }
+    }
+}
+
+void Social::OpenFacebook() {
+    OpenAddress(Initialization::Config().settings.facebookLink);
+    GetReward(0);
+}
+
+void Social::OpenTwitter() {
+    OpenAddress(Initialization::Config().settings.twitterLink);
+    GetReward(1);
+}
+
+void Social::OpenInstagram() {
+    OpenAddress(Initialization::Config().settings.instagramLink);
+    GetReward(2);
+}
+
+void Social::GetReward(int n) {
+    const Settings& settings = Initialization::Config().settings;
+    if (!settings.getSocialReward || n < 0 || n > 2) {
+        return;
+    }
+    if (SavedData::GetInt(kKeys[n]) != 0) {
+        return;
+    }
+    // Recorded as paid before the coins are announced: nothing can pay a link twice.
+    SavedData::SetInt(kKeys[n], 1);
+    CloseMarkOf(MarkOf(n));
+    Rewards::ShowReward(settings.socialRewardAmount);
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#include "run/DeadMenu.h"
+
+#include "ads/AdMob.h"
+#include "config/Tools.h"
+#include "leaderboard/LeaderboardsMenu.h"
+#include "menus/ScreenChanger.h"
+#include "menus/StartMenu.h"
+#include "run/Game.h"
+#include "run/Highscore.h"
+#include "run/Score.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace velmora {
+
+namespace {
+const platform::Registration<DeadMenu> registration{"DeadMenu", [](auto& t) {
+                                                        t.Op("OpenMenu", &DeadMenu::OpenMenu);
+                                                        t.Op("NotRestarted", &DeadMenu::NotRestarted);
+                                                        t.Op("Restart", &DeadMenu::Restart);
+                                                        t.Op("BackToMenu", &DeadMenu::BackToMenu);
+                                                    }};
+} // namespace
+
+void DeadMenu::OpenMenu() {
+    AdMob::ShowInterstitialAd();
+    if (!Tools::challengeMode && Score::newHighscore) {
+        Highscore::SaveHighscore();
+        LeaderboardsMenu::UpdateLeaderboards();
+    }
+    if (auto* anim = GetNode().Get<platform::Animation>()) {
+        anim->Play("MenuGrow");
+    }
+}
+
+void DeadMenu::NotRestarted() {
+    StartMenu::restarted = false;
+}
+
+void DeadMenu::Restart() {
+    Game::RestartRun();
+}
+
+void DeadMenu::BackToMenu() {
+    NotRestarted();
+    if (ScreenChanger::instance != nullptr) {
+        ScreenChanger::instance->ToMenuAnim();
+    }
+}
+
+} // namespace velmora

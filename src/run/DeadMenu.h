@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace velmora {
+
+// The last menu of a run, opened by the end screen. Opening it shows an interstitial ad, saves a new
+// best score of a normal run and posts it to the leaderboard, then grows the menu ("MenuGrow" on the
+// Animation of its node). Its restart control calls Restart (the run's restart); its control back to the
+// main menu calls BackToMenu (NotRestarted, then the menu transition).
+class DeadMenu : public platform::Component {
+  public:
+    void OpenMenu();
+    // The next reload of the game scene returns to the menu (and ends a challenge run).
+    void NotRestarted();
+    // The restart control: a reload straight into a new run (Game.Restart).
+    void Restart();
+    // The control back to the main menu: NotRestarted, then the transition that reloads into the menu.
+    void BackToMenu();
+};
+
+} // namespace velmora

@@ -1,0 +1,130 @@
+#include "service/HttpServer.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <sys/socket.h>
+
+namespace service {
+
+namespace {
+
+// Set by the request's routing and read by the access log line of the same request, on the same thread.
+thread_local std::chrono::steady_clock::time_point requestStart{};
+thread_local bool requestTimed = false;
+
+std::string ClientAddress(const httplib::Request& request, bool behindProxy) {
+    if (behindProxy && request.has_header("X-Forwarded-For")) {
+        // The proxy appends the address it saw; anything before it came from the client and is not trusted.
+        const std::string forwarded = request.get_header_value("X-Forwarded-For");
+        const std::size_t comma = forwarded.rfind(',');
+        std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+        // Only what an IP address can hold reaches the rate limit's table and the log.
+        std::erase_if(last, [](char c) {
+            return !std::isxdigit(static_cast<unsigned char>(c)) && c != '.' && c != ':';
+        });
+        return last.substr(0, 64);
+    }
+    return request.remote_addr;
+}
+
+std::string UtcNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+} // namespace
+
+HttpServer::HttpServer(Service& service, HttpServerOptions options)
+    : service(service), options(options), server(std::make_unique<httplib::Server>()) {
+    const int threads = options.threads;
+    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    server->set_keep_alive_max_count(100'000);
+    server->set_keep_alive_timeout(5);
+    server->set_read_timeout(5);
+    server->set_write_timeout(5);
+    server->set_payload_max_length(1024);
+    server->set_tcp_nodelay(true);
+    server->set_socket_options([this](socket_t socket) {
+        int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listeningSocket = socket;
+    });
+    server->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
+
+    server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        requestStart = std::chrono::steady_clock::now();
+        requestTimed = true;
+        const std::string target = request.target.empty() ? request.path : request.target;
+        Reply reply =
+            this->service.Handle(request.method, target, ClientAddress(request, this->options.behindProxy));
+        response.status = reply.status;
+        if (reply.retryAfter > 0) {
+            response.set_header("Retry-After", std::to_string(reply.retryAfter));
+        }
+        response.set_content(std::move(reply.body), "text/plain; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        if (this->options.accessLog == nullptr) {
+            return;
+        }
+        char micros[32] = "-";
+        if (requestTimed) {
+            const auto taken = std::chrono::steady_clock::now() - requestStart;
+            std::snprintf(
+                micros, sizeof micros, "%lldus",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(taken).count()));
+            requestTimed = false;
+        }
+        const std::string target = request.target.empty() ? request.path : request.target;
+        Log(UtcNow() + " " + ClientAddress(request, this->options.behindProxy) + " " +
+            request.method.substr(0, 16) + " " + this->service.LoggedTarget(target) + " " +
+            std::to_string(response.status) + " " + std::to_string(response.body.size()) + " " + micros +
+            "\n");
+    });
+}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::Bind(const std::string& host, int port) {
+    int bound = -1;
+    if (port == 0) {
+        bound = server->bind_to_any_port(host);
+    } else if (server->bind_to_port(host, port)) {
+        bound = port;
+    }
+    if (bound > 0 && listeningSocket >= 0) {
+        // The library listens with a tiny backlog; a burst of new connections would wait a second for a
+        // SYN retry. Listening again on the bound socket only raises the backlog.
+        ::listen(listeningSocket, SOMAXCONN);
+    }
+    return bound;
+}
+
+bool HttpServer::Run() {
+    return server->listen_after_bind();
+}
+
+void HttpServer::Stop() {
+    server->stop();
+}
+
+void HttpServer::Log(const std::string& line) {
+    std::lock_guard lock(logLock);
+    std::fputs(line.c_str(), options.accessLog);
+    std::fflush(options.accessLog);
+}
+
+} // namespace service

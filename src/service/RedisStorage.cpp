@@ -1,0 +1,289 @@
+#include "service/RedisStorage.h"
+
+#include <hiredis/hiredis.h>
+
+#include <charconv>
+#include <cstring>
+#include <sys/time.h>
+
+namespace service {
+
+namespace {
+
+// Stores a post: keeps the higher score with its second number and time, always takes the name.
+// KEYS: ranks, entries. ARGV: padded key, score, extra, time, name.
+constexpr const char* addScript = R"(
+local old = redis.call('HGET', KEYS[2], ARGV[1])
+local score = tonumber(ARGV[2])
+if old then
+  local s, e, t = string.match(old, '^(%d+)|(%d+)|(%d+)|')
+  if tonumber(s) >= score then
+    redis.call('HSET', KEYS[2], ARGV[1], s .. '|' .. e .. '|' .. t .. '|' .. ARGV[5])
+    return 0
+  end
+end
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[2] .. '|' .. ARGV[3] .. '|' .. ARGV[4] .. '|' .. ARGV[5])
+redis.call('ZADD', KEYS[1], -score, ARGV[1])
+return 1
+)";
+
+// The first ARGV[1] entries as a flat list: padded key, packed entry, ... HMGET goes in chunks, since Lua's
+// unpack can't spread thousands of values.
+constexpr const char* topScript = R"(
+local members = redis.call('ZRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)
+local out = {}
+for i = 1, #members, 500 do
+  local chunk = {}
+  for j = i, math.min(i + 499, #members) do chunk[#chunk + 1] = members[j] end
+  local values = redis.call('HMGET', KEYS[2], unpack(chunk))
+  for j = 1, #chunk do
+    out[#out + 1] = chunk[j]
+    out[#out + 1] = values[j] or ''
+  end
+end
+return out
+)";
+
+// The packed entry of ARGV[1] and its rank, or nil.
+constexpr const char* findScript = R"(
+local value = redis.call('HGET', KEYS[2], ARGV[1])
+if not value then return false end
+return {value, redis.call('ZRANK', KEYS[1], ARGV[1])}
+)";
+
+constexpr const char* scripts[] = {addScript, topScript, findScript};
+enum { addSlot, topSlot, findSlot };
+
+constexpr timeval timeout{2, 0};
+
+std::string Padded(std::int64_t key) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%010lld", static_cast<long long>(key));
+    return text;
+}
+
+std::string RanksKey(const std::string& board) {
+    return "velmora:{" + board + "}:ranks";
+}
+
+std::string EntriesKey(const std::string& board) {
+    return "velmora:{" + board + "}:entries";
+}
+
+bool ReadNumber(std::string_view& text, std::int64_t& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr == text.data() + text.size() || *result.ptr != '|') {
+        return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(result.ptr - text.data()) + 1);
+    return true;
+}
+
+// "score|extra|time|name" into the entry.
+void Unpack(std::string_view packed, Entry& entry) {
+    if (!ReadNumber(packed, entry.score) || !ReadNumber(packed, entry.extra) ||
+        !ReadNumber(packed, entry.time)) {
+        throw StorageError("Redis: a stored entry is malformed");
+    }
+    entry.name = std::string(packed);
+}
+
+std::int64_t ParseKey(std::string_view padded) {
+    std::int64_t key = 0;
+    std::from_chars(padded.data(), padded.data() + padded.size(), key);
+    return key;
+}
+
+} // namespace
+
+struct RedisStorage::Reply {
+    explicit Reply(redisReply* reply) : reply(reply) {}
+    ~Reply() { freeReplyObject(reply); }
+    Reply(Reply&& other) noexcept : reply(other.reply) { other.reply = nullptr; }
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    Reply& operator=(Reply&&) = delete;
+
+    redisReply* operator->() const { return reply; }
+    redisReply* reply;
+};
+
+RedisStorage::RedisStorage(const std::string& url) {
+    std::string rest;
+    if (url.starts_with("unix://")) {
+        address.socketPath = url.substr(7);
+    } else {
+        rest = url.substr(8); // after redis://
+        if (const std::size_t at = rest.rfind('@'); at != std::string::npos) {
+            const std::string credentials = rest.substr(0, at);
+            const std::size_t colon = credentials.find(':');
+            address.password = colon == std::string::npos ? credentials : credentials.substr(colon + 1);
+            rest = rest.substr(at + 1);
+        }
+        if (const std::size_t slash = rest.find('/'); slash != std::string::npos) {
+            const std::string db = rest.substr(slash + 1);
+            if (!db.empty() &&
+                std::from_chars(db.data(), db.data() + db.size(), address.database).ec != std::errc()) {
+                throw StorageError("Redis: the database in the address is not a number");
+            }
+            rest = rest.substr(0, slash);
+        }
+        if (const std::size_t colon = rest.rfind(':'); colon != std::string::npos && rest.back() != ']') {
+            const std::string port = rest.substr(colon + 1);
+            if (std::from_chars(port.data(), port.data() + port.size(), address.port).ec != std::errc()) {
+                throw StorageError("Redis: the port in the address is not a number");
+            }
+            rest = rest.substr(0, colon);
+        }
+        if (rest.size() > 2 && rest.front() == '[' && rest.back() == ']') {
+            rest = rest.substr(1, rest.size() - 2);
+        }
+        address.host = rest.empty() ? "127.0.0.1" : rest;
+    }
+    Return(Connect());
+}
+
+RedisStorage::~RedisStorage() {
+    for (redisContext* context : pool) {
+        redisFree(context);
+    }
+}
+
+redisContext* RedisStorage::Connect() {
+    redisContext* context = address.socketPath.empty()
+                                ? redisConnectWithTimeout(address.host.c_str(), address.port, timeout)
+                                : redisConnectUnixWithTimeout(address.socketPath.c_str(), timeout);
+    if (context == nullptr || context->err != 0) {
+        const std::string why = context != nullptr ? context->errstr : "out of memory";
+        redisFree(context);
+        throw StorageError("Redis: cannot connect: " + why);
+    }
+    redisSetTimeout(context, timeout);
+    const auto setUp = [&](std::vector<std::string> command) {
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (const std::string& part : command) {
+            argv.push_back(part.data());
+            lengths.push_back(part.size());
+        }
+        Reply reply(static_cast<redisReply*>(
+            redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        if (reply.reply == nullptr || reply->type == REDIS_REPLY_ERROR) {
+            const std::string why = reply.reply != nullptr ? reply->str : context->errstr;
+            redisFree(context);
+            throw StorageError("Redis: " + command[0] + " failed: " + why);
+        }
+    };
+    if (!address.password.empty()) {
+        setUp({"AUTH", address.password});
+    }
+    if (address.database != 0) {
+        setUp({"SELECT", std::to_string(address.database)});
+    }
+    return context;
+}
+
+redisContext* RedisStorage::Borrow() {
+    {
+        std::lock_guard lock(poolLock);
+        if (!pool.empty()) {
+            redisContext* context = pool.back();
+            pool.pop_back();
+            return context;
+        }
+    }
+    return Connect();
+}
+
+void RedisStorage::Return(redisContext* context) {
+    std::lock_guard lock(poolLock);
+    pool.push_back(context);
+}
+
+RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& part : command) {
+        argv.push_back(part.data());
+        lengths.push_back(part.size());
+    }
+    std::string why;
+    // A pooled connection may have been closed by Redis (a restart, an idle time-out): one more try on a
+    // fresh connection. Every operation here may safely run twice.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        redisContext* context = Borrow();
+        Reply reply(static_cast<redisReply*>(
+            redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        if (reply.reply == nullptr) {
+            why = context->errstr;
+            redisFree(context);
+            continue;
+        }
+        Return(context);
+        return reply;
+    }
+    throw StorageError("Redis: " + why);
+}
+
+RedisStorage::Reply RedisStorage::Script(int which, const std::vector<std::string>& keysAndArgs) {
+    // Redis keeps compiled scripts cached by their text's hash, so EVAL compiles each one once.
+    std::vector<std::string> command = {"EVAL", scripts[which], "2"};
+    command.insert(command.end(), keysAndArgs.begin(), keysAndArgs.end());
+    Reply reply = Run(command);
+    if (reply->type == REDIS_REPLY_ERROR) {
+        throw StorageError(std::string("Redis: ") + reply->str);
+    }
+    return reply;
+}
+
+void RedisStorage::Add(const std::string& board, const Entry& posted) {
+    Script(addSlot, {RanksKey(board), EntriesKey(board), Padded(posted.key), std::to_string(posted.score),
+                     std::to_string(posted.extra), std::to_string(posted.time), posted.name});
+}
+
+std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit) {
+    std::vector<Entry> entries;
+    if (limit == 0) {
+        return entries;
+    }
+    const Reply reply = Script(topSlot, {RanksKey(board), EntriesKey(board), std::to_string(limit)});
+    if (reply->type != REDIS_REPLY_ARRAY) {
+        throw StorageError("Redis: unexpected reply to a list read");
+    }
+    entries.reserve(reply->elements / 2);
+    for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
+        Entry entry;
+        entry.key = ParseKey({reply->element[i]->str, reply->element[i]->len});
+        Unpack({reply->element[i + 1]->str, reply->element[i + 1]->len}, entry);
+        entry.rank = static_cast<std::int64_t>(entries.size());
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::optional<Entry> RedisStorage::Find(const std::string& board, std::int64_t key) {
+    const Reply reply = Script(findSlot, {RanksKey(board), EntriesKey(board), Padded(key)});
+    if (reply->type == REDIS_REPLY_NIL) {
+        return std::nullopt;
+    }
+    if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
+        reply->element[1]->type != REDIS_REPLY_INTEGER) {
+        throw StorageError("Redis: unexpected reply to an entry read");
+    }
+    Entry entry;
+    entry.key = key;
+    Unpack({reply->element[0]->str, reply->element[0]->len}, entry);
+    entry.rank = reply->element[1]->integer;
+    return entry;
+}
+
+bool RedisStorage::Healthy() {
+    try {
+        const Reply reply = Run({"PING"});
+        return reply->type == REDIS_REPLY_STATUS;
+    } catch (const StorageError&) {
+        return false;
+    }
+}
+
+} // namespace service

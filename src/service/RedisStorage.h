@@ -1,0 +1,56 @@
+#pragma once
+
+#include "service/Storage.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct redisContext;
+
+namespace service {
+
+// Every board in Redis, so that any number of service instances can share it. A board is two keys:
+//   velmora:{PUBLIC}:ranks    sorted set of zero-padded keys, by the negated score (so equal scores fall
+//                             back to the key's order, lowest first)
+//   velmora:{PUBLIC}:entries  hash from the padded key to "score|extra|time|name"
+// The braces keep both keys of a board on one Redis Cluster slot. Every operation is one Lua script, so
+// it is atomic however many instances write at once. Connections are pooled; a broken one is dropped
+// and the operation tried once more on a fresh one. Connecting and every command time out after 2 s.
+class RedisStorage : public Storage {
+  public:
+    // url: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH. Throws StorageError when Redis can't be
+    // reached.
+    explicit RedisStorage(const std::string& url);
+    ~RedisStorage() override;
+    RedisStorage(const RedisStorage&) = delete;
+    RedisStorage& operator=(const RedisStorage&) = delete;
+
+    void Add(const std::string& board, const Entry& posted) override;
+    std::vector<Entry> Top(const std::string& board, std::size_t limit) override;
+    std::optional<Entry> Find(const std::string& board, std::int64_t key) override;
+    bool Healthy() override;
+
+  private:
+    struct Reply;
+    struct Address {
+        std::string host;
+        int port = 6379;
+        std::string socketPath;
+        std::string password;
+        int database = 0;
+    };
+
+    redisContext* Connect();
+    redisContext* Borrow();
+    void Return(redisContext* context);
+    Reply Run(const std::vector<std::string>& command);
+    Reply Script(int which, const std::vector<std::string>& keysAndArgs);
+
+    Address address;
+    std::mutex poolLock;
+    std::vector<redisContext*> pool;
+};
+
+} // namespace service

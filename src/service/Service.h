@@ -1,0 +1,81 @@
+#pragma once
+
+#include "service/RateLimiter.h"
+#include "service/Storage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace service {
+
+// A board: reads name it by its public code, writes by its private code.
+struct Board {
+    std::string publicCode;
+    std::string privateCode;
+};
+
+struct ServiceSettings {
+    std::vector<Board> boards;
+    // Entries in a whole-list reply, and the most a top-entries read returns. The game's HTTP client takes
+    // replies of up to 1 MiB, which holds about this many lines of typical names.
+    std::size_t maxList = 10'000;
+    // Bytes of a request's address (path and query).
+    std::size_t maxTarget = 1024;
+    // Writes per address, wrong codes included, so the private code can't be guessed at speed.
+    RateLimit writeLimit;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    int retryAfter = 0; // seconds, with status 429
+};
+
+// Why a board list is unusable, or "" when it is fine: codes are 1 to 64 letters, digits, "-" or "_",
+// all different, and none is "health".
+std::string CheckBoards(const std::vector<Board>& boards);
+
+// Compares two secrets in time that depends on their lengths only, never on where they differ.
+bool SameSecret(std::string_view a, std::string_view b);
+
+// The leaderboard's routes, free of any HTTP library:
+//   GET /health                                   "ok" while the storage answers
+//   GET /PUBLIC/pipe/                             the whole board, in rank order
+//   GET /PUBLIC/pipe/N                            the first N entries
+//   GET /PUBLIC/pipe-get/KEY                      the entry of KEY, or 404 with an empty body
+//   GET /PRIVATE/add/KEY/SCORE/N/NAME             stores a post; "ok"
+// Errors are one line "error: why" with a 4xx or 5xx status. Thread-safe.
+class Service {
+  public:
+    using Clock = std::function<std::int64_t()>; // Unix time in seconds
+    using SteadyClock = std::function<double()>; // seconds, for the rate limit
+
+    Service(Storage& storage, ServiceSettings settings, Clock clock = {}, SteadyClock steady = {});
+
+    // `target` is the request's address as sent (still escaped); `client` the address the rate limit
+    // counts.
+    Reply Handle(std::string_view method, std::string_view target, const std::string& client);
+
+    // The address as it may be written to a log: a first segment that is not a public code (a private
+    // code, say) is masked, over-long addresses are cut and bytes outside printable ASCII are escaped.
+    std::string LoggedTarget(std::string_view target) const;
+
+  private:
+    Reply Read(const std::string& board, const std::vector<std::string_view>& segments);
+    Reply Write(const std::vector<std::string_view>& segments, const std::string& client);
+    const Board* FindWriter(std::string_view privateCode) const;
+
+    Storage& storage;
+    ServiceSettings settings;
+    Clock clock;
+    SteadyClock steady;
+    RateLimiter limiter;
+    std::unordered_map<std::string, std::size_t> byPublicCode;
+};
+
+} // namespace service

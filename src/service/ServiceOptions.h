@@ -1,0 +1,28 @@
+#pragma once
+
+#include "service/Service.h"
+
+#include <string>
+#include <vector>
+
+namespace service {
+
+// The service's command line.
+struct ServiceOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;             // 0: any free port (printed at start)
+    std::string db;              // SQLite file; the default backend
+    std::string redis;           // redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH
+    int threads = 128;           // connections served at once; keep it above the expected concurrency
+    std::string accessLog = "-"; // "-": standard output; "off": none
+    bool behindProxy = false;    // take the client address from X-Forwarded-For (last entry)
+    ServiceSettings settings;
+    bool help = false;
+};
+
+// Parses the arguments (without the program name). On failure returns false with the reason in `error`.
+bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& out, std::string& error);
+
+std::string ServiceUsage();
+
+} // namespace service

@@ -1,0 +1,167 @@
+#include "ads/RewardedVideo.h"
+
+#include "tests/ads/AdsFixture.h"
+
+#include "platform/scene/Component.h"
+
+namespace velmora::adstest {
+namespace {
+
+// An owner of rewarded videos, as the continue, the gifts and the end bonus are.
+class VideoOwner : public platform::Component {
+  public:
+    int paid = 0;
+    int ended = 0;
+    void Ask() { StartRoutine(CheckAdState(RewardedVideo::Show())); }
+    platform::Routine CheckAdState(int token) {
+        bool finished = false;
+        co_await RewardedVideo::Poll(token, finished);
+        paid += finished ? 1 : 0;
+        ++ended;
+    }
+};
+
+class RewardedVideoTest : public AdsFixture {
+  protected:
+    VideoOwner& AddOwner(const std::string& name) {
+        return engine->Root().CreateChild(name).Add<VideoOwner>();
+    }
+};
+
+TEST_F(RewardedVideoTest, AlternationPicksTheNetworkByItsSwitchesAndTheStoredType) {
+    struct Case {
+        bool orvex;
+        bool adMob;
+        int storedType;
+        const char* shownBy; // the line the networks print for the show; null: nothing is shown
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {true, true, 0, "AD orvex show rewardedVideo", 1},
+        {true, true, 1, "AD admob rewarded show", 0},
+        {false, true, 0, "AD admob rewarded show", 0},
+        {false, true, 1, "AD admob rewarded show", 0},
+        {true, false, 0, "AD orvex show rewardedVideo", 1},
+        {true, false, 1, "AD orvex show rewardedVideo", 1},
+        {false, false, 0, nullptr, 1}, // both off: the second network's turn, and it has nothing to show
+    };
+    Load();
+    Run(1.5f); // the video request of the load has come in
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shownBy != nullptr ? c.shownBy : "nothing") +
+                     " orvex=" + std::to_string(c.orvex) + " admob=" + std::to_string(c.adMob) +
+                     " type=" + std::to_string(c.storedType));
+        data->general.orvexAdsActive = c.orvex;
+        data->advertisements.adVideoReward = c.adMob;
+        prefs.SetInt("RewardedVideoType", c.storedType);
+        TakeLines();
+        RewardedVideo::Show();
+        Tick();
+        if (c.shownBy != nullptr) {
+            EXPECT_EQ(Count(c.shownBy), 1);
+        } else {
+            EXPECT_TRUE(TakeLines().empty());
+        }
+        EXPECT_EQ(prefs.GetInt("RewardedVideoType"), c.storedAfter);
+        Run(6.0f); // let the video end and the next one load
+    }
+}
+
+TEST_F(RewardedVideoTest, FreshStoreAlternatesStartingWithTheSecondNetworkAndFlipsEvenWhenNothingShows) {
+    Load();
+    Run(1.5f);
+    std::vector<int> types;
+    for (int i = 0; i < 4; ++i) {
+        RewardedVideo::Show();
+        types.push_back(prefs.GetInt("RewardedVideoType"));
+        Run(6.0f);
+    }
+    EXPECT_EQ(types, (std::vector<int>{1, 0, 1, 0}));
+
+    // Not ready, or offline: nothing is shown, the key flips all the same.
+    ads.SetPlacementReady(false);
+    TakeLines();
+    RewardedVideo::Show();
+    EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 1);
+    EXPECT_TRUE(TakeLines().empty()); // a placement that is not ready is not shown at all
+    SetOnline(false);
+    RewardedVideo::Show();
+    EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 0);
+    EXPECT_TRUE(TakeLines().empty());
+}
+
+TEST_F(RewardedVideoTest, PollPaysOnceAndOnlyAfterAFinishedVideo) {
+    Load();
+    Run(1.5f);
+    VideoOwner& owner = AddOwner("Owner");
+    owner.Ask(); // the second network's video: 5 s
+    Run(4.5f);
+    EXPECT_EQ(owner.paid, 0);
+    Run(2.0f);
+    EXPECT_EQ(owner.paid, 1);
+    EXPECT_FALSE(OrvexAds::adIsFinished);
+    EXPECT_FALSE(AdMob::adIsFinished);
+
+    // Skipped and failed videos pay nothing, however long the poll waits.
+    for (const char* outcome : {"skipped", "failed"}) {
+        ads.SetVideoOutcome(outcome);
+        owner.Ask();
+        Run(30.0f);
+        EXPECT_EQ(owner.paid, 1) << outcome;
+    }
+    // A later finished video pays the poll still waiting, once; the superseded polls ended unpaid.
+    ads.SetVideoOutcome("finished");
+    owner.Ask();
+    Run(8.0f);
+    EXPECT_EQ(owner.paid, 2);
+    EXPECT_EQ(owner.ended, 4);
+}
+
+TEST_F(RewardedVideoTest, AFlagLeftFromAnEarlierVideoDoesNotPayTheNextRequest) {
+    Load();
+    Run(1.5f);
+    // A video finished after its owner's panel closed: the flag is left set.
+    OrvexAds::adIsFinished = true;
+    AdMob::adIsFinished = true;
+    ads.SetVideoOutcome("skipped");
+    VideoOwner& owner = AddOwner("Owner");
+    owner.Ask();
+    Run(10.0f);
+    EXPECT_EQ(owner.paid, 0);
+}
+
+TEST_F(RewardedVideoTest, OnlyThePollOfTheLatestRequestPays) {
+    Load();
+    Run(1.5f);
+    VideoOwner& gift = AddOwner("Gift");
+    VideoOwner& end = AddOwner("End");
+    ads.SetVideoOutcome("skipped");
+    gift.Ask();
+    Run(3.0f);
+    ads.SetVideoOutcome("finished");
+    end.Ask();
+    Run(10.0f);
+    EXPECT_EQ(gift.paid, 0);
+    EXPECT_EQ(gift.ended, 1);
+    EXPECT_EQ(end.paid, 1);
+
+    // A check for a spent token never pays again, even with a fresh flag.
+    int token = RewardedVideo::LatestToken();
+    OrvexAds::adIsFinished = true;
+    EXPECT_EQ(RewardedVideo::Check(token), RewardedVideo::Outcome::Superseded);
+}
+
+TEST_F(RewardedVideoTest, StoppingTheOwnersRoutinesEndsThePollUnpaid) {
+    Load();
+    Run(1.5f);
+    VideoOwner& owner = AddOwner("Owner");
+    owner.Ask();
+    Run(2.0f);
+    owner.StopAllRoutines(); // the panel closed
+    Run(6.0f);
+    EXPECT_EQ(owner.paid, 0);
+    EXPECT_TRUE(OrvexAds::adIsFinished); // the late video left its flag; the next request clears it
+}
+
+} // namespace
+} // namespace velmora::adstest

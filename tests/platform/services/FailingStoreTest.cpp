@@ -1,0 +1,347 @@
+// The SQLite store on a disk that fills up and is freed again, on files it cannot use, and with values
+// in the file that the game never writes.
+
+#include "TempFolder.h"
+#include "platform/services/MemoryLog.h"
+#include "platform/services/SqlitePreferenceStore.h"
+
+#include <atomic>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using testing::TempFolder;
+
+// A file system whose writes fail with "disk full" while `full` is set: SQLite's default file system
+// with every file's xWrite and xTruncate wrapped. It is the default while a test holds it.
+class FillingDisk {
+  public:
+    static inline std::atomic<bool> full = false; // the checkpoint thread writes too
+
+    FillingDisk() {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "filling-disk";
+        vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+        vfs.xOpen = Open;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~FillingDisk() {
+        full = false;
+        sqlite3_vfs_register(real, 1);
+        sqlite3_vfs_unregister(&vfs);
+    }
+    FillingDisk(const FillingDisk&) = delete;
+    FillingDisk& operator=(const FillingDisk&) = delete;
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real; // lives right after this struct
+    };
+    static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* wrapped = reinterpret_cast<File*>(file);
+        wrapped->real = reinterpret_cast<sqlite3_file*>(wrapped + 1);
+        const int result = real->xOpen(real, name, wrapped->real, flags, outFlags);
+        if (wrapped->real->pMethods == nullptr) {
+            file->pMethods = nullptr;
+            return result;
+        }
+        const sqlite3_io_methods& m = *wrapped->real->pMethods;
+        methods.iVersion = std::min(m.iVersion, 2); // no memory-mapped reads: they would skip the wrapper
+        methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+        methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return Real(f)->pMethods->xRead(Real(f), b, n, o);
+        };
+        methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
+        };
+        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return full ? SQLITE_FULL : Real(f)->pMethods->xTruncate(Real(f), size);
+        };
+        methods.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return Real(f)->pMethods->xFileSize(Real(f), size);
+        };
+        methods.xLock = [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); };
+        methods.xUnlock = [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+        };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+        };
+        methods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+        methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+        };
+        methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+        };
+        methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+        };
+        methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+        methods.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+            return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+        };
+        file->pMethods = &methods;
+        return result;
+    }
+
+    static inline sqlite3_vfs* real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods methods{};
+};
+
+// What the file holds, read by a fresh store once the failing one is closed.
+std::vector<PreferenceEntry> StoredEntries(const std::filesystem::path& path) {
+    MemoryLog log;
+    SqlitePreferenceStore store(path, log);
+    return store.All();
+}
+
+std::string Text(const std::vector<PreferenceEntry>& entries) {
+    std::string text;
+    for (const auto& e : entries) {
+        text += e.key + "=" + e.valueText + " ";
+    }
+    return text;
+}
+
+// ---- Writes that fail: nothing reported is thrown away, and the log says what is not stored. ----
+
+struct FailingWrites {
+    std::string name;
+    // Runs while the disk is full.
+    std::function<void(PreferenceStore&)> whileFull;
+    // Runs once the disk has been freed (or not, with `staysFull`); then the store closes.
+    std::function<void(PreferenceStore&)> afterwards;
+    bool staysFull;
+    std::string readsWhileFull;      // All() while full
+    std::string storedAtTheEnd;      // the file's content after closing
+    std::vector<std::string> logged; // "ERROR text" / "INFO text", each a part of one line, in order
+};
+
+class FailingStore : public ::testing::TestWithParam<FailingWrites> {};
+
+TEST_P(FailingStore, KeepsUnsavedValuesAndRetriesThem) {
+    const FailingWrites& c = GetParam();
+    TempFolder folder;
+    FillingDisk disk;
+    const auto path = folder / "prefs.sqlite";
+    MemoryLog log;
+    {
+        SqlitePreferenceStore store(path, log);
+        store.SetInt("Wallet", 100);
+        store.SetString("Username", "Ann");
+        FillingDisk::full = true;
+        c.whileFull(store);
+        EXPECT_EQ(Text(store.All()), c.readsWhileFull);
+        EXPECT_FALSE(store.IsStored("Wallet"));
+        FillingDisk::full = c.staysFull;
+        c.afterwards(store);
+        store.Flush(); // at quit
+    }
+    FillingDisk::full = false;
+    EXPECT_EQ(Text(StoredEntries(path)), c.storedAtTheEnd);
+    ASSERT_EQ(log.lines.size(), c.logged.size()) << (log.lines.empty() ? "" : log.lines.back().message);
+    for (size_t i = 0; i < c.logged.size(); ++i) {
+        const std::string line =
+            (log.lines[i].level == LogLevel::Error ? "ERROR " : "INFO ") + log.lines[i].message;
+        EXPECT_NE(line.find(c.logged[i]), std::string::npos) << line;
+    }
+}
+
+void FifteenCoins(PreferenceStore& store) {
+    for (int coins = 101; coins <= 115; ++coins) {
+        store.SetInt("Wallet", coins);
+        store.SetInt("My Money!", coins - 100);
+    }
+}
+
+const char* kFailed = "ERROR Preference store could not save Wallet (database or disk is full)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingStore,
+    ::testing::Values(
+        FailingWrites{"TheNextWriteStoresWhatWasKept",
+                      FifteenCoins,
+                      [](PreferenceStore& store) { store.SetFloat("GiftTimer", 3.5f); },
+                      false,
+                      "My Money!=15 Username=Ann Wallet=115 ",
+                      "GiftTimer=3.5 My Money!=15 Username=Ann Wallet=115 ",
+                      {kFailed, "INFO Preference store saved the 3 changes"}},
+        FailingWrites{"QuitStoresWhatWasKept",
+                      FifteenCoins,
+                      [](PreferenceStore&) {},
+                      false,
+                      "My Money!=15 Username=Ann Wallet=115 ",
+                      "My Money!=15 Username=Ann Wallet=115 ",
+                      {kFailed, "INFO Preference store saved the 2 changes"}},
+        FailingWrites{
+            "ADiskThatStaysFullLosesThemAndSaysWhich",
+            FifteenCoins,
+            [](PreferenceStore& store) { store.SetInt("Wallet", 116); },
+            true,
+            "My Money!=15 Username=Ann Wallet=115 ",
+            "Username=Ann Wallet=100 ",
+            {kFailed, "ERROR Preference store could not save before quitting; lost: My Money!, Wallet"}},
+        FailingWrites{"AResetThatFailedStillHappensFirst",
+                      [](PreferenceStore& store) {
+                          store.SetInt("Wallet", 101);
+                          store.DeleteAll();
+                          store.SetInt("Highscore", 3);
+                      },
+                      [](PreferenceStore& store) { store.SetInt("Wallet", 5); },
+                      false,
+                      "Highscore=3 ",
+                      "Highscore=3 Wallet=5 ",
+                      {kFailed, "INFO Preference store saved the 3 changes"}},
+        FailingWrites{"AResetOnAFullDiskReadsAsDone",
+                      [](PreferenceStore& store) { store.DeleteAll(); },
+                      [](PreferenceStore&) {},
+                      false,
+                      "",
+                      "",
+                      {"ERROR Preference store could not delete all values", "INFO Preference store saved"}}),
+    [](const ::testing::TestParamInfo<FailingWrites>& info) { return info.param.name; });
+
+// ---- Files the store cannot use: left exactly as they are, and the session runs from memory. ----
+
+struct UnusableFile {
+    std::string name;
+    std::function<void(const std::filesystem::path&)> make;
+    bool needsNonRoot; // file permissions do not stop root
+};
+
+class UnusableStoreFile : public ::testing::TestWithParam<UnusableFile> {};
+
+std::string Listing(const std::filesystem::path& folder) {
+    std::string names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        names += entry.path().filename().string() + " ";
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            names += std::to_string(std::string(std::istreambuf_iterator<char>(in), {}).size()) + " ";
+        }
+    }
+    return names;
+}
+
+TEST_P(UnusableStoreFile, IsLeftUntouchedAndTheStoreRunsFromMemory) {
+    if (GetParam().needsNonRoot && geteuid() == 0) {
+        GTEST_SKIP() << "running as root: permissions do not apply";
+    }
+    TempFolder folder;
+    const auto path = folder / "prefs.sqlite";
+    GetParam().make(path);
+    const std::string before = Listing(folder.path);
+
+    MemoryLog log;
+    {
+        SqlitePreferenceStore store(path, log);
+        EXPECT_TRUE(store.IsMemoryFallback());
+        store.SetInt("Wallet", 4);
+        EXPECT_EQ(store.GetInt("Wallet"), 4);
+        store.Flush();
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+    EXPECT_NE(log.lines[0].message.find("left the file as it is; running from memory"), std::string::npos)
+        << log.lines[0].message;
+    EXPECT_EQ(Listing(folder.path), before);
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableStoreFile,
+    ::testing::Values(UnusableFile{"AFolder",
+                                   [](const std::filesystem::path& path) {
+                                       std::filesystem::create_directories(path / "inside");
+                                       std::ofstream(path / "inside" / "note") << "mine";
+                                   },
+                                   false},
+                      UnusableFile{"NoPermission",
+                                   [](const std::filesystem::path& path) {
+                                       {
+                                           MemoryLog log;
+                                           SqlitePreferenceStore store(path, log);
+                                           store.SetInt("Wallet", 900);
+                                       }
+                                       std::filesystem::permissions(path, std::filesystem::perms::none);
+                                   },
+                                   true},
+                      UnusableFile{"TablesOfAnotherProgram",
+                                   [](const std::filesystem::path& path) {
+                                       sqlite3* db = nullptr;
+                                       sqlite3_open(path.string().c_str(), &db);
+                                       sqlite3_exec(db, "CREATE TABLE preferences (name TEXT, data BLOB)",
+                                                    nullptr, nullptr, nullptr);
+                                       sqlite3_close(db);
+                                   },
+                                   false}),
+    [](const ::testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
+
+// ---- Values in the file that the game never writes. ----
+
+struct StrangeValue {
+    std::string name;
+    int type;        // the store's tag: 0 int, 1 float, 2 string
+    std::string sql; // the value as an SQL literal
+    int asInt;
+    float asFloat;
+    std::string listed; // All()'s text, "" when the key is not listed
+};
+
+class StrangeStoredValue : public ::testing::TestWithParam<StrangeValue> {};
+
+TEST_P(StrangeStoredValue, ReadsAsTheKeysDefault) {
+    const StrangeValue& c = GetParam();
+    TempFolder folder;
+    const auto path = folder / "prefs.sqlite";
+    {
+        MemoryLog log;
+        SqlitePreferenceStore store(path, log);
+        store.SetInt("Other", 1);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.string().c_str(), &db);
+    const std::string sql = "INSERT INTO preferences (key, type, value) VALUES ('Key', " +
+                            std::to_string(c.type) + ", " + c.sql + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    MemoryLog log;
+    SqlitePreferenceStore store(path, log);
+    EXPECT_EQ(store.GetInt("Key"), c.asInt);
+    EXPECT_EQ(store.GetFloat("Key"), c.asFloat);
+    EXPECT_EQ(Text(store.All()), "Key=" + c.listed + " Other=1 ");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StrangeStoredValue,
+    ::testing::Values(StrangeValue{"SixtyFourBitInt", 0, "1099511627776", 0, 0.0f, "0"},
+                      StrangeValue{"NegativeSixtyFourBitInt", 0, "-9223372036854775808", 0, 0.0f, "0"},
+                      StrangeValue{"HugeRealAsInt", 0, "1e300", 0, 0.0f, "0"},
+                      StrangeValue{"TextAsInt", 0, "'12'", 0, 0.0f, "0"},
+                      StrangeValue{"LargestInt", 0, "2147483647", INT_MAX, 0.0f, "2147483647"},
+                      StrangeValue{"HugeRealAsFloat", 1, "1e300", 0, 0.0f, "0"},
+                      StrangeValue{"IntAsFloat", 1, "3", 0, 3.0f, "3"},
+                      StrangeValue{"TextAsFloat", 1, "'0.5'", 0, 0.0f, "0"}),
+    [](const ::testing::TestParamInfo<StrangeValue>& info) { return info.param.name; });
+
+} // namespace
+} // namespace platform

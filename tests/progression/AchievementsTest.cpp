@@ -1,0 +1,153 @@
+#include "progression/AchievementUnlocked.h"
+#include "progression/Wallet.h"
+#include "tests/progression/ProgressionScene.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using progressiontest::ProgressionScene;
+
+constexpr int kMax = std::numeric_limits<int>::max();
+
+Achievement Make(const std::string& name, int target, bool saveScore, int stars = 1) {
+    return {name, name + "Locked.svg", name + ".svg", "About " + name, stars, target, saveScore};
+}
+
+std::string Completed(const std::string& name) {
+    return "<b>(Achievements)</b> Achievement: \"" + name + "\" completed";
+}
+
+class AchievementsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scene.data->achievements = {Make("Total", 3, true), Make("Best", 5, false, 2),
+                                    Make("Earned", 100, true, 3), Make("Huge", kMax, true)};
+    }
+    // A new scene start: the per-run counters begin again, as after a restart or a continue.
+    void NewRun() {
+        scene.Load([](platform::Node& root) {
+            platform::Node& popup = root.CreateChild("Achievement Unlocked");
+            popup.Add<platform::Animation>();
+            popup.Add<AchievementUnlocked>();
+            popup.CreateChild("Badge").Add<platform::Image>();
+            popup.Find("Badge")->CreateChild("Image").Add<platform::Image>();
+            popup.CreateChild("Description").Add<platform::Text>();
+        });
+    }
+
+    ProgressionScene scene;
+};
+
+// Each row is a script of steps; "|" starts a new run. The store and the completion lines are checked
+// at the end.
+TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
+    struct Step {
+        std::string name;
+        int n = 1;
+    };
+    struct Case {
+        const char* what;
+        int stored;
+        std::string key;
+        std::vector<Step> steps;
+        int expected;
+        int completions;
+    };
+    const std::vector<Case> cases = {
+        {"all-time sum over three runs, completion once",
+         0,
+         "Total",
+         {{"Total"}, {"|"}, {"Total"}, {"|"}, {"Total"}, {"Total"}},
+         3,
+         1},
+        {"best single run is kept, not the sum",
+         0,
+         "Best",
+         {{"Best"}, {"Best"}, {"Best"}, {"|"}, {"Best"}, {"Best"}},
+         3,
+         0},
+        {"a best run reaching the target completes it",
+         3,
+         "Best",
+         {{"|"}, {"Best"}, {"Best"}, {"Best"}, {"Best"}, {"Best"}, {"Best"}},
+         5,
+         1},
+        {"an n-step credit ends above the target", 95, "Earned", {{"Earned", 10}, {"Earned", 10}}, 105, 1},
+        {"names match exactly", 0, "Total", {{"total"}, {"Total "}, {"Nobody"}}, 0, 0},
+        {"a negative step changes nothing", 2, "Total", {{"Total", -5}}, 2, 0},
+        {"a 32-bit counter saturates", kMax - 5, "Huge", {{"Huge", 10}, {"Huge", 10}}, kMax, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.prefs.DeleteAll();
+        scene.prefs.SetInt(c.key, c.stored);
+        scene.log.lines.clear();
+        NewRun();
+        for (const Step& step : c.steps) {
+            if (step.name == "|") {
+                NewRun();
+            } else {
+                Tools::AchievementIncrease(step.name, step.n);
+            }
+        }
+        EXPECT_EQ(scene.prefs.GetInt(c.key), c.expected);
+        EXPECT_EQ(scene.Count(Completed(c.key)), c.completions);
+        EXPECT_EQ(scene.prefs.GetInt("AchievementsMark"), c.completions > 0 ? 1 : 0);
+        for (const Achievement& other : scene.data->achievements) {
+            if (other.name != c.key) {
+                EXPECT_FALSE(scene.prefs.HasKey(other.name)) << other.name;
+            }
+        }
+    }
+}
+
+TEST_F(AchievementsTest, ACompletionFillsThePopUpWithTheBadgeAndTheName) {
+    NewRun();
+    Tools::AchievementIncrease("Earned", 99);
+    platform::Node& popup = *scene.engine->Root().Child("Achievement Unlocked");
+    EXPECT_FALSE(popup.Get<platform::Animation>()->IsPlaying("ShowAchievementUnlocked"));
+    EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "");
+    Tools::AchievementIncrease("Earned");
+    EXPECT_EQ(popup.Find("Badge")->Get<platform::Image>()->sprite, "Stars3.svg");
+    EXPECT_EQ(popup.Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
+    EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "Earned");
+    EXPECT_EQ(scene.Count(Completed("Earned")), 1);
+}
+
+TEST_F(AchievementsTest, SwitchedOffNothingCounts) {
+    scene.data->general.achievementsActive = false;
+    NewRun();
+    Tools::AchievementIncrease("Total");
+    Tools::AchievementIncrease("Earned", 500);
+    EXPECT_FALSE(scene.prefs.HasKey("Total"));
+    EXPECT_FALSE(scene.prefs.HasKey("Earned"));
+}
+
+TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
+    scene.data->achievements = {Make("My First Earnings!", 100, true), Make("Getting Richer!", 1000, true),
+                                Make("I'm Rich!", 10000, true)};
+    scene.Load([](platform::Node& root) {
+        platform::Node& wallet = root.CreateChild("Wallet");
+        wallet.Add<platform::Text>();
+        wallet.Add<Wallet>();
+    });
+    Wallet::AddCoins(1, false);
+    Wallet::AddCoins(40, true);
+    Wallet::RemoveCoins(10); // spending takes nothing from what was earned
+    for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"}) {
+        EXPECT_EQ(scene.prefs.GetInt(name), 41) << name;
+    }
+}
+
+} // namespace
+} // namespace velmora

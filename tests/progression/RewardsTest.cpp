@@ -1,0 +1,99 @@
+#include "progression/Rewards.h"
+#include "menus/MenuState.h"
+#include "progression/Wallet.h"
+#include "tests/progression/ProgressionScene.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using progressiontest::ProgressionScene;
+
+class RewardsTest : public ::testing::Test {
+  protected:
+    void Load() {
+        scene.Load([](platform::Node& root) {
+            platform::Node& wallet = root.CreateChild("Wallet");
+            wallet.Add<platform::Text>();
+            wallet.Add<Wallet>();
+            platform::Node& popup = root.CreateChild("Reward");
+            popup.Add<platform::Animation>();
+            popup.Add<MenuState>();
+            popup.Add<Rewards>();
+            popup.CreateChild("Window").CreateChild("Background").CreateChild("Reward").Add<platform::Text>();
+        });
+    }
+    platform::Text& Amount() {
+        return *scene.engine->Root().Find("Reward/Window/Background/Reward")->Get<platform::Text>();
+    }
+    int Credits(int n) {
+        return scene.Count("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
+                           " Total: " + std::to_string(Wallet::GetCoins()));
+    }
+
+    ProgressionScene scene;
+};
+
+TEST_F(RewardsTest, ACoinRewardIsAnnouncedAndCreditedOnceHoweverOftenItIsCollected) {
+    scene.prefs.SetInt("Wallet", 10);
+    Load();
+    Rewards::ShowReward(25);
+    EXPECT_EQ(Amount().text, "You got: 25");
+    EXPECT_TRUE(MainMenu::openMenu); // the pop-up's panel opened
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 10);
+    auto* popup = scene.engine->Root().Child("Reward")->Get<Rewards>();
+    popup->GetReward();
+    popup->GetReward(); // pressed again while the pop-up closes
+    scene.Tick(60);
+    popup->GetReward();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 35);
+    EXPECT_EQ(Credits(25), 1);
+    EXPECT_EQ(Rewards::reward, 0);
+}
+
+TEST_F(RewardsTest, AMessageReplacesAPendingAmountAndCreditsNothing) {
+    Load();
+    Rewards::ShowReward(25);
+    Rewards::ShowReward(std::string("Thanks for rating!"));
+    EXPECT_EQ(Amount().text, "Thanks for rating!");
+    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 0);
+}
+
+TEST_F(RewardsTest, CollectingTheDailyGiftReleasesTheStartTransitionOnce) {
+    Load();
+    StartMenu::startGame = true;
+    Rewards::ShowReward(5);
+    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_FALSE(StartMenu::startGame);
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 5);
+}
+
+// The coins were announced, so they are the player's: left uncollected when the scene ends or the game
+// quits, they are paid once, without the pop-up.
+TEST_F(RewardsTest, AnUncollectedRewardIsPaidOnceAtTheNextSceneOrAtQuit) {
+    Load();
+    Rewards::ShowReward(30);
+    Load(); // the scene reloads with the pop-up still open
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 30);
+    EXPECT_EQ(Wallet::GetCoins(), 30);
+    Load();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 30);
+
+    Rewards::ShowReward(7);
+    scene.engine->RunQuitHooks();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
+    Load();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
+
+    Rewards::ShowReward(std::string("A message holds no coins"));
+    Load();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
+}
+
+} // namespace
+} // namespace velmora

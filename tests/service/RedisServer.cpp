@@ -1,0 +1,163 @@
+#include "tests/service/RedisServer.h"
+
+#include <hiredis/hiredis.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace service::testing {
+
+namespace {
+
+std::filesystem::path FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    folders += ":/usr/bin:/usr/sbin:/usr/local/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t colon = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, colon - start)) / name;
+        if (colon > start && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = colon + 1;
+    }
+    return {};
+}
+
+bool Pings(int port) {
+    const timeval timeout{1, 0};
+    redisContext* context = redisConnectWithTimeout("127.0.0.1", port, timeout);
+    bool ok = false;
+    if (context != nullptr && context->err == 0) {
+        auto* reply = static_cast<redisReply*>(redisCommand(context, "PING"));
+        ok = reply != nullptr && reply->type == REDIS_REPLY_STATUS;
+        freeReplyObject(reply);
+    }
+    redisFree(context);
+    return ok;
+}
+
+// A redis-server of this process, in a folder of its own, with nothing saved to disk.
+class OwnRedis {
+  public:
+    OwnRedis() {
+        const std::filesystem::path program = FindProgram("redis-server");
+        if (program.empty()) {
+            why = "redis-server is not installed (tools/setup installs it)";
+            return;
+        }
+        std::string folder = (std::filesystem::temp_directory_path() / "velmora-redis-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            why = "cannot make a folder for redis-server";
+            return;
+        }
+        this->folder = folder;
+        // A port can be taken between the check and redis-server's bind: a few tries.
+        for (int attempt = 0; attempt < 5 && url.empty(); ++attempt) {
+            const int port = FreeLoopbackPort();
+            const std::string portText = std::to_string(port);
+            pid = fork();
+            if (pid == 0) {
+                execl(program.c_str(), "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1",
+                      "--dir", folder.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int wait = 0; wait < 250; ++wait) {
+                if (Pings(port)) {
+                    url = "redis://127.0.0.1:" + portText;
+                    break;
+                }
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (url.empty() && pid > 0) {
+                Stop();
+            }
+        }
+        if (url.empty()) {
+            why = "redis-server did not start";
+        }
+    }
+
+    ~OwnRedis() {
+        Stop();
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+
+    void Stop() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
+    std::string url;
+    std::string why;
+
+  private:
+    pid_t pid = -1;
+    std::filesystem::path folder;
+};
+
+OwnRedis& Own() {
+    static OwnRedis redis;
+    return redis;
+}
+
+} // namespace
+
+std::string RedisUrl() {
+    if (const char* given = std::getenv("VELMORA_TEST_REDIS"); given != nullptr && given[0] != '\0') {
+        return given;
+    }
+    return Own().url;
+}
+
+std::string RedisMissingWhy() {
+    return Own().why;
+}
+
+std::string UniqueCode(const std::string& prefix) {
+    static std::atomic<int> counter = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(now % 1'000'000'007) + "-" +
+           std::to_string(counter++);
+}
+
+int FreeLoopbackPort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(socket);
+    return port;
+}
+
+} // namespace service::testing

@@ -1,0 +1,279 @@
+#include "service/Service.h"
+#include "service/ServiceOptions.h"
+#include "service/SqliteStorage.h"
+
+#include "tests/platform/services/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace service {
+namespace {
+
+class ServiceTest : public ::testing::Test {
+  protected:
+    ServiceTest() : storage(folder / "boards.db") { Restart({0, 1}); }
+
+    void Restart(RateLimit limit) {
+        ServiceSettings settings;
+        settings.boards = {{"pub", "secret-code"}, {"pub2", "other-secret"}};
+        settings.writeLimit = limit;
+        service = std::make_unique<Service>(
+            storage, settings, [] { return 1'800'000'000; }, [this] { return steadyNow; });
+    }
+
+    Reply Get(const std::string& target, const std::string& client = "10.0.0.1") {
+        return service->Handle("GET", target, client);
+    }
+
+    platform::testing::TempFolder folder;
+    SqliteStorage storage;
+    std::unique_ptr<Service> service;
+    double steadyNow = 1000;
+};
+
+TEST_F(ServiceTest, BadRequestsGetAClearErrorAndChangeNothing) {
+    ASSERT_EQ(Get("/secret-code/add/5/10/0/Ann").status, 200);
+    const std::string before = Get("/pub/pipe/").body;
+    const std::string tooLong = "/pub/pipe-get/" + std::string(1100, '1');
+    struct Case {
+        std::string method, target;
+        int status;
+    };
+    const Case cases[] = {
+        // Writes with the wrong code, the public code or another board's code for this board's entry.
+        {"GET", "/wrong-code/add/5/99/0/Eve", 403},
+        {"GET", "/pub/add/5/99/0/Eve", 403},
+        {"GET", "/secret-cod/add/5/99/0/Eve", 403},
+        {"GET", "/secret-codee/add/5/99/0/Eve", 403},
+        {"GET", "//add/5/99/0/Eve", 403},
+        // Keys: negative, zero, overflowing, not plain digits.
+        {"GET", "/secret-code/add/-5/99/0/Eve", 400},
+        {"GET", "/secret-code/add/0/99/0/Eve", 400},
+        {"GET", "/secret-code/add/2147483648/99/0/Eve", 400},
+        {"GET", "/secret-code/add/99999999999999999999999/99/0/Eve", 400},
+        {"GET", "/secret-code/add/+5/99/0/Eve", 400},
+        {"GET", "/secret-code/add/5%20/99/0/Eve", 400},
+        {"GET", "/secret-code/add/0x5/99/0/Eve", 400},
+        {"GET", "/secret-code/add//99/0/Eve", 400},
+        // Scores and the second number.
+        {"GET", "/secret-code/add/5/-99/0/Eve", 400},
+        {"GET", "/secret-code/add/5/2147483648/0/Eve", 400},
+        {"GET", "/secret-code/add/5/9.5/0/Eve", 400},
+        {"GET", "/secret-code/add/5/99/-1/Eve", 400},
+        {"GET", "/secret-code/add/5/99/x/Eve", 400},
+        // The shape of a write: too few or too many segments, a broken escape in the name.
+        {"GET", "/secret-code/add/5/99/0", 404},
+        {"GET", "/secret-code/add/5/99", 404},
+        {"GET", "/secret-code/add/5/99/0/Eve/more", 404},
+        {"GET", "/secret-code/add/5/99/0/E%zzve", 400},
+        {"GET", "/secret-code/add/5/99/0/Eve%", 400},
+        // Reads: unknown boards, private codes, bad numbers, extra segments.
+        {"GET", "/nope/pipe/", 404},
+        {"GET", "/secret-code/pipe/", 404},
+        {"GET", "/pub/pipe/-1", 400},
+        {"GET", "/pub/pipe/ten", 400},
+        {"GET", "/pub/pipe/99999999999", 400},
+        {"GET", "/pub/pipe/10/20", 404},
+        {"GET", "/pub/pipe-get/", 400},
+        {"GET", "/pub/pipe-get/0", 400},
+        {"GET", "/pub/pipe-get/-5", 400},
+        {"GET", "/pub/pipe-get/5/6", 404},
+        // Unknown routes, methods, addresses.
+        {"GET", "/", 404},
+        {"GET", "/pub", 404},
+        {"GET", "/pub/delete/5", 404},
+        {"GET", "/health/x", 404},
+        {"GET", "pub/pipe/", 400},
+        {"GET", "", 400},
+        {"POST", "/secret-code/add/5/99/0/Eve", 405},
+        {"DELETE", "/pub/pipe/", 405},
+        {"GET", tooLong, 414},
+        {"GET", "/secret-code/add/5/99/0/" + std::string(1100, 'a'), 414},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = service->Handle(c.method, c.target, "10.0.0.1");
+        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target.substr(0, 80);
+        EXPECT_TRUE(reply.body.starts_with("error: ")) << c.target.substr(0, 80) << ": " << reply.body;
+        EXPECT_EQ(reply.body.find('|'), std::string::npos) << "an error must not parse as an entry";
+        EXPECT_EQ(std::count(reply.body.begin(), reply.body.end(), '\n'), 1) << reply.body;
+    }
+    EXPECT_EQ(Get("/pub/pipe/").body, before);
+}
+
+TEST_F(ServiceTest, ReadsAcceptTrailingSlashesAndIgnoreQueries) {
+    ASSERT_EQ(Get("/secret-code/add/5/10/0/Ann?nocache=1").status, 200);
+    const std::string line = "5|10|0|Ann|1800000000|0\n";
+    for (const char* target : {"/pub/pipe", "/pub/pipe/", "/pub/pipe/?t=1", "/pub/pipe/1", "/pub/pipe/1/",
+                               "/pub/pipe-get/5", "/pub/pipe-get/5/", "/pub/pipe-get/5?x"}) {
+        const Reply reply = Get(target);
+        EXPECT_EQ(reply.status, 200) << target;
+        EXPECT_EQ(reply.body, line) << target;
+    }
+    EXPECT_EQ(service->Handle("HEAD", "/pub/pipe/", "10.0.0.1").status, 200);
+}
+
+TEST_F(ServiceTest, WritesFromOneAddressAreRateLimited) {
+    Restart({3, 60}); // 3 writes a minute, a token every 20 s
+    const std::string write = "/secret-code/add/5/10/0/Ann";
+    EXPECT_EQ(Get(write).status, 200);
+    EXPECT_EQ(Get("/wrong/add/5/10/0/Ann").status, 403); // guesses at the code count too
+    EXPECT_EQ(Get(write).status, 200);
+    const Reply limited = Get(write);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.retryAfter, 20);
+    EXPECT_TRUE(limited.body.starts_with("error: too many writes")) << limited.body;
+    EXPECT_EQ(Get("/wrong/add/5/10/0/Ann").status, 429);
+    // Other addresses and reads are not held back.
+    EXPECT_EQ(Get(write, "10.0.0.2").status, 200);
+    EXPECT_EQ(Get("/pub/pipe/").status, 200);
+    steadyNow += 20;
+    EXPECT_EQ(Get(write).status, 200);
+    EXPECT_EQ(Get(write).status, 429);
+}
+
+TEST(RateLimiter, ForgetsIdleAddressesWhenItsTableIsFull) {
+    RateLimiter limiter({2, 10}, 3);
+    int retry = 0;
+    for (const char* address : {"a", "b", "c"}) {
+        EXPECT_TRUE(limiter.Allow(address, 0, retry));
+    }
+    EXPECT_TRUE(limiter.Allow("a", 0, retry));
+    EXPECT_FALSE(limiter.Allow("a", 0, retry));
+    // A fourth address fits once the idle (refilled) buckets go; "a" keeps its place after refilling.
+    EXPECT_TRUE(limiter.Allow("d", 100, retry));
+    EXPECT_TRUE(limiter.Allow("a", 100, retry));
+}
+
+TEST(SameSecret, DependsOnEveryByteAndTheLength) {
+    EXPECT_TRUE(SameSecret("velmora-private", "velmora-private"));
+    EXPECT_TRUE(SameSecret("", ""));
+    for (const char* other :
+         {"velmora-privatE", "Velmora-private", "velmora-privat", "velmora-private-", ""}) {
+        EXPECT_FALSE(SameSecret("velmora-private", other)) << other;
+    }
+    EXPECT_FALSE(SameSecret("abc", std::string_view("abc\0", 4)));
+}
+
+TEST_F(ServiceTest, TheLoggedAddressNeverShowsAPrivateCode) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/secret-code/add/5/10/0/Ann", "/[redacted]/add/5/10/0/Ann"},
+        {"/other-secret/add/5/10/0/Ann", "/[redacted]/add/5/10/0/Ann"},
+        {"/secret-cod/add/1/1/0/x", "/[redacted]/add/1/1/0/x"}, // a near miss is as secret
+        {"/secret-code?x", "/[redacted]?x"},
+        {"/pub/pipe/10", "/pub/pipe/10"},
+        {"/health", "/health"},
+        {"/pub/pipe-get/1\x1b[2J\n", "/pub/pipe-get/1\\x1b[2J\\x0a"},
+        {"/pub/x\\y", "/pub/x\\x5cy"},
+    };
+    for (const auto& [target, logged] : cases) {
+        EXPECT_EQ(service->LoggedTarget(target), logged);
+    }
+    const std::string logged = service->LoggedTarget("/pub/" + std::string(1000, 'a'));
+    EXPECT_LT(logged.size(), 400u);
+    EXPECT_TRUE(logged.ends_with("...")) << logged;
+}
+
+// A storage whose every call fails, as an unreachable Redis or a full disk does.
+class BrokenStorage : public Storage {
+  public:
+    void Add(const std::string&, const Entry&) override { throw StorageError("disk full"); }
+    std::vector<Entry> Top(const std::string&, std::size_t) override { throw StorageError("disk full"); }
+    std::optional<Entry> Find(const std::string&, std::int64_t) override { throw StorageError("disk full"); }
+    bool Healthy() override { return false; }
+};
+
+TEST(Service, AnswersAStorageFailureWithServiceUnavailable) {
+    BrokenStorage broken;
+    ServiceSettings settings;
+    settings.boards = {{"pub", "priv"}};
+    Service service(broken, settings);
+    for (const char* target :
+         {"/health", "/pub/pipe/", "/pub/pipe/10", "/pub/pipe-get/1", "/priv/add/1/1/0/x"}) {
+        const Reply reply = service.Handle("GET", target, "10.0.0.1");
+        EXPECT_EQ(reply.status, 503) << target;
+        EXPECT_TRUE(reply.body.starts_with("error: ")) << reply.body;
+    }
+}
+
+TEST(CheckBoards, RefusesCodesThatCouldClashOrBreakAnAddress) {
+    const std::pair<std::vector<Board>, bool> cases[] = {
+        {{{"pub", "priv"}}, true},
+        {{{"a-b_C9", "x"}, {"pub2", "priv2"}}, true},
+        {{}, false},
+        {{{"", "priv"}}, false},
+        {{{"pub", ""}}, false},
+        {{{"pub", "pub"}}, false},
+        {{{"pub", "priv"}, {"pub", "priv2"}}, false},
+        {{{"pub", "priv"}, {"priv", "x"}}, false},
+        {{{"health", "priv"}}, false},
+        {{{"pu/b", "priv"}}, false},
+        {{{"pub", "pr%69v"}}, false},
+        {{{"pub", std::string(65, 'p')}}, false},
+    };
+    for (const auto& [boards, fine] : cases) {
+        EXPECT_EQ(CheckBoards(boards).empty(), fine) << (boards.empty() ? "none" : boards[0].publicCode);
+    }
+}
+
+TEST(ServiceOptions, ParsesTheCommandLine) {
+    ServiceOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseServiceOptions({"--listen", "0.0.0.0:9000", "--db", "x.db", "--board", "a:b",
+                                     "--board=c:d", "--write-limit", "5/10", "--max-list=50", "--threads",
+                                     "8", "--access-log", "off", "--behind-proxy"},
+                                    options, error))
+        << error;
+    EXPECT_EQ(options.host, "0.0.0.0");
+    EXPECT_EQ(options.port, 9000);
+    EXPECT_EQ(options.db, "x.db");
+    ASSERT_EQ(options.settings.boards.size(), 2u);
+    EXPECT_EQ(options.settings.boards[1].privateCode, "d");
+    EXPECT_EQ(options.settings.writeLimit.count, 5);
+    EXPECT_EQ(options.settings.writeLimit.seconds, 10);
+    EXPECT_EQ(options.settings.maxList, 50u);
+    EXPECT_EQ(options.threads, 8);
+    EXPECT_EQ(options.accessLog, "off");
+    EXPECT_TRUE(options.behindProxy);
+
+    ServiceOptions ipv6;
+    ASSERT_TRUE(ParseServiceOptions({"--listen", "[::1]:0", "--redis", "redis://h:1", "--board", "a:b"}, ipv6,
+                                    error));
+    EXPECT_EQ(ipv6.host, "::1");
+    EXPECT_EQ(ipv6.port, 0);
+    EXPECT_EQ(ipv6.db, "");
+
+    const std::vector<std::string> bad[] = {
+        {},
+        {"--board", "nocolon"},
+        {"--board", "a:b", "--listen", "8080"},
+        {"--board", "a:b", "--listen", "host:70000"},
+        {"--board", "a:b", "--listen", ":80"},
+        {"--board", "a:b", "--db", "x", "--redis", "redis://h"},
+        {"--board", "a:b", "--redis", "http://h"},
+        {"--board", "a:b", "--write-limit", "5"},
+        {"--board", "a:b", "--write-limit", "-1/5"},
+        {"--board", "a:b", "--threads", "0"},
+        {"--board", "a:b", "--max-list"},
+        {"--board", "a:b", "--boards", "/nonexistent/boards"},
+        {"--board", "a:b", "--frobnicate"},
+    };
+    for (const auto& args : bad) {
+        ServiceOptions out;
+        EXPECT_FALSE(ParseServiceOptions(args, out, error)) << (args.empty() ? "" : args.back());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ServiceOptions, ReadsBoardsFromAFile) {
+    platform::testing::TempFolder folder;
+    folder.Write("boards", "# public:private\npub:priv\n\npub2:priv2\r\n");
+    ServiceOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseServiceOptions({"--boards", (folder / "boards").string()}, options, error)) << error;
+    ASSERT_EQ(options.settings.boards.size(), 2u);
+    EXPECT_EQ(options.settings.boards[1].publicCode, "pub2");
+    EXPECT_EQ(options.settings.boards[1].privateCode, "priv2");
+}
+
+} // namespace
+} // namespace service
