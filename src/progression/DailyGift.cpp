@@ -27,6 +27,7 @@ const platform::Registration<DailyGift> registration{"DailyGift", [](auto& t) {
                                                          t.Field("getDoubleReward",
                                                                  &DailyGift::getDoubleReward);
                                                          t.Field("reward", &DailyGift::reward);
+                                                         t.Field("dayUI", &DailyGift::dayUI);
                                                          t.Op("CheckDailyGift", &DailyGift::CheckDailyGift);
                                                          t.Op("Reward", &DailyGift::Reward);
                                                          t.Op("DoubleAdReward", &DailyGift::DoubleAdReward);
@@ -182,6 +183,9 @@ void DailyGift::OpenDailyGift() {
     }
     if (reward != nullptr) {
         reward->text = std::to_string(gifts.dailyRewardAmount[static_cast<size_t>(giftNumber)]);
+    }
+    if (dayUI != nullptr) {
+        dayUI->text = "DAY " + std::to_string(giftNumber + 1);
     }
     offered = true;
     if (dailyGiftMenu != nullptr) {

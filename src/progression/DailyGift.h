@@ -25,6 +25,7 @@ class DailyGift : public platform::Component {
     MenuState* dailyGiftMenu = nullptr;        // the panel
     platform::Node* getDoubleReward = nullptr; // double for a video
     platform::Text* reward = nullptr;          // the rung's amount
+    platform::Text* dayUI = nullptr;           // "DAY 3": the rung, counted from 1
 
     // Time since the last collection, as measured by the latest check.
     static inline platform::TimeSpan duration;
