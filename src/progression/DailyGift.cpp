@@ -85,6 +85,16 @@ void StartTransition() {
 }
 } // namespace
 
+DailyGift::~DailyGift() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void DailyGift::OnCreate() {
+    instance = this;
+}
+
 bool DailyGift::ParseStoredTime(const std::string& text, platform::DateTime& out) {
     return platform::DateTime::TryParse(text, out) || ParseOldForm(text, out);
 }
@@ -168,6 +178,13 @@ void DailyGift::CheckDailyGift() {
             StartTransition();
             return;
         }
+    }
+    if (Rewards::rewardMenu == nullptr) {
+        // Without the pop-up the gift could never be collected and the start would wait for good.
+        Tools::DisplayLog(std::string(kTag) +
+                          "No reward pop-up in the scene; the gift waits for a later start.");
+        StartTransition();
+        return;
     }
     OpenDailyGift();
     StartMenu::startGame = true;
