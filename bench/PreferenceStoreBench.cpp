@@ -1,8 +1,10 @@
 // Write latency of the preference store: 10,000 single writes, each timed on its own, reported as median,
-// 99th percentile and maximum. The SQLite file store runs as the game runs it (WAL, synchronous=NORMAL,
-// durable against a killed process) and, for comparison, with synchronous=FULL (an fsync per write,
-// durable against power loss); the in-memory store is the floor. The game's frame budget is 16 ms; the
-// target is a p99 under 100 us and no single write over 2 ms.
+// 99th percentile and maximum, with a checkpoint request (what a scene load makes) after every 1,000th
+// write and one more after the last; `stall_max_us` is the longest the main loop waited on either. The SQLite
+// file store runs as the game runs it (WAL, synchronous=NORMAL, durable against a killed process) and, for
+// comparison, with synchronous=FULL (an fsync per write, durable against power loss); the in-memory store is
+// the floor. The game's frame budget is 16 ms; the target is a p99 under 100 us and no single write over 2
+// ms.
 //
 // The store file goes to $VELMORA_BENCH_DIR, else the system's temporary folder: run it on the same
 // kind of disk the player's data folder is on (tmpfs would make fsync free).
@@ -57,16 +59,24 @@ void Measure(benchmark::State& state, const std::function<std::unique_ptr<Prefer
         std::unique_ptr<PreferenceStore> store = make();
         std::vector<double> micros;
         micros.reserve(writes);
+        double checkpointMicros = 0.0;
+        const auto checkpoint = [&] {
+            // What the engine pays at a scene load.
+            const auto checkpointStart = Clock::now();
+            store->Checkpoint();
+            checkpointMicros =
+                std::max(checkpointMicros,
+                         std::chrono::duration<double, std::micro>(Clock::now() - checkpointStart).count());
+        };
         for (int index = 0; index < writes; ++index) {
             const auto start = Clock::now();
             WriteOne(*store, index);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            if ((index + 1) % 1000 == 0) {
+                checkpoint();
+            }
         }
-        // What the engine pays at the next scene load.
-        const auto checkpointStart = Clock::now();
-        store->Checkpoint();
-        const double checkpointMicros =
-            std::chrono::duration<double, std::micro>(Clock::now() - checkpointStart).count();
+        checkpoint();
 
         std::sort(micros.begin(), micros.end());
         state.counters["median_us"] = micros[micros.size() / 2];
@@ -74,7 +84,8 @@ void Measure(benchmark::State& state, const std::function<std::unique_ptr<Prefer
         state.counters["max_us"] = micros.back();
         state.counters["over_2ms"] = static_cast<double>(
             std::count_if(micros.begin(), micros.end(), [](double us) { return us > 2000; }));
-        state.counters["checkpoint_us"] = checkpointMicros;
+        state.counters["checkpoint_max_us"] = checkpointMicros;
+        state.counters["stall_max_us"] = std::max(micros.back(), checkpointMicros);
     }
 }
 

@@ -1,7 +1,7 @@
 // A driving run played headless: ten minutes of game time in the Drive scene with the lane changed every
 // half second (crashes reload the scene, as in play). Reports simulated seconds per wall second, the
 // busiest second's tick cost against the 16.7 ms frame budget, the cold start to the first frame and the
-// peak resident memory. Run a release build:
+// peak resident memory; then the same as a whole process of its own. Run a release build:
 //   build/release/bench/RunBench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "platform/audio/TraceAudioDevice.h"
 #include "platform/engine/Engine.h"
@@ -11,10 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -121,6 +127,67 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same ten minutes as a player's process: `velmora --headless --script` with a swipe every half
+// second, start-up and dynamic linking included; reports simulated seconds per wall second and the
+// process's peak resident memory.
+void BM_TenMinuteProcess(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora-run-bench";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path script = folder / "drive.txt";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 10 * 60 * 2; ++i) {
+            out << (i % 2 == 0 ? "swipe up\n" : "swipe down\n") << "wait 0.45\n";
+        }
+    }
+    const std::string velmora = (std::filesystem::path(VELMORA_RESOURCES).parent_path() / "velmora").string();
+    std::vector<std::string> args{velmora,
+                                  "--headless",
+                                  "--seed",
+                                  "7",
+                                  "--scene",
+                                  "Drive",
+                                  "--prefs",
+                                  ":memory:",
+                                  "--offline",
+                                  "--time",
+                                  "2026-06-01 12:00:00",
+                                  "--script",
+                                  script.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    double wall = 0.0;
+    double peakMb = 0.0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const auto start = Clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, velmora.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start velmora");
+            break;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("velmora failed");
+            break;
+        }
+        peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["sim_s_per_wall_s"] = 600.0 / wall;
+    state.counters["peak_rss_MB"] = peakMb;
+}
+BENCHMARK(BM_TenMinuteProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

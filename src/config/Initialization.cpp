@@ -19,16 +19,32 @@ const Data& Initialization::Config() {
     return data ? *data : empty;
 }
 
+namespace {
+// The configuration as read once per engine: the asset does not change while the game runs, so every
+// scene load gets the same immutable data (or the same error).
+struct LoadedData {
+    std::shared_ptr<const Data> data;
+    DataProblem problem;
+};
+} // namespace
+
 void Initialization::OnCreate() {
     platform::Engine& engine = GetEngine();
-    auto loaded = std::make_shared<Data>();
-    std::string error;
-    if (LoadDataFile(engine.resources.FileOf(kDataPath), *loaded, error)) {
-        data = std::move(loaded);
+    const auto loaded = engine.resources.Asset<LoadedData>(kDataPath, [&engine](const std::string& path) {
+        auto result = std::make_shared<LoadedData>();
+        auto read = std::make_shared<Data>();
+        if (LoadDataFile(engine.resources.Root(), engine.resources.FileOf(path), *read, result->problem)) {
+            result->data = std::move(read);
+        }
+        return result;
+    });
+    if (loaded->data) {
+        data = loaded->data;
     } else {
+        // Reported like any fault in a data file: on stderr, and the game exits with status 2.
         data.reset();
-        engine.log.Error("<b>(Initialization)</b> The game cannot start: " + error);
-        engine.Quit(2);
+        engine.ReportDataError(platform::DataError(engine.resources.FileOf(kDataPath).string(),
+                                                   loaded->problem.pointer, loaded->problem.message));
     }
     isConnected = engine.services.reachability != nullptr && engine.services.reachability->IsReachable();
 }

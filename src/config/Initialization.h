@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-// Loads the configuration and samples reachability at each scene load (on creation). A configuration
+// Sets the configuration and samples reachability at each scene load (on creation); the file is read once
+// per engine, since the asset does not change while the game runs. A configuration
 // that is missing or malformed stops the start: the error naming the field goes to the log and the
 // application quits with exit status 2.
 class Initialization : public platform::Component {

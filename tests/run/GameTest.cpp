@@ -12,6 +12,7 @@
 #include "run/Score.h"
 #include "run/SpawnTraffic.h"
 #include "tests/audio/AudioFixture.h"
+#include "tests/run/GameTestAccess.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
@@ -30,7 +31,7 @@ class GameTest : public test::AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        Game::firstDeath = true;
+        GameTestAccess::SetFirstDeath(true);
         Game::continueGame = false;
         Score::newHighscore = false;
         Tools::challengeMode = false;
@@ -43,8 +44,8 @@ class GameTest : public test::AudioFixture {
         Chance(1);
     }
 
-    static bool FirstDeath() { return Game::firstDeath; }
-    static void SetFirstDeath(bool value) { Game::firstDeath = value; }
+    static bool FirstDeath() { return GameTestAccess::FirstDeath(); }
+    static void SetFirstDeath(bool value) { GameTestAccess::SetFirstDeath(value); }
 
     void Chance(int n) {
         config.settings.continueChance = n;

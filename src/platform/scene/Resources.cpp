@@ -1,11 +1,10 @@
 #include "platform/scene/Resources.h"
 
+#include "platform/scene/ResourceFile.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
@@ -28,13 +27,12 @@ const nlohmann::json& Resources::Json(const std::string& resourcePath) {
         return it->second;
     }
     std::filesystem::path file = FileOf(resourcePath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw DataError(file.string(), "", "cannot open the file");
+    std::string text;
+    std::string why;
+    if (!ReadResourceFile(root_, file, text, why)) {
+        throw DataError(file.string(), "", why);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         throw DataError(file.string(), "", "not valid JSON");
     }
@@ -70,14 +68,19 @@ Node& Resources::Template(const std::string& resourcePath) {
 }
 
 std::vector<Node*> Resources::LoadAll(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
-            names.push_back(entry.path().stem().string());
+    auto listed = listings_.find(folder);
+    if (listed == listings_.end()) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json") {
+                names.push_back(entry.path().stem().string());
+            }
         }
+        std::sort(names.begin(), names.end());
+        listed = listings_.emplace(folder, std::move(names)).first;
     }
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string>& names = listed->second;
     std::vector<Node*> out;
     out.reserve(names.size());
     for (const auto& n : names) {

@@ -14,8 +14,9 @@
 namespace platform {
 
 // Data files under one resources folder, named by resource path ("Game/Prefab/Traffic/Bus", the ".json"
-// may be left out; "Sprites/Car.svg"). Parsed JSON and templates are cached for the engine's lifetime, so
-// every scene load gets the same template object and changes made to a template persist.
+// may be left out; "Sprites/Car.svg"). Parsed JSON, folder listings and templates are cached for the
+// engine's lifetime, so every scene load gets the same template object and changes made to a template
+// persist.
 class Resources {
   public:
     explicit Resources(std::filesystem::path root = {}) : root_(std::move(root)) {}
@@ -32,7 +33,8 @@ class Resources {
     // The template stored at that path; throws DataError when missing or malformed, or when it includes
     // itself (directly or through other templates).
     Node& Template(const std::string& resourcePath);
-    // Every template in that folder, in file-name order; empty when the folder does not exist.
+    // Every template in that folder, in file-name order; empty when the folder does not exist. The folder
+    // is listed once, like the templates it names.
     std::vector<Node*> LoadAll(const std::string& folder);
 
     // A cached asset of any type, built once by `load` from its resource path.
@@ -52,6 +54,7 @@ class Resources {
     std::map<std::string, nlohmann::json> json_;
     std::map<std::string, std::unique_ptr<Node>> templates_;
     std::set<std::string> loading_; // templates being built: meeting one again is a cycle
+    std::map<std::string, std::vector<std::string>> listings_; // LoadAll's folders: their templates' names
     std::map<std::string, std::shared_ptr<void>> assets_;
 };
 

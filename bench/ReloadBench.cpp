@@ -1,0 +1,111 @@
+// Reloads of the game scene "Velmora" as a run makes them: a restart (straight into a new run) and a
+// continue (into the same run, its score kept), 200 of each with a second of play between them. A
+// reload costs the tick whose end loads the scene plus the next one, which runs the new scene's queued
+// starts; both are timed together, beside the median of the ordinary ticks in between. Counters are
+// milliseconds (median, 90th percentile and maximum over the 200). Run a release build:
+//   build/release/bench/ReloadBench
+#include "menus/StartMenu.h"
+#include "run/Game.h"
+
+#include "platform/audio/TraceAudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/ServiceSet.h"
+#include "platform/services/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+class NullLog : public Log {
+  public:
+    void Info(std::string_view) override {}
+    void Error(std::string_view) override {}
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kReloads = 200;
+
+// Everything a headless launch has, with the store in memory.
+struct GameProcess {
+    NullLog log;
+    ServiceSet services;
+    TraceAudioDevice audio{{}, [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; }};
+    std::unique_ptr<Engine> engine;
+
+    GameProcess() {
+        LaunchOptions options;
+        options.headless = true;
+        options.prefs = ":memory:";
+        options.online = false;
+        options.time = "2026-06-01 12:00:00";
+        std::string error;
+        services.Create(options, log, true, error);
+        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
+        services.Apply(engine->services);
+        engine->services.audio = &audio;
+        engine->LoadSceneNow("Velmora");
+    }
+    double TickMs() {
+        const auto start = Clock::now();
+        engine->Tick(kFrame);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+};
+
+double Percentile(std::vector<double> values, double at) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(at * static_cast<double>(values.size())))];
+}
+
+void Reloads(benchmark::State& state, bool continued) {
+    std::vector<double> reloads;
+    std::vector<double> ticks;
+    for (auto _ : state) {
+        GameProcess game;
+        for (int i = 0; i < 60; ++i) {
+            game.TickMs();
+        }
+        reloads.clear();
+        ticks.clear();
+        for (int reload = 0; reload < kReloads; ++reload) {
+            // What the run's restart and continue set before their reload.
+            // A continue is a restart that keeps the run's score.
+            velmora::StartMenu::restarted = true;
+            velmora::Game::continueGame = continued;
+            game.engine->LoadScene("Velmora");
+            reloads.push_back(game.TickMs() + game.TickMs());
+            for (int i = 0; i < 60; ++i) {
+                ticks.push_back(game.TickMs());
+            }
+        }
+    }
+    state.counters["reload_median_ms"] = Percentile(reloads, 0.5);
+    state.counters["reload_p90_ms"] = Percentile(reloads, 0.9);
+    state.counters["reload_max_ms"] = Percentile(reloads, 1.0);
+    state.counters["tick_median_ms"] = Percentile(ticks, 0.5);
+    // Against one frame at 60 frames a second: below 1 the reload fits in a frame.
+    state.counters["reload_median_over_frame"] = Percentile(reloads, 0.5) / (1000.0 * kFrame);
+    state.counters["reload_max_over_frame"] = Percentile(reloads, 1.0) / (1000.0 * kFrame);
+}
+
+void BM_RestartVelmora(benchmark::State& state) {
+    Reloads(state, false);
+}
+BENCHMARK(BM_RestartVelmora)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ContinueVelmora(benchmark::State& state) {
+    Reloads(state, true);
+}
+BENCHMARK(BM_ContinueVelmora)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
