@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -69,6 +70,8 @@ class OwnRedis {
             const std::string portText = std::to_string(port);
             pid = fork();
             if (pid == 0) {
+                const int quiet = open("/dev/null", O_WRONLY);
+                dup2(quiet, STDOUT_FILENO); // its start-up banner would land in the test's output
                 execl(program.c_str(), "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1",
                       "--dir", folder.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
                       static_cast<char*>(nullptr));
