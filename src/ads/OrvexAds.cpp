@@ -10,6 +10,10 @@
 namespace velmora {
 
 void OrvexAds::ShowRewardedAd() {
+    // Switched off, the network is not set up on the device: nothing is ready to show.
+    if (!Initialization::Config().general.orvexAdsActive) {
+        return;
+    }
     if (!Initialization::isConnected) {
         RewardedVideo::ShowNoConnection();
         return;

@@ -13,8 +13,9 @@ class OrvexAds {
     // every rewarded show (see RewardedVideo).
     static inline bool adIsFinished = false;
 
-    // Shows the placement when it is ready; offline it opens the no-connection panel instead. Called by
-    // the rewarded-video alternation only.
+    // Shows the placement when it is ready; offline it opens the no-connection panel instead. With the
+    // network switched off (orvexAdsActive) nothing is set up to show, and nothing happens. Called by the
+    // rewarded-video alternation only.
     static void ShowRewardedAd();
     // The network's result callback: logs the result; a finished video sets adIsFinished.
     static void HandleShowResult(platform::ShowResult result);

@@ -95,18 +95,6 @@ KeyState StateOf(const platform::HttpResult& result) {
     return LeaderboardReply::ParseFirst(result.text) ? KeyState::Taken : KeyState::Unknown;
 }
 
-// Whether the entry's name is ours as the service stored it: it may drop what cannot go into a reply
-// ('|', control characters).
-bool IsOurName(const std::string& stored, const std::string& ours) {
-    std::string cleaned;
-    for (const char c : ours) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c != '|' && byte >= 0x20 && byte != 0x7f) {
-            cleaned += c;
-        }
-    }
-    return stored == ours || stored == cleaned;
-}
 } // namespace
 
 void LeaderboardsMenu::RefreshWebURL() {
@@ -198,7 +186,7 @@ platform::Routine LeaderboardsMenu::Add() {
         if (!entry) {
             co_return; // the write did not arrive; "PlayerID" stays -1
         }
-        if (!IsOurName(entry->username, username)) {
+        if (!LeaderboardReply::SameName(entry->username, username)) {
             continue;
         }
         SavedData::SetInt(SavedData::kPlayerId, key);
@@ -235,7 +223,6 @@ platform::Routine LeaderboardsMenu::Load() {
         platform::Node& row = platform::Instantiate(*rowTemplate, *container);
         SetRow(row, entries[i]);
         row.SetActive(true); // the template may be kept hidden
-
     }
     rowTemplate->Remove();
     LayOut(*container, static_cast<int>(shown), config.scoreAmount);
@@ -243,6 +230,16 @@ platform::Routine LeaderboardsMenu::Load() {
     const platform::HttpResult own = co_await Get(OneEntryUrl(SavedData::GetInt(SavedData::kPlayerId)));
     const std::optional<Entry> player = LeaderboardReply::ParseFirst(own.text);
     if (!player) {
+        co_return;
+    }
+    // Another player who registered at the same moment may have taken the key after our check. While
+    // neither of us has a score on it, register again rather than show (and later post to) their entry.
+    const std::string username = SavedData::GetString(SavedData::kUsername);
+    if (!registeredAgain && player->score == 0 && Highscore::GetHighscore() == 0 &&
+        !LeaderboardReply::SameName(player->username, username)) {
+        registeredAgain = true;
+        SavedData::SetInt(SavedData::kPlayerId, -1);
+        co_await Add();
         co_return;
     }
     if (playerScore != nullptr) {

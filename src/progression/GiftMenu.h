@@ -33,6 +33,8 @@ class GiftMenu : public platform::Component {
     platform::Text* giftTimerUI = nullptr;    // enabled while locked
     platform::Animation* frameAnim = nullptr; // "GiftLocked", "GiftAvailable"
     platform::Node* giftButton = nullptr;     // the main menu's "Gifts" button, hidden when switched off
+    platform::Node* lockedCaption = nullptr;  // "NEXT GIFT IN", shown with the countdown
+    platform::Text* amountUI = nullptr;       // the coins of one gift
     float giftTimer = 0.0f;                   // seconds left; <= 0: available
 
     // Plays the frame clip of the current state (the control that opens the panel calls it).
@@ -42,6 +44,8 @@ class GiftMenu : public platform::Component {
     // Get the gift now for a video (while locked), or double it for a video (while available).
     void AdReward();
     void SetDoubleAdReward();
+    // The panel's close control: a video still awaited pays nothing any more.
+    void Close();
     // Locks the gift and restarts the countdown from the configured duration.
     void ResetTimer();
     // Shows the available (true) or locked (false) controls.

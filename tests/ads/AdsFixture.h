@@ -8,9 +8,11 @@
 #include "platform/ads/StandInAdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/FixedReachability.h"
 #include "platform/services/MemoryLog.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/SimulatedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +23,16 @@
 
 namespace velmora::adstest {
 
-// An engine with an in-memory store, the stand-in ad networks (their lines collected in `lines`) and a
-// configuration with every ad switch on, test mode off and logs on.
+// Records the addresses the game opens.
+class RecordingOpener : public platform::AddressOpener {
+  public:
+    void Open(const std::string& address) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+
+// An engine on the game's resources with an in-memory store, the stand-in ad networks (their lines
+// collected in `lines`), a local clock that starts at 2026-12-24 10:00:00 and runs with game time, an
+// opener that records, and a configuration with every ad switch on, test mode off and logs on.
 class AdsFixture : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 50.0f;
@@ -45,8 +55,13 @@ class AdsFixture : public ::testing::Test {
         data = config;
         Initialization::data = config;
         Initialization::isConnected = true;
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{"", 1, 0.02f, 5}, log);
+        engine = std::make_unique<platform::Engine>(platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5},
+                                                    log);
+        clock = std::make_unique<platform::SimulatedClock>(platform::DateTime(2026, 12, 24, 10, 0, 0),
+                                                           [this] { return engine->Time(); });
         engine->services.prefs = &prefs;
+        engine->services.clock = clock.get();
+        engine->services.opener = &opener;
         engine->services.reachability = &network;
         engine->services.ads = &ads;
         ads.Attach(*engine);
@@ -89,6 +104,8 @@ class AdsFixture : public ::testing::Test {
     platform::FixedReachability network{true};
     std::vector<std::string> lines;
     platform::StandInAdNetworks ads{network, [this](const std::string& line) { lines.push_back(line); }};
+    RecordingOpener opener;
+    std::unique_ptr<platform::SimulatedClock> clock;
     std::unique_ptr<platform::Engine> engine;
     std::shared_ptr<Data> data;
 };

@@ -33,7 +33,7 @@ TEST_F(RewardedVideoTest, AlternationPicksTheNetworkByItsSwitchesAndTheStoredTyp
         bool orvex;
         bool adMob;
         int storedType;
-        const char* shownBy; // the line the networks print for the show
+        const char* shownBy; // the line the networks print for the show; null: nothing is shown
         int storedAfter;
     };
     const Case cases[] = {
@@ -43,20 +43,25 @@ TEST_F(RewardedVideoTest, AlternationPicksTheNetworkByItsSwitchesAndTheStoredTyp
         {false, true, 1, "AD admob rewarded show", 0},
         {true, false, 0, "AD orvex show rewardedVideo", 1},
         {true, false, 1, "AD orvex show rewardedVideo", 1},
-        {false, false, 0, "AD orvex show rewardedVideo", 1}, // both off: still the second network
+        {false, false, 0, nullptr, 1}, // both off: the second network's turn, and it has nothing to show
     };
     Load();
     Run(1.5f); // the video request of the load has come in
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.shownBy) + " orvex=" + std::to_string(c.orvex) +
-                     " admob=" + std::to_string(c.adMob) + " type=" + std::to_string(c.storedType));
+        SCOPED_TRACE(std::string(c.shownBy != nullptr ? c.shownBy : "nothing") +
+                     " orvex=" + std::to_string(c.orvex) + " admob=" + std::to_string(c.adMob) +
+                     " type=" + std::to_string(c.storedType));
         data->general.orvexAdsActive = c.orvex;
         data->advertisements.adVideoReward = c.adMob;
         prefs.SetInt("RewardedVideoType", c.storedType);
         TakeLines();
         RewardedVideo::Show();
         Tick();
-        EXPECT_EQ(Count(c.shownBy), 1);
+        if (c.shownBy != nullptr) {
+            EXPECT_EQ(Count(c.shownBy), 1);
+        } else {
+            EXPECT_TRUE(TakeLines().empty());
+        }
         EXPECT_EQ(prefs.GetInt("RewardedVideoType"), c.storedAfter);
         Run(6.0f); // let the video end and the next one load
     }

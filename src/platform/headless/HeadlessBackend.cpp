@@ -132,6 +132,12 @@ int RunHeadless(const LaunchOptions& options) {
         services.Apply(engine.services);
         engine.services.audio = &audio;
         engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
+        // Requests complete in the tick after they were made, however long the network takes.
+        engine.beforeRoutines.push_back([&engine] {
+            if (engine.services.http != nullptr) {
+                engine.services.http->WaitForAll();
+            }
+        });
         services.ads->Attach(engine); // after the UI events: a full-screen ad then takes the touches
         hooks.nodeText = [](const Node& node) { return TextOf(node); };
         hooks.screenshot = [&engine](const std::filesystem::path& file) {
@@ -168,6 +174,9 @@ int RunHeadless(const LaunchOptions& options) {
         }
         engine.RunQuitHooks();
         if (engine.ExitStatus() != 0) {
+            if (!engine.DataErrorText().empty()) {
+                Fail(engine.DataErrorText());
+            }
             return engine.ExitStatus(); // the game found its data unusable and quit
         }
         if (!ok) {

@@ -100,6 +100,15 @@ void CurlHttpClient::Poll() {
     }
 }
 
+void CurlHttpClient::WaitForAll() {
+    while (!transfers.empty()) {
+        Poll();
+        if (!transfers.empty() && multi != nullptr) {
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr); // sleeps until a transfer has news
+        }
+    }
+}
+
 void CurlHttpClient::Complete(Transfer& transfer, CURLcode code) {
     HttpResult result;
     if (transfer.overflow || code == CURLE_FILESIZE_EXCEEDED) {

@@ -28,6 +28,7 @@ class CurlHttpClient : public HttpClient {
 
     HttpRequest Get(const std::string& url) override;
     void Poll() override;
+    void WaitForAll() override;
 
     std::size_t PendingCount() const { return transfers.size(); }
 

@@ -13,6 +13,10 @@ class HttpClient {
     virtual ~HttpClient() = default;
     virtual HttpRequest Get(const std::string& url) = 0;
     virtual void Poll() = 0;
+    // Blocks until every request made so far has completed (each still ends within its time-outs).
+    // Scripted play calls it once a tick, so that game time stands still while the network answers and
+    // a script's timing never depends on the network's. Clients with nothing to wait for return at once.
+    virtual void WaitForAll() {}
 };
 
 } // namespace platform

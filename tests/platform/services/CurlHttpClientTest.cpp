@@ -209,6 +209,17 @@ TEST_F(CurlHttpClientTest, FailuresEndAsNetworkErrorsWithAClearText) {
     }
 }
 
+TEST_F(CurlHttpClientTest, WaitForAllReturnsOnceEveryRequestHasCompleted) {
+    const HttpRequest ok = client.Get(server.Url("/ok"));
+    const HttpRequest hang = client.Get(server.Url("/hang")); // ends at the 1 s time-out
+    client.WaitForAll();
+    EXPECT_EQ(ok.Result().text, "0|120|Ann|0|x|0\n1|90|Bo\n");
+    EXPECT_TRUE(hang.Done());
+    EXPECT_TRUE(hang.Result().isNetworkError);
+    EXPECT_EQ(client.PendingCount(), 0u);
+    client.WaitForAll(); // nothing pending: returns at once
+}
+
 TEST(CurlHttpClient, ShuttingDownFinishesPendingRequests) {
     LoopbackServer server;
     HttpRequest request;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Node;
+}
+
+namespace velmora {
+
+// Scrolls the leaderboard's rows inside the rectangle of its own node (the list): a finger dragged over
+// the list moves them, the page controls move them by a page, they come to rest on a whole row, and a row
+// fades out as it leaves the rectangle, so that a list longer than its panel never spills. The rows are
+// the active children of `content` (the row container), `LeaderboardsMenu::kRowHeight` apart from its top.
+//
+// Hooks: OnFrame every frame (follows the finger, eases to rest, places the container, fades the rows).
+class LeaderboardScroll : public platform::Component {
+  public:
+    platform::Node* content = nullptr;
+    int pageRows = 5; // rows a page control moves
+
+    void PageUp();
+    void PageDown();
+
+    // How far the rows are scrolled from the top, in rows' local units (0: the first row at the top).
+    float Offset() const { return offset; }
+
+  protected:
+    void OnFrame(float dt) override;
+
+  private:
+    float MaxOffset() const;
+    int RowCount() const;
+
+    float offset = 0.0f;
+    float target = 0.0f;
+    bool dragging = false;
+    float lastY = 0.0f; // the finger's last height, in units
+};
+
+} // namespace velmora

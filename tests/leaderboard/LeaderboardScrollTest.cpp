@@ -1,0 +1,120 @@
+#include "leaderboard/LeaderboardScroll.h"
+
+#include "leaderboard/LeaderboardsMenu.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/services/MemoryLog.h"
+#include "platform/ui/Letterbox.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/Rect.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora {
+namespace {
+
+using platform::Node;
+
+constexpr float kRow = LeaderboardsMenu::kRowHeight;
+
+// A list five rows high at (0, 20), with rows laid out from the container's top as the menu lays them.
+class LeaderboardScrollTest : public ::testing::Test {
+  protected:
+    void Load(int rowCount) {
+        auto root = std::make_unique<Node>("");
+        Node& list = root->CreateChild("List");
+        list.localPosition = {0.0f, 20.0f, 0.0f};
+        list.Add<platform::Rect>().height = 5 * kRow;
+        Node& rows = list.CreateChild("Rows");
+        auto& rect = rows.Add<platform::Rect>();
+        rect.height = kRow * static_cast<float>(rowCount) + 50.0f;
+        rect.pivot = {0.5f, 1.0f};
+        for (int i = 0; i < rowCount; ++i) {
+            Node& row = rows.CreateChild("Row " + std::to_string(i));
+            row.Add<platform::OpacityGroup>();
+            row.localPosition.y = -kRow * (static_cast<float>(i) + 0.5f);
+        }
+        scroll = &list.Add<LeaderboardScroll>();
+        scroll->content = &rows;
+        engine.StartScene(std::move(root), "Test");
+        Ticks(2);
+    }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.Tick(0.02f);
+            engine.input.EndTick();
+        }
+    }
+    // One touch a tick, at a point in units.
+    void Touch(platform::TouchPhase phase, float x, float y) {
+        const platform::Vec2 pixels = platform::Letterbox(1280, 720).ToPixels({x, y});
+        engine.input.touches.push_back({0, phase, pixels, false});
+        engine.Tick(0.02f);
+        engine.input.EndTick();
+    }
+    Node& Row(int i) { return *engine.Root().Find("List/Rows/Row " + std::to_string(i)); }
+    float Alpha(int i) { return Row(i).Get<platform::OpacityGroup>()->alpha; }
+    float ListTop() const { return 20.0f + 2.5f * kRow; }
+
+    platform::MemoryLog log;
+    platform::Engine engine{platform::Engine::Options{}, log};
+    LeaderboardScroll* scroll = nullptr;
+};
+
+TEST_F(LeaderboardScrollTest, RowsStartAtTheTopAndOnlyThoseInsideTheListShow) {
+    Load(10);
+    EXPECT_FLOAT_EQ(Row(0).WorldPosition().y, ListTop() - kRow / 2);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Alpha(i), i < 5 ? 1.0f : 0.0f) << i;
+    }
+}
+
+TEST_F(LeaderboardScrollTest, PagesMoveByWholeRowsAndStopAtTheEnds) {
+    Load(12);
+    scroll->pageRows = 5;
+    for (const float expected : {5 * kRow, 7 * kRow, 7 * kRow}) {
+        scroll->PageDown();
+        Ticks(100);
+        EXPECT_FLOAT_EQ(scroll->Offset(), expected);
+    }
+    EXPECT_EQ(Alpha(6), 0.0f);
+    EXPECT_EQ(Alpha(7), 1.0f);
+    EXPECT_EQ(Alpha(11), 1.0f);
+    scroll->PageUp();
+    scroll->PageUp();
+    Ticks(100);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+    EXPECT_FLOAT_EQ(Row(0).WorldPosition().y, ListTop() - kRow / 2);
+}
+
+TEST_F(LeaderboardScrollTest, AFingerDragsTheRowsAndTheyComeToRestOnARow) {
+    Load(10);
+    Touch(platform::TouchPhase::Began, 0, 0);
+    Touch(platform::TouchPhase::Moved, 0, 25);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 25.0f);
+    Touch(platform::TouchPhase::Moved, 0, 500); // far past the end: held at the last page
+    EXPECT_FLOAT_EQ(scroll->Offset(), 5 * kRow);
+    Touch(platform::TouchPhase::Moved, 0, 500 - 67);
+    Touch(platform::TouchPhase::Ended, 0, 500 - 67);
+    Ticks(100);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 2 * kRow); // 33 units: the nearest row
+}
+
+TEST_F(LeaderboardScrollTest, ShortListsAndTouchesOutsideTheListDoNotScroll) {
+    Load(3);
+    Touch(platform::TouchPhase::Began, 0, 0);
+    Touch(platform::TouchPhase::Moved, 0, 60);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+    Touch(platform::TouchPhase::Ended, 0, 60);
+
+    Load(10);
+    Touch(platform::TouchPhase::Began, 200, 0); // beside the list
+    Touch(platform::TouchPhase::Moved, 200, 60);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+}
+
+} // namespace
+} // namespace velmora

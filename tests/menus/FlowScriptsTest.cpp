@@ -1,0 +1,119 @@
+// Plays the menu flows' scripts (tests/fixtures/menus) on the real `velmora` executable and scene, as CI
+// and a tester at the command line would.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Outcome Play(const std::string& script) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("velmora-flow-" + std::to_string(::getpid()) + "-" + script);
+    std::filesystem::create_directories(dir);
+    const std::string outPath = (dir / "out").string();
+    const std::string errPath = (dir / "err").string();
+    std::vector<std::string> args{VELMORA_BINARY_DIR "/velmora",
+                                  "--headless",
+                                  "--seed",
+                                  "1",
+                                  "--prefs",
+                                  ":memory:",
+                                  "--offline",
+                                  "--script",
+                                  VELMORA_TEST_FIXTURES "/menus/" + script + ".txt"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return outcome;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    std::filesystem::remove_all(dir);
+    return outcome;
+}
+
+// Each script against the lines its output must hold, in this order.
+TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"first-launch",
+         {"Canvas/Start Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+          "INFO <b>(Start)</b> Player Username was set: Ada", "Canvas/Tutorial/Hint/Lanes\tactive=1",
+          "Canvas/Tutorial/Hint/Jump\tactive=1", "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",
+          "Canvas/Game\tactive=1", "Canvas/Main Menu\tactive=0", "MusicVolume\tfloat\t1\n",
+          "PlayerID\tint\t-1", "Username\tstring\tAda"}},
+        {"settings",
+         {"Player Username was set: Ada", "Canvas/Settings/Panel/Vibration/Handle\tactive=1\tpos=11.500,",
+          "MusicVolume\tfloat\t0.5", "SoundVolume\tfloat\t0.5", "Vibration\tint\t1",
+          "Canvas/Settings\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
+          "Canvas/Settings/Reset Confirm\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
+          "INFO <b>(Settings)</b> Every saved value was deleted.",
+          "Canvas/Start Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000", "MusicVolume\tfloat\t1\n",
+          "PlayerID\tint\t-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome o = Play(c.script);
+        EXPECT_EQ(o.status, 0) << o.err;
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const size_t found = o.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n"
+                                                << o.out;
+            at = found + line.size();
+        }
+        EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
+        if (std::string(c.script) == "settings") {
+            // The reset took the name and the vibration flag with it.
+            EXPECT_EQ(o.out.find("Username", o.out.find("Every saved value was deleted.")),
+                      std::string::npos);
+            EXPECT_EQ(o.out.find("Vibration\tint", o.out.find("Every saved value was deleted.")),
+                      std::string::npos);
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora

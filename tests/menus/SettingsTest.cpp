@@ -1,0 +1,179 @@
+#include "menus/ButtonText.h"
+#include "menus/MenuState.h"
+#include "menus/SettingsMenu.h"
+#include "menus/ToggleController.h"
+#include "tests/menus/MenusScene.h"
+
+#include "audio/GameMusic.h"
+#include "audio/GameSounds.h"
+#include "progression/Wallet.h"
+#include "run/Highscore.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/services/Vibrator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+
+namespace velmora {
+namespace {
+
+using menustest::MenusScene;
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        s.prefs.SetString("Username", "Ada");
+        s.Load();
+        s.Run(1.0f);
+        s.At("Canvas/Settings").Get<MenuState>()->OpenMenu();
+        s.Run(0.3f);
+    }
+    ToggleController& Switch() { return *s.At("Canvas/Settings/Panel/Vibration").Get<ToggleController>(); }
+    MenusScene s;
+};
+
+TEST_F(SettingsTest, SlidersApplyAndStoreTheirVolumes) {
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Music")); // the middle of the track
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Sound"));
+    EXPECT_NEAR(s.prefs.GetFloat("MusicVolume"), 0.5f, 1e-4f);
+    EXPECT_NEAR(s.prefs.GetFloat("SoundVolume"), 0.5f, 1e-4f);
+    EXPECT_NEAR(GameMusic::source->Volume(), 0.5f, 1e-4f);
+    EXPECT_NEAR(GameSounds::source->Volume(), 0.5f, 1e-4f);
+
+    // The next load applies what was stored, and the sliders show it.
+    s.Load();
+    s.Run(0.5f);
+    EXPECT_NEAR(s.At("Canvas/Settings/Panel/Music").Get<platform::Slider>()->value, 0.5f, 1e-4f);
+    EXPECT_NEAR(GameSounds::source->Volume(), 0.5f, 1e-4f);
+}
+
+// The switch ends exactly at its end values, flips the flag once at the end, and ignores a second tap.
+TEST_F(SettingsTest, TheSwitchEndsAtItsEndValuesAndStoresTheFlagOnce) {
+    ToggleController& toggle = Switch();
+    platform::Node& handle = s.At("Canvas/Settings/Panel/Vibration/Handle");
+    auto* bg = s.At("Canvas/Settings/Panel/Vibration").Get<platform::Image>();
+    auto* on = s.At("Canvas/Settings/Panel/Vibration/On").Get<platform::OpacityGroup>();
+    auto* off = s.At("Canvas/Settings/Panel/Vibration/Off").Get<platform::OpacityGroup>();
+    const float offX = handle.localPosition.x;
+    EXPECT_LT(offX, 0.0f);
+    EXPECT_FALSE(SettingsMenu::isVibration);
+
+    for (bool expectOn : {true, false}) {
+        SCOPED_TRACE(expectOn ? "off to on" : "on to off");
+        toggle.Switching();
+        int frames = 0;
+        while (toggle.IsSwitching() && frames < 100) {
+            if (frames == 5) {
+                toggle.Switching(); // a tap during the animation changes nothing
+                EXPECT_EQ(SettingsMenu::isVibration, !expectOn);
+                EXPECT_FALSE(s.prefs.HasKey("Vibration") &&
+                             s.prefs.GetInt("Vibration") == (expectOn ? 1 : 0));
+            }
+            s.Tick();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 16, 1); // speed 1 at 60 frames a second: about a quarter of a second
+        EXPECT_EQ(SettingsMenu::isVibration, expectOn);
+        EXPECT_EQ(s.prefs.GetInt("Vibration"), expectOn ? 1 : 0);
+        EXPECT_EQ(bg->color, expectOn ? toggle.onColorBg : toggle.offColorBg);
+        EXPECT_FLOAT_EQ(handle.localPosition.x, expectOn ? -offX : offX);
+        EXPECT_FLOAT_EQ(on->alpha, expectOn ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(off->alpha, expectOn ? 0.0f : 1.0f);
+        EXPECT_FLOAT_EQ(ToggleController::Progress(), 0.0f);
+    }
+}
+
+TEST_F(SettingsTest, AReloadInTheMiddleOfTheAnimationStartsTheSwitchAfresh) {
+    Switch().Switching();
+    s.Tick(5);
+    EXPECT_GT(ToggleController::Progress(), 0.2f); // a third of the way
+    s.Load();
+    EXPECT_FLOAT_EQ(ToggleController::Progress(), 0.0f);
+    EXPECT_FALSE(Switch().IsSwitching());
+    EXPECT_FALSE(SettingsMenu::isVibration); // the flag flips only at the end of an animation
+    EXPECT_TRUE(s.At("Canvas/Settings/Panel/Vibration/Off").ActiveSelf());
+    EXPECT_FALSE(s.At("Canvas/Settings/Panel/Vibration/On").ActiveSelf());
+}
+
+class NoRumble : public platform::Vibrator {
+  public:
+    void Vibrate() override {}
+    bool CanVibrate() const override { return false; }
+};
+
+TEST_F(SettingsTest, TurningVibrationOnWhereNothingCanVibrateShowsTheNotice) {
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Vibration"));
+    s.Run(0.5f);
+    EXPECT_FALSE(s.Open("Canvas/Not Supported")); // the headless vibrator prints, so it can vibrate
+
+    NoRumble none;
+    s.engine.services.vibrator = &none;
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Vibration")); // on to off: nothing to tell
+    s.Run(0.5f);
+    EXPECT_FALSE(s.Open("Canvas/Not Supported"));
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Vibration")); // off to on
+    s.Run(0.5f);
+    EXPECT_TRUE(s.Open("Canvas/Not Supported"));
+    EXPECT_TRUE(SettingsMenu::isVibration); // the choice is kept for when a controller is plugged in
+    ASSERT_TRUE(s.Press("Canvas/Not Supported/Panel/OK"));
+    s.Run(0.3f);
+    EXPECT_FALSE(s.Open("Canvas/Not Supported"));
+    s.engine.services.vibrator = nullptr;
+}
+
+// After the reset nothing of the old progress comes back, and the scene starts as on a first launch.
+TEST_F(SettingsTest, TheResetDeletesEverythingAndReloadsAsAFirstLaunch) {
+    s.prefs.SetInt("Wallet", 500);
+    s.prefs.SetInt("Highscore", 77);
+    s.prefs.SetFloat("GiftTimer", 1234.0f);
+    s.prefs.SetInt("Vibration", 1);
+    s.Load();
+    s.Run(1.0f);
+    EXPECT_EQ(Wallet::GetCoins(), 500);
+    StartMenu::restarted = true; // even a pending restart must not lead into a run
+
+    s.At("Canvas/Settings").Get<MenuState>()->OpenMenu();
+    s.Run(0.3f);
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Reset"));
+    s.Run(0.3f);
+    EXPECT_TRUE(s.Open("Canvas/Settings/Reset Confirm"));
+    ASSERT_TRUE(s.Press("Canvas/Settings/Reset Confirm/Panel/Delete"));
+    s.Run(2.0f);
+
+    EXPECT_EQ(s.prefs.GetString("Username"), "");
+    EXPECT_FALSE(s.prefs.HasKey("Wallet"));
+    EXPECT_FALSE(s.prefs.HasKey("Highscore"));
+    EXPECT_FALSE(s.prefs.HasKey("Vibration"));
+    EXPECT_EQ(Wallet::GetCoins(), 0);
+    EXPECT_EQ(Highscore::GetHighscore(), 0);
+    EXPECT_FALSE(SettingsMenu::isVibration);
+    EXPECT_FALSE(StartMenu::restarted);
+    EXPECT_TRUE(s.Open("Canvas/Start Menu")); // the name entry of a first launch
+    EXPECT_EQ(s.prefs.GetInt("PlayerID"), -1);
+    EXPECT_FLOAT_EQ(s.prefs.GetFloat("MusicVolume"), 1.0f);
+    // A coin earned after the reset is added to nothing.
+    Wallet::AddCoins(3, false);
+    EXPECT_EQ(s.prefs.GetInt("Wallet"), 3);
+}
+
+TEST_F(SettingsTest, ThePressedLabelFollowsThePointer) {
+    platform::Node& label = s.At("Canvas/Settings/Panel/Reset/Label");
+    auto* text = label.Get<ButtonText>();
+    const platform::Vec3 rest = label.localPosition;
+    const platform::Vec3 sunk{rest.x + static_cast<float>(text->offsetX),
+                              rest.y - static_cast<float>(text->offsetY), rest.z};
+    struct Step {
+        void (ButtonText::*op)();
+        platform::Vec3 at;
+    };
+    const Step steps[] = {{&ButtonText::Enter, rest}, {&ButtonText::Down, sunk}, {&ButtonText::Exit, rest},
+                          {&ButtonText::Enter, sunk}, {&ButtonText::Up, rest},   {&ButtonText::Enter, rest}};
+    for (const Step& step : steps) {
+        (text->*step.op)();
+        EXPECT_FLOAT_EQ(label.localPosition.x, step.at.x);
+        EXPECT_FLOAT_EQ(label.localPosition.y, step.at.y);
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,179 @@
+#include "progression/End.h"
+
+#include "menus/StartMenu.h"
+#include "run/DeadMenu.h"
+#include "run/Game.h"
+#include "run/Highscore.h"
+#include "run/Score.h"
+#include "tests/progression/GiftsFixture.h"
+
+#include "platform/ui/Text.h"
+
+namespace velmora::adstest {
+namespace {
+
+class EndTest : public GiftsFixture {
+  protected:
+    void SetUp() override {
+        GiftsFixture::SetUp();
+        data->settings.bonusChance = 1;
+        data->settings.coinsToGetBonus = 5;
+        Challenge c;
+        c.name = "Ten Coins";
+        c.score = 10;
+        data->challenges = {c, c};
+        data->challenges[1].score = 25;
+        Game::continueGame = false;
+        Score::newHighscore = false;
+    }
+    // The run's screen loads with `start` coins at the start of the run and `balance` now, then the end
+    // screen is activated by the run's "ToEnd" step.
+    End& EndRun(int start, int balance, const std::function<void()>& beforeEnd = {}) {
+        prefs.SetInt("Wallet", balance);
+        MainMenu::startCoins = start;
+        LoadWith([](platform::Node& root) {
+            platform::Node& end = root.CreateChild("End");
+            end.SetActive(false);
+            auto& screen = end.Add<End>();
+            platform::Node& bonus = end.CreateChild("Bonus");
+            bonus.localScale = {0.0f, 0.0f};
+            bonus.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
+            screen.bonusMenu = &bonus.Add<MenuState>();
+            screen.rewardUI = &bonus.CreateChild("Offer").Add<platform::Text>();
+            platform::Node& dead = end.CreateChild("Dead Menu");
+            dead.localScale = {0.0f, 0.0f};
+            dead.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow"};
+            screen.deadMenu = &dead.Add<DeadMenu>();
+            screen.scoreUI = &end.CreateChild("Score").Add<platform::Text>();
+            screen.coinsUI = &end.CreateChild("Coins").Add<platform::Text>();
+            screen.highscoreUI = &end.CreateChild("Best").Add<platform::Text>();
+        });
+        Run(1.5f); // the video of the load has come in
+        if (beforeEnd) {
+            beforeEnd();
+        }
+        engine->Root().Child("End")->SetActive(true);
+        Tick();
+        return *engine->Root().Child("End")->Get<End>();
+    }
+    std::string Shown(const char* path) {
+        return engine->Root().Find(std::string("End/") + path)->Get<platform::Text>()->text;
+    }
+    // Panels start closed (scale 0) and "MenuGrow" leaves them at full size.
+    bool Grown(const char* path) {
+        return engine->Root().Find(std::string("End/") + path)->localScale.x > 0.5f;
+    }
+    bool DeadMenuOpen() { return Grown("Dead Menu"); }
+};
+
+TEST_F(EndTest, TheCoinsEarnedDecideTheOfferAndAFinishedVideoPaysThemOnceMore) {
+    struct Case {
+        int bonusChance;
+        int earned;
+        bool offered;
+    };
+    const Case cases[] = {{1, 7, true}, {1, 5, true}, {1, 4, false}, {0, 50, false}, {-2, 50, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("chance " + std::to_string(c.bonusChance) + " earned " + std::to_string(c.earned));
+        data->settings.bonusChance = c.bonusChance;
+        End& end = EndRun(100, 100 + c.earned);
+        EXPECT_EQ(end.EarnedCoins(), c.earned);
+        EXPECT_EQ(end.OfferOpen(), c.offered);
+        Run(0.5f);
+        EXPECT_EQ(DeadMenuOpen(), !c.offered);
+        if (!c.offered) {
+            EXPECT_EQ(Shown("Coins"), "<color=white>Got:</color> " + std::to_string(c.earned));
+            continue;
+        }
+        EXPECT_TRUE(Grown("Bonus"));
+        EXPECT_EQ(Shown("Coins"), "");
+        EXPECT_EQ(Shown("Bonus/Offer"), "<color=white>GET</color> <color=#CD853F>" +
+                                            std::to_string(c.earned) + "*2 = </color>" +
+                                            std::to_string(2 * c.earned));
+        end.CollectBonus();
+        Run(7.0f);
+        EXPECT_EQ(Shown("Coins"), "<color=white>Got:</color> " + std::to_string(2 * c.earned));
+        EXPECT_EQ(Balance(), 100 + 2 * c.earned);
+        EXPECT_TRUE(DeadMenuOpen());
+        EXPECT_FALSE(Grown("Bonus"));
+        EXPECT_FALSE(end.OfferOpen());
+        Run(6.0f); // the dead menu's interstitial closes
+    }
+}
+
+TEST_F(EndTest, TheBonusPaysOnceWhateverThePressesAndVideosAndTheDeclineNeverPays) {
+    End& end = EndRun(0, 10);
+    ads.SetVideoOutcome("skipped");
+    end.CollectBonus(); // skipped: nothing
+    Run(4.0f);
+    EXPECT_EQ(Balance(), 10);
+    ads.SetVideoOutcome("finished");
+    end.CollectBonus();
+    Run(7.0f);
+    end.CollectBonus(); // pressed again after the payment
+    Run(7.0f);
+    EXPECT_EQ(Balance(), 20);
+    int shows = 0;
+    for (const auto& line : lines) {
+        shows += line == "AD admob interstitial show" ? 1 : 0;
+    }
+    EXPECT_LE(shows, 1);
+
+    End& declined = EndRun(0, 10);
+    declined.CollectBonus();
+    Run(1.0f);
+    declined.DeclineBonus();
+    Run(0.5f);
+    EXPECT_TRUE(DeadMenuOpen());
+    EXPECT_EQ(Shown("Coins"), "<color=white>Got:</color> 10");
+    Run(8.0f); // the video finishes after the decline
+    EXPECT_EQ(Balance(), 10);
+}
+
+TEST_F(EndTest, OfflineOrWithNoNetworkOnTheOfferStaysOpenWithItsDecline) {
+    data->general.orvexAdsActive = false;
+    data->advertisements.adVideoReward = false;
+    End& end = EndRun(0, 10);
+    ASSERT_TRUE(end.OfferOpen());
+    TakeLines();
+    end.CollectBonus();
+    Run(10.0f);
+    EXPECT_TRUE(TakeLines().empty());
+    EXPECT_TRUE(end.OfferOpen());
+    end.DeclineBonus();
+    Run(0.5f);
+    EXPECT_TRUE(DeadMenuOpen());
+}
+
+TEST_F(EndTest, AChallengeRunShowsItsTargetAndANormalRunTheBest) {
+    prefs.SetInt("Highscore", 42);
+    EndRun(0, 0);
+    EXPECT_EQ(Shown("Score"), std::to_string(Score::GetScore()));
+    EXPECT_EQ(Shown("Best"), "Best: " + std::to_string(Highscore::GetHighscore()));
+
+    Tools::challengeMode = true;
+    Tools::challengeNumber = 1;
+    EndRun(0, 0, [] { Tools::challengeScore = 6; });
+    EXPECT_EQ(Shown("Score"), "6");
+    EXPECT_EQ(Shown("Best"), "Reach: 25");
+}
+
+TEST_F(EndTest, AfterAContinueTheRunKeepsTheBalanceItStartedWith) {
+    prefs.SetString("Username", "Ada");
+    auto start = [&] { LoadWith([](platform::Node& root) { root.CreateChild("Start").Add<StartMenu>(); }); };
+    MainMenu::startCoins = 10; // the run began with 10 coins and crashed with 15
+    prefs.SetInt("Wallet", 15);
+    StartMenu::restarted = true;
+    Game::continueGame = true;
+    start();
+    EXPECT_EQ(MainMenu::startCoins, 10);
+    End& end = EndRun(MainMenu::startCoins, 22);
+    EXPECT_EQ(end.EarnedCoins(), 12);
+
+    Game::continueGame = false; // a plain restart counts from the balance at the reload
+    start();
+    EXPECT_EQ(MainMenu::startCoins, 22);
+}
+
+} // namespace
+} // namespace velmora::adstest

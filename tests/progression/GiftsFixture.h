@@ -1,0 +1,67 @@
+#pragma once
+
+#include "config/Tools.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
+#include "menus/StartMenu.h"
+#include "progression/Rewards.h"
+#include "progression/Wallet.h"
+#include "tests/ads/AdsFixture.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/ui/Text.h"
+
+#include <functional>
+#include <string>
+
+namespace velmora::adstest {
+
+// The ads fixture with what every reward flow of the main menu needs: the toolbox, the wallet, the reward
+// pop-up and the screen changer (whose "ToStart" tells when the start transition plays), each as the game
+// scene has them. The class-level state of the flows starts as at a fresh launch.
+class GiftsFixture : public AdsFixture {
+  protected:
+    void SetUp() override {
+        AdsFixture::SetUp();
+        Rewards::reward = 0;
+        Rewards::coinReward = false;
+        MainMenu::openMenu = false;
+        MainMenu::startCoins = 0;
+        StartMenu::restarted = false;
+        StartMenu::startGame = false;
+        Tools::challengeMode = false;
+        Tools::challengeNumber = -1;
+        Tools::challengeScore = 0;
+        Wallet::coins = 0;
+    }
+
+    // Loads the game's parts and whatever `build` adds, and runs the first tick.
+    void LoadWith(const std::function<void(platform::Node& root)>& build) {
+        Load([&](platform::Node& root) {
+            root.CreateChild("Tools").Add<Tools>();
+            platform::Node& wallet = root.CreateChild("Wallet");
+            wallet.Add<platform::Text>();
+            wallet.Add<Wallet>();
+            platform::Node& canvas = root.CreateChild("Canvas");
+            canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart",
+                                                       "Animations/Screens/ToResume"};
+            canvas.Add<ScreenChanger>();
+            platform::Node& popup = root.CreateChild("Reward");
+            popup.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
+            popup.Add<MenuState>();
+            popup.Add<Rewards>();
+            popup.CreateChild("Window").CreateChild("Background").CreateChild("Reward").Add<platform::Text>();
+            build(root);
+        });
+    }
+
+    // The pop-up's collect control.
+    void Collect() { engine->Root().Child("Reward")->Get<Rewards>()->GetReward(); }
+    bool StartTransitionPlaying() {
+        return engine->Root().Child("Canvas")->Get<platform::Animation>()->IsPlaying("ToStart");
+    }
+    int Balance() { return prefs.GetInt("Wallet"); }
+};
+
+} // namespace velmora::adstest
