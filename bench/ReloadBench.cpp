@@ -77,11 +77,9 @@ void Reloads(benchmark::State& state, bool continued) {
         ticks.clear();
         for (int reload = 0; reload < kReloads; ++reload) {
             // What the run's restart and continue set before their reload.
-            if (continued) {
-                velmora::Game::continueGame = true;
-            } else {
-                velmora::StartMenu::restarted = true;
-            }
+            // A continue is a restart that keeps the run's score.
+            velmora::StartMenu::restarted = true;
+            velmora::Game::continueGame = continued;
             game.engine->LoadScene("Velmora");
             reloads.push_back(game.TickMs() + game.TickMs());
             for (int i = 0; i < 60; ++i) {
@@ -93,6 +91,9 @@ void Reloads(benchmark::State& state, bool continued) {
     state.counters["reload_p90_ms"] = Percentile(reloads, 0.9);
     state.counters["reload_max_ms"] = Percentile(reloads, 1.0);
     state.counters["tick_median_ms"] = Percentile(ticks, 0.5);
+    // Against one frame at 60 frames a second: below 1 the reload fits in a frame.
+    state.counters["reload_median_over_frame"] = Percentile(reloads, 0.5) / (1000.0 * kFrame);
+    state.counters["reload_max_over_frame"] = Percentile(reloads, 1.0) / (1000.0 * kFrame);
 }
 
 void BM_RestartVelmora(benchmark::State& state) {

@@ -2,11 +2,12 @@
 
 #include "config/DataFields.h"
 
+#include "platform/scene/ResourceFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -51,12 +52,12 @@ std::string PointerToken(const std::string& key) {
 // Collects the first problem found; every later one is ignored.
 class Problems {
   public:
-    bool Any() const { return !first.empty(); }
-    const std::string& First() const { return first; }
+    bool Any() const { return !first.message.empty(); }
+    const DataProblem& First() const { return first; }
 
     void Add(const std::string& pointer, const std::string& what) {
-        if (first.empty()) {
-            first = (pointer.empty() ? std::string("(root)") : pointer) + ": " + what;
+        if (first.message.empty()) {
+            first = {pointer.empty() ? std::string("/") : pointer, what};
         }
     }
     void Require(bool condition, const std::string& pointer, const std::string& what) {
@@ -66,7 +67,7 @@ class Problems {
     }
 
   private:
-    std::string first;
+    DataProblem first;
 };
 
 // Reads JSON values into record fields by the field's type.
@@ -366,6 +367,84 @@ void CheckContent(Data& data, Problems& problems) {
     CheckSettings(data, problems);
 }
 
+// Follows the place in a document as a SAX parser walks it, to name the value where parsing stopped.
+class PointerTracker : public nlohmann::json_sax<json> {
+  public:
+    std::string Pointer() const {
+        std::string pointer;
+        for (const Level& level : levels) {
+            if (level.inArray) {
+                pointer += "/" + std::to_string(level.index);
+            } else if (level.keyed) {
+                pointer += "/" + PointerToken(level.key);
+            }
+        }
+        return pointer.empty() ? "/" : pointer;
+    }
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& name) override {
+        levels.back().key = name;
+        levels.back().keyed = true;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        // The failing value is the next element of an array: name its index.
+        if (!levels.empty() && levels.back().inArray && levels.back().started) {
+            ++levels.back().index;
+        }
+        return false;
+    }
+
+  private:
+    struct Level {
+        bool inArray = false;
+        bool started = false; // an array has had an element
+        bool keyed = false;   // an object has had a key
+        std::size_t index = 0;
+        std::string key;
+    };
+    bool Value() {
+        Next();
+        return true;
+    }
+    bool Open(bool inArray) {
+        Next();
+        levels.push_back({inArray, false, false, 0, {}});
+        return true;
+    }
+    bool Close() {
+        levels.pop_back();
+        return true;
+    }
+    // A new element of the enclosing array.
+    void Next() {
+        if (!levels.empty() && levels.back().inArray) {
+            if (levels.back().started) {
+                ++levels.back().index;
+            }
+            levels.back().started = true;
+        }
+    }
+    std::vector<Level> levels;
+};
+
+std::string PointerOfFailure(const std::string& text) {
+    PointerTracker tracker;
+    json::sax_parse(text, &tracker);
+    return tracker.Pointer();
+}
+
 // 1-based line and column of the byte a parser stopped at (its 1-based count of bytes read).
 std::string LineAndColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1;
@@ -383,7 +462,7 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
 
 } // namespace
 
-bool LoadData(const nlohmann::json& json, Data& out, std::string& error) {
+bool LoadData(const nlohmann::json& json, Data& out, DataProblem& problem) {
     try {
         Problems problems;
         Data loaded;
@@ -393,34 +472,36 @@ bool LoadData(const nlohmann::json& json, Data& out, std::string& error) {
             CheckContent(loaded, problems);
         }
         if (problems.Any()) {
-            error = problems.First();
+            problem = problems.First();
             return false;
         }
         out = std::move(loaded);
-        error.clear();
+        problem = {};
         return true;
     } catch (const std::exception& e) {
-        error = std::string("configuration could not be read: ") + e.what();
+        problem = {"/", std::string("configuration could not be read: ") + e.what()};
         return false;
     }
 }
 
-bool LoadDataFile(const std::filesystem::path& file, Data& out, std::string& error) {
-    const std::string name = file.string();
+bool LoadData(const nlohmann::json& json, Data& out, std::string& error) {
+    DataProblem problem;
+    const bool ok = LoadData(json, out, problem);
+    error = ok ? "" : problem.pointer + ": " + problem.message;
+    return ok;
+}
+
+bool LoadDataFile(const std::filesystem::path& root, const std::filesystem::path& file, Data& out,
+                  DataProblem& problem) {
     try {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            error = name + ": no such file";
-            return false;
-        }
-        std::ifstream in(file, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.is_open() || in.bad()) {
-            error = name + ": cannot be read";
+        std::string text;
+        std::string why;
+        if (!platform::ReadResourceFile(root, file, text, why)) {
+            problem = {"/", why};
             return false;
         }
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-            error = name + ": is empty";
+            problem = {"/", "is empty"};
             return false;
         }
         nlohmann::json json;
@@ -428,20 +509,25 @@ bool LoadDataFile(const std::filesystem::path& file, Data& out, std::string& err
             json = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
             // The parser's own message quotes the file's text, which may hold codes: give the place only.
-            error = name + ": not valid JSON (at " + LineAndColumn(text, e.byte) + ")";
+            problem = {"/", "not valid JSON (at " + LineAndColumn(text, e.byte) + ")"};
+            return false;
+        } catch (const nlohmann::json::out_of_range&) {
+            // A number beyond a double (1e400): the parser gives no place, so find the value's pointer.
+            problem = {PointerOfFailure(text), "number out of range"};
             return false;
         }
-        std::string problem;
-        if (!LoadData(json, out, problem)) {
-            error = name + ": " + problem;
-            return false;
-        }
-        error.clear();
-        return true;
+        return LoadData(json, out, problem);
     } catch (const std::exception& e) {
-        error = name + ": could not be read: " + e.what();
+        problem = {"/", std::string("could not be read: ") + e.what()};
         return false;
     }
+}
+
+bool LoadDataFile(const std::filesystem::path& file, Data& out, std::string& error) {
+    DataProblem problem;
+    const bool ok = LoadDataFile(file.parent_path(), file, out, problem);
+    error = ok ? "" : file.string() + ": " + problem.pointer + ": " + problem.message;
+    return ok;
 }
 
 } // namespace velmora

@@ -11,7 +11,8 @@
 // clips for every switched-on sound and music, ...).
 //
 // The first problem stops loading: the functions return false, leave `out` unchanged and put one line in
-// `error` naming the field as a JSON pointer ("/achievements/3/scoreToReach: expected an integer").
+// `error` naming the field as a JSON pointer ("/achievements/3/scoreToReach: expected an integer"; "/"
+// for the whole file), or fill a DataProblem with the two parts.
 // Messages never quote text values from the file, so codes and ids cannot leak into logs. Nothing throws.
 
 #include "config/Data.h"
@@ -22,9 +23,20 @@
 
 namespace velmora {
 
-bool LoadData(const nlohmann::json& json, Data& out, std::string& error);
+// Where the first problem is (a JSON pointer, "/" for the whole file) and what it is.
+struct DataProblem {
+    std::string pointer;
+    std::string message;
+};
 
-// The same for a file; messages start with the file's path.
+bool LoadData(const nlohmann::json& json, Data& out, std::string& error);
+bool LoadData(const nlohmann::json& json, Data& out, DataProblem& problem);
+
+// The same for a file of the resources folder `root`, read the safe way (platform/scene/ResourceFile.h).
+bool LoadDataFile(const std::filesystem::path& root, const std::filesystem::path& file, Data& out,
+                  DataProblem& problem);
+// The same as one line that starts with the file's path ("<file>: <pointer>: <message>"), taking the
+// file's own folder for the resources folder.
 bool LoadDataFile(const std::filesystem::path& file, Data& out, std::string& error);
 
 } // namespace velmora

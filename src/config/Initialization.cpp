@@ -24,7 +24,7 @@ namespace {
 // scene load gets the same immutable data (or the same error).
 struct LoadedData {
     std::shared_ptr<const Data> data;
-    std::string error;
+    DataProblem problem;
 };
 } // namespace
 
@@ -33,7 +33,7 @@ void Initialization::OnCreate() {
     const auto loaded = engine.resources.Asset<LoadedData>(kDataPath, [&engine](const std::string& path) {
         auto result = std::make_shared<LoadedData>();
         auto read = std::make_shared<Data>();
-        if (LoadDataFile(engine.resources.FileOf(path), *read, result->error)) {
+        if (LoadDataFile(engine.resources.Root(), engine.resources.FileOf(path), *read, result->problem)) {
             result->data = std::move(read);
         }
         return result;
@@ -41,9 +41,10 @@ void Initialization::OnCreate() {
     if (loaded->data) {
         data = loaded->data;
     } else {
+        // Reported like any fault in a data file: on stderr, and the game exits with status 2.
         data.reset();
-        engine.log.Error("<b>(Initialization)</b> The game cannot start: " + loaded->error);
-        engine.Quit(2);
+        engine.ReportDataError(platform::DataError(engine.resources.FileOf(kDataPath).string(),
+                                                   loaded->problem.pointer, loaded->problem.message));
     }
     isConnected = engine.services.reachability != nullptr && engine.services.reachability->IsReachable();
 }

@@ -1,5 +1,6 @@
 #include "leaderboard/LeaderboardReply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -71,7 +72,32 @@ std::size_t Utf8Length(std::string_view text, char32_t& codePoint) {
     return length;
 }
 
+// The visible characters of a name other than spaces and ASCII punctuation, in order.
+std::vector<char32_t> NameKey(std::string_view name) {
+    std::vector<char32_t> key;
+    while (!name.empty()) {
+        char32_t c = 0;
+        const std::size_t length = Utf8Length(name, c);
+        name.remove_prefix(length == 0 ? 1 : length);
+        const bool asciiWord = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool formatting = (c >= 0x2000 && c <= 0x206f) || c == 0xfeff; // spaces, joiners, bidi marks
+        if (length != 0 && (asciiWord || (c >= 0xa0 && !formatting))) {
+            key.push_back(c);
+        }
+    }
+    return key;
+}
+
 } // namespace
+
+bool LeaderboardReply::SameName(std::string_view stored, std::string_view ours) {
+    const std::vector<char32_t> a = NameKey(stored);
+    const std::vector<char32_t> b = NameKey(ours);
+    // A cut name is still long; a short stored name that merely begins ours is another player's.
+    constexpr std::size_t kShortestCut = 16;
+    return a == b ||
+           (a.size() >= kShortestCut && a.size() < b.size() && std::equal(a.begin(), a.end(), b.begin()));
+}
 
 std::size_t LeaderboardReply::PieceCount(std::string_view text) {
     std::size_t count = 1;

@@ -27,6 +27,12 @@ class LeaderboardReply {
     // The first non-empty line as an entry (the one-entry read's reply).
     static std::optional<Entry> ParseFirst(std::string_view text);
 
+    // Whether a name read back from the service is `ours` as the service may have stored it: services
+    // drop what cannot go into a reply or onto a screen (separators, control and formatting characters),
+    // fold spaces and cut long names, so only the letters, digits and other visible characters are compared,
+    // and a long name may come back cut.
+    static bool SameName(std::string_view stored, std::string_view ours);
+
     // A name as plain text for a row: invalid UTF-8 becomes U+FFFD, control characters are dropped, and a
     // name longer than `maxCharacters` code points is cut to fit with an ellipsis in its last place.
     static std::string DisplayName(std::string_view name, std::size_t maxCharacters);

@@ -95,18 +95,6 @@ KeyState StateOf(const platform::HttpResult& result) {
     return LeaderboardReply::ParseFirst(result.text) ? KeyState::Taken : KeyState::Unknown;
 }
 
-// Whether the entry's name is ours as the service stored it: it may drop what cannot go into a reply
-// ('|', control characters).
-bool IsOurName(const std::string& stored, const std::string& ours) {
-    std::string cleaned;
-    for (const char c : ours) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c != '|' && byte >= 0x20 && byte != 0x7f) {
-            cleaned += c;
-        }
-    }
-    return stored == ours || stored == cleaned;
-}
 } // namespace
 
 void LeaderboardsMenu::RefreshWebURL() {
@@ -198,7 +186,7 @@ platform::Routine LeaderboardsMenu::Add() {
         if (!entry) {
             co_return; // the write did not arrive; "PlayerID" stays -1
         }
-        if (!IsOurName(entry->username, username)) {
+        if (!LeaderboardReply::SameName(entry->username, username)) {
             continue;
         }
         SavedData::SetInt(SavedData::kPlayerId, key);

@@ -119,7 +119,7 @@ struct BrokenCase {
 TEST(DataLoader, RejectsBrokenContentNamingTheField) {
     const std::string secret = "s3cr3t/../admin?x=1";
     const std::vector<BrokenCase> cases{
-        {[](json& j) { j = json::array(); }, "(root): expected an object"},
+        {[](json& j) { j = json::array(); }, "/: expected an object"},
         {Remove("/general/musicActive"), "/general/musicActive: missing"},
         {Remove("/achievements/3/scoreToReach"), "/achievements/3/scoreToReach: missing"},
         {Remove("/sprites"), "/sprites: missing"},
@@ -228,12 +228,19 @@ TEST(DataLoader, FileProblemsNameTheFile) {
         std::string error;                  // after "<path>: "
     };
     const std::vector<FileCase> cases{
-        {"Missing.json", std::nullopt, "no such file"},
-        {"Empty.json", "  \n", "is empty"},
+        {"Missing.json", std::nullopt, "/: cannot open the file"},
+        {"Empty.json", "  \n", "/: is empty"},
         {"Broken.json", "{\n  \"leaderboards\": {\"privateCode\": secret}\n}\n",
-         "not valid JSON (at line 2, column 35)"},
-        {"Truncated.json", "{\"general\": {", "not valid JSON (at line 1, column 14)"},
+         "/: not valid JSON (at line 2, column 35)"},
+        {"Truncated.json", "{\"general\": {", "/: not valid JSON (at line 1, column 14)"},
         {"Bare.json", "{}", "/general: missing"},
+        // Numbers beyond a double: the parser names no place, the message still does.
+        {"Huge.json", "{\"settings\": {\"bonusChance\": 1e400}}",
+         "/settings/bonusChance: number out of range"},
+        {"HugeTop.json", "-1e999", "/: number out of range"},
+        {"HugeInList.json", "{\"gifts\": {\"a\": [1, [2], {\"b\": 3}, 1e400]}}",
+         "/gifts/a/3: number out of range"},
+        {"HugeFirst.json", "{\"a~/b\": [1e400]}", "/a~0~1b/0: number out of range"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,8 +256,11 @@ TEST(DataLoader, FileProblemsNameTheFile) {
     }
     std::string error;
     Data out;
-    EXPECT_FALSE(LoadDataFile(folder, out, error)); // a folder is not a configuration
-    EXPECT_EQ(error, folder.string() + ": no such file");
+    EXPECT_FALSE(LoadDataFile(folder / "Sub", out, error)); // a folder is not a configuration
+    EXPECT_EQ(error, (folder / "Sub").string() + ": /: cannot open the file");
+    fs::create_directories(folder / "Sub");
+    EXPECT_FALSE(LoadDataFile(folder / "Sub", out, error));
+    EXPECT_EQ(error, (folder / "Sub").string() + ": /: not a regular file");
     fs::remove_all(folder);
 }
 

@@ -50,9 +50,10 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
         const char* mentions;
     };
     const Case cases[] = {
-        {"no file", nullptr, "Data.json"},
-        {"not JSON", "{\"general\": ", "Data.json"},
-        {"a field of the wrong type", nullptr, "/settings/showLogs"},
+        {"no file", nullptr, "Data/Data.json: /: cannot open the file"},
+        {"not JSON", "{\"general\": ", "Data/Data.json: /: not valid JSON (at line 1, column 13)"},
+        {"a field of the wrong type", nullptr, "Data/Data.json: /settings/showLogs: expected true or false"},
+        {"a number beyond a double", nullptr, "Data/Data.json: /settings/bonusChance: number out of range"},
     };
     auto dir =
         std::filesystem::temp_directory_path() /
@@ -63,12 +64,17 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
         std::filesystem::create_directories(dir / "Data");
         if (c.text != nullptr) {
             std::ofstream(dir / "Data/Data.json") << c.text;
-        } else if (std::string(c.mentions).starts_with("/")) {
+        } else if (std::string(c.mentions).find("/settings/") != std::string::npos) {
             std::ifstream in(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json");
             std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            auto at = json.find("\"showLogs\": true");
+            const bool logs = std::string(c.mentions).find("showLogs") != std::string::npos;
+            const std::string from = logs ? "\"showLogs\": true" : "\"bonusChance\": ";
+            auto at = json.find(from);
             ASSERT_NE(at, std::string::npos);
-            json.replace(at, 16, "\"showLogs\": 1");
+            json.insert(at + from.size(), logs ? "" : "1e400, \"x\": ");
+            if (logs) {
+                json.replace(at, from.size(), "\"showLogs\": 1");
+            }
             std::ofstream(dir / "Data/Data.json") << json;
         }
         platform::MemoryLog log;
@@ -77,8 +83,9 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
         EXPECT_EQ(Initialization::data, nullptr);
         EXPECT_TRUE(engine.QuitRequested());
         EXPECT_EQ(engine.ExitStatus(), 2);
-        ASSERT_EQ(log.Count(platform::LogLevel::Error), 1u);
-        EXPECT_NE(log.lines[0].message.find(c.mentions), std::string::npos) << log.lines[0].message;
+        // Reported as every data error is, for the backend to print on stderr; nothing in the log.
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+        EXPECT_EQ(engine.DataErrorText(), (dir / c.mentions).string());
         EXPECT_FALSE(Initialization::Config().settings.showLogs); // safe values until the quit
     }
     std::filesystem::remove_all(dir);

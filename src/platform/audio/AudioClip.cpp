@@ -1,12 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/ResourceFile.h"
 #include "platform/scene/Resources.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -28,17 +28,16 @@ uint16_t U16(const unsigned char* p) {
 }
 
 // Up to `count` bytes of the file from `offset` (fewer at its end).
-std::vector<unsigned char> ReadAt(std::ifstream& in, uint64_t offset, size_t count) {
-    std::vector<unsigned char> bytes(count);
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(in ? count : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
+std::vector<unsigned char> ReadAt(const ResourceFile& in, uint64_t offset, size_t count) {
+    std::string bytes;
+    if (!in.Read(offset, count, bytes)) {
+        return {};
+    }
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 // Walks the chunk headers only, seeking over their bodies: a song's megabytes of samples stay unread.
-double WavLength(std::ifstream& in, uint64_t fileSize) {
+double WavLength(const ResourceFile& in, uint64_t fileSize) {
     uint32_t byteRate = 0;
     uint64_t at = 12;
     while (at + 8 <= fileSize) {
@@ -103,6 +102,9 @@ double OggLength(const std::vector<unsigned char>& first, const std::vector<unsi
 
 std::filesystem::path AudioClip::File(const Resources& resources, const std::string& clip) {
     std::filesystem::path p = resources.Root() / clip;
+    if (!ResourceFile::Inside(resources.Root(), p)) {
+        return {}; // no file: the clip plays as silence
+    }
     if (p.has_extension()) {
         return p;
     }
@@ -118,12 +120,12 @@ std::filesystem::path AudioClip::File(const Resources& resources, const std::str
 }
 
 double AudioClip::LengthOfFile(const std::filesystem::path& file) {
-    std::error_code error;
-    const uint64_t size = std::filesystem::file_size(file, error); // fails for folders and missing files
-    std::ifstream in(file, std::ios::binary);
-    if (error || !in) {
-        return -1.0;
+    ResourceFile in;
+    std::string why;
+    if (!in.Open(file, why)) {
+        return -1.0; // missing, or a folder, FIFO or device: nothing that could block or never end
     }
+    const uint64_t size = in.Size();
     // The first page of an Ogg stream is its identification header: 27 bytes, the segment table, the head.
     const std::vector<unsigned char> start = ReadAt(in, 0, 27 + 255 + 19);
     if (start.size() >= 12 && std::memcmp(start.data(), "RIFF", 4) == 0 &&

@@ -12,11 +12,13 @@ class Resources;
 // left out, then ".ogg" is looked for before ".wav").
 class AudioClip {
   public:
+    // The clip's file; an empty path when the clip's path leads out of the resources folder.
     static std::filesystem::path File(const Resources& resources, const std::string& clip);
     // Length in seconds (cached); 0 when the file is missing or unreadable.
     static float Length(Engine& engine, const std::string& clip);
     // Length in seconds read from the file's headers: a PCM WAV's data size, or an Ogg Vorbis/Opus
-    // stream's last granule position. -1 when the file is not one of those.
+    // stream's last granule position. -1 when the file is not one of those, or not a regular file within
+    // the size cap (platform/scene/ResourceFile.h).
     static double LengthOfFile(const std::filesystem::path& file);
     // LengthOfFile, read once per file and engine (the running engine's resources hold the cache).
     static double CachedLengthOfFile(const std::filesystem::path& file);

@@ -1,5 +1,6 @@
 #include "platform/audio/MixerAudioDevice.h"
 
+#include "platform/scene/ResourceFile.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
@@ -86,11 +87,14 @@ Mix_Chunk* MixerAudioDevice::Chunk(const std::string& clip, const std::filesyste
     if (it != chunks_.end()) {
         return it->second;
     }
-    std::error_code ec;
-    bool exists = std::filesystem::is_regular_file(file, ec);
-    Mix_Chunk* chunk = exists ? Mix_LoadWAV(file.string().c_str()) : nullptr;
-    if (!exists) {
-        log_.Error("Cannot load audio clip " + clip + ": no file " + file.string());
+    std::string bytes;
+    std::string why;
+    bool read = ReadResourceFile(file, bytes, why);
+    // Decoded whole at once, so the bytes may go right after.
+    Mix_Chunk* chunk =
+        read ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
+    if (!read) {
+        log_.Error("Cannot load audio clip " + clip + ": " + file.string() + ": " + why);
     } else if (chunk == nullptr) {
         log_.Error("Cannot load audio clip " + clip + ": " + Mix_GetError());
     }
@@ -103,13 +107,18 @@ _Mix_Music* MixerAudioDevice::Music(const std::string& clip, const std::filesyst
     if (it != music_.end()) {
         return it->second;
     }
-    std::error_code ec;
-    bool exists = std::filesystem::is_regular_file(file, ec);
-    Mix_Music* music = exists ? Mix_LoadMUS(file.string().c_str()) : nullptr;
-    if (!exists) {
-        log_.Error("Cannot load music clip " + clip + ": no file " + file.string());
+    std::string& bytes = musicBytes_[clip]; // music streams from these bytes while it plays: kept
+    std::string why;
+    bool read = ReadResourceFile(file, bytes, why);
+    Mix_Music* music =
+        read ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
+    if (!read) {
+        log_.Error("Cannot load music clip " + clip + ": " + file.string() + ": " + why);
     } else if (music == nullptr) {
         log_.Error("Cannot load music clip " + clip + ": " + Mix_GetError());
+    }
+    if (music == nullptr) {
+        musicBytes_.erase(clip);
     }
     music_[clip] = music;
     return music;

@@ -51,6 +51,7 @@ class MixerAudioDevice : public AudioDevice {
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, _Mix_Music*> music_;
+    std::map<std::string, std::string> musicBytes_; // what each track streams from, while it lives
     std::vector<int> channelVoice_;
     int nextVoice_ = 1;
 };

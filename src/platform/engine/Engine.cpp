@@ -38,6 +38,7 @@ Engine::Engine(Options options, Log& engineLog)
     scheduler.onMissingOperation = [this](Component& c, const std::string& op) {
         log.Error("Delayed call of unknown operation " + op + " on " + c.GetNode().Path());
     };
+    scheduler.onDataError = [this](const DataError& error) { ReportDataError(error); };
     StartScene(std::make_unique<Node>(""), "");
     overlay_ = std::make_unique<Node>("");
     overlay_->Attach(this);
@@ -357,6 +358,13 @@ void Engine::Tick(float dt) {
         pendingScene_.reset();
         LoadSceneNow(name);
     }
+}
+
+void Engine::ReportDataError(const DataError& error) {
+    if (dataError_.empty()) {
+        dataError_ = error.what();
+    }
+    Quit(2);
 }
 
 void Engine::RunQuitHooks() {

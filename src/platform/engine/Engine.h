@@ -28,6 +28,7 @@ class AddressOpener;
 class Vibrator;
 class AudioDevice;
 class AdNetworks;
+class DataError;
 
 // Services the engine reaches; owned by the application (or a test), never null while a game runs
 // except where noted.
@@ -125,6 +126,11 @@ class Engine {
     }
     bool QuitRequested() const { return quitRequested_; }
     int ExitStatus() const { return exitStatus_; }
+    // Bad data met while the game runs, where no caller can take the error (a routine that meets a bad
+    // clip or template, the configuration read at a scene load): the first one is kept and the game
+    // quits with status 2 after this tick; the backend prints it on stderr as "file: /pointer: message".
+    void ReportDataError(const DataError& error);
+    const std::string& DataErrorText() const { return dataError_; }
     void RunQuitHooks();
 
     // Every component in tree order (pre-order, siblings in order), as of now; kept until the tree
@@ -175,6 +181,7 @@ class Engine {
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
     int exitStatus_ = 0;
+    std::string dataError_;
 };
 
 } // namespace platform

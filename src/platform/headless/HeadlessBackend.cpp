@@ -174,6 +174,9 @@ int RunHeadless(const LaunchOptions& options) {
         }
         engine.RunQuitHooks();
         if (engine.ExitStatus() != 0) {
+            if (!engine.DataErrorText().empty()) {
+                Fail(engine.DataErrorText());
+            }
             return engine.ExitStatus(); // the game found its data unusable and quit
         }
         if (!ok) {

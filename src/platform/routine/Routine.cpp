@@ -1,6 +1,7 @@
 #include "platform/routine/Routine.h"
 
 #include "platform/routine/Scheduler.h"
+#include "platform/scene/TypeRegistry.h"
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +10,10 @@ namespace platform {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
+    if (p.slot != nullptr && p.slot->failed) {
+        p.slot->done = true; // the awaiting frames never resume; the scheduler destroys the chain
+        return std::noop_coroutine();
+    }
     if (p.continuation) {
         return p.continuation;
     }
@@ -19,6 +24,17 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
+    // Bad data (a clip or template first loaded here) is reported like any data error; the rest is a bug.
+    try {
+        throw;
+    } catch (const DataError& error) {
+        if (slot != nullptr && slot->scheduler != nullptr && slot->scheduler->onDataError) {
+            slot->failed = true;
+            slot->scheduler->onDataError(error);
+            return;
+        }
+    } catch (...) {
+    }
     std::fputs("fatal: exception escaped a routine\n", stderr);
     std::terminate();
 }

@@ -12,6 +12,7 @@
 namespace platform {
 
 class Component;
+class DataError;
 
 struct RoutineSlot {
     enum class Wait { None, Frame, Time, Predicate };
@@ -28,6 +29,7 @@ struct RoutineSlot {
     bool running = false;
     bool stopped = false;
     bool done = false;
+    bool failed = false; // a frame of the chain ended on an error: nothing of it runs again
 };
 
 // Runs the timed sequences and delayed calls of one engine, in start order.
@@ -63,6 +65,8 @@ class Scheduler {
 
     // Told when a delayed call names an operation its component does not have.
     std::function<void(Component&, const std::string&)> onMissingOperation;
+    // Told when a routine ends on bad data (a DataError escaped it); the routine is dropped.
+    std::function<void(const DataError&)> onDataError;
 
     void Suspend(RoutineSlot& slot, std::coroutine_handle<> leaf, RoutineSlot::Wait wait, double wakeTime,
                  std::function<bool()> predicate);

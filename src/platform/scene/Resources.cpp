@@ -1,11 +1,10 @@
 #include "platform/scene/Resources.h"
 
+#include "platform/scene/ResourceFile.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
@@ -28,13 +27,12 @@ const nlohmann::json& Resources::Json(const std::string& resourcePath) {
         return it->second;
     }
     std::filesystem::path file = FileOf(resourcePath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw DataError(file.string(), "", "cannot open the file");
+    std::string text;
+    std::string why;
+    if (!ReadResourceFile(root_, file, text, why)) {
+        throw DataError(file.string(), "", why);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         throw DataError(file.string(), "", "not valid JSON");
     }

@@ -5,6 +5,8 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/TypeRegistry.h"
 
+#include <algorithm>
+
 namespace platform {
 
 struct SceneLoader::Context {
@@ -18,6 +20,17 @@ const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
+
+// Levels of a tree: 1 for a node without children. Trees here were built within the bound.
+int Height(const Node& node) {
+    int below = 0;
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        below = std::max(below, Height(*node.Child(i)));
+    }
+    return below + 1;
+}
+
+const std::string kTooDeep = "nodes nested more than " + std::to_string(kMaxNodeDepth) + " levels deep";
 
 } // namespace
 
@@ -38,7 +51,7 @@ std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const s
     }
     auto root = std::make_unique<Node>("");
     for (size_t i = 0; i < nodes->size(); ++i) {
-        root->AddChild(BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), ctx));
+        root->AddChild(BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), ctx, 1));
     }
     Resolve(*root, ctx);
     return root;
@@ -46,14 +59,17 @@ std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const s
 
 std::unique_ptr<Node> SceneLoader::LoadTemplate(const nlohmann::json& json, const std::string& file) {
     Context ctx{file, {}};
-    std::unique_ptr<Node> node = BuildNode(json, "", ctx);
+    std::unique_ptr<Node> node = BuildNode(json, "", ctx, 1);
     Resolve(*node, ctx);
     return node;
 }
 
 std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std::string& pointer,
-                                             Context& ctx) {
+                                             Context& ctx, int depth) {
     FieldReader here(ctx.file, pointer);
+    if (depth > kMaxNodeDepth) {
+        here.Fail(kTooDeep);
+    }
     if (!j.is_object()) {
         here.Fail("expected a node object");
     }
@@ -73,6 +89,9 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
                     .Fail("the template \"" + tmpl->get<std::string>() + "\" includes itself");
             }
             throw;
+        }
+        if (depth - 1 + Height(*node) > kMaxNodeDepth) {
+            here.Sub("template").Fail(kTooDeep);
         }
     } else {
         const nlohmann::json* name = Member(j, "name");
@@ -110,7 +129,7 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
                 r.Fail("expected an array of nodes");
             }
             for (size_t i = 0; i < value.size(); ++i) {
-                node->AddChild(BuildNode(value[i], r.Sub(i).Pointer(), ctx));
+                node->AddChild(BuildNode(value[i], r.Sub(i).Pointer(), ctx, depth + 1));
             }
         } else {
             r.Fail("unknown key");

@@ -14,6 +14,10 @@ class Resources;
 // The message of the DataError Resources throws when a template is met again while it is being built.
 inline constexpr const char* kTemplateCycle = "the template includes itself";
 
+// How deep nodes may nest, counting the levels templates bring: every walk of the tree recurses, and a
+// bound keeps a hostile file from overflowing the stack. The game's own scenes use fewer than 12.
+inline constexpr int kMaxNodeDepth = 100;
+
 // Builds node trees from scene and template JSON (the format is in docs/data-formats.md). Every fault
 // throws DataError naming the file, the JSON pointer and what is wrong.
 class SceneLoader {
@@ -27,7 +31,9 @@ class SceneLoader {
 
   private:
     struct Context;
-    std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& pointer, Context& ctx);
+    // `depth` is the node's level: 1 for a top-level node.
+    std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& pointer, Context& ctx,
+                                    int depth);
     void ReadComponent(Node& node, const nlohmann::json& j, const std::string& pointer, Context& ctx);
     static void Resolve(Node& root, Context& ctx);
 

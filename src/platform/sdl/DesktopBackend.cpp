@@ -39,7 +39,11 @@ int RunDesktop(const LaunchOptions& options) {
         }
         services.ads->Attach(engine); // after the window's UI events: a full-screen ad then takes the touches
         engine.LoadSceneNow(options.scene);
-        return app.Run();
+        const int status = app.Run();
+        if (!engine.DataErrorText().empty()) {
+            std::fprintf(stderr, "%s\n", engine.DataErrorText().c_str());
+        }
+        return status;
     } catch (const DataError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -83,6 +83,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats_ = {};
+    sprites_.SetRoot(engine.resources.Root());
     Letterbox view(width, height);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

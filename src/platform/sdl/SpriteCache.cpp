@@ -1,14 +1,19 @@
 #include "platform/sdl/SpriteCache.h"
 
+#include "platform/scene/ResourceFile.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -51,6 +56,78 @@ SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool* opaque =
     return texture;
 }
 
+// The value of attribute `name` in an XML start tag, or nothing.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) {
+            continue; // part of another name ("stroke-width")
+        }
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) {
+            ++i;
+        }
+        if (i >= tag.size() || tag[i] != '=') {
+            continue;
+        }
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) {
+            ++i;
+        }
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
+            return std::nullopt;
+        }
+        size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return std::string(tag.substr(i + 1, end - i - 1));
+    }
+    return std::nullopt;
+}
+
+// A length as sprites write it: a plain number, or one in px.
+bool Length(const std::string& text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    std::string_view unit(end);
+    return end != text.c_str() && (unit.empty() || unit == "px") && std::isfinite(out) && out > 0.0f;
+}
+
+// An SVG's own size in units, read from its root element (width and height, else the viewBox) without
+// rasterising it: the declared size alone may be enormous.
+bool SvgSize(const std::vector<unsigned char>& data, Vec2& size) {
+    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    size_t start = text.find("<svg");
+    size_t end = start == std::string_view::npos ? start : text.find('>', start);
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    std::string_view tag = text.substr(start, end - start);
+    std::optional<std::string> w = Attribute(tag, "width");
+    std::optional<std::string> h = Attribute(tag, "height");
+    // Whole units up, as SDL_image sizes an SVG drawn at its own size.
+    if (w && h && Length(*w, size.x) && Length(*h, size.y)) {
+        size = {std::ceil(size.x), std::ceil(size.y)};
+        return true;
+    }
+    if (w || h) {
+        return false;
+    }
+    if (std::optional<std::string> box = Attribute(tag, "viewBox")) {
+        float x = 0.0f;
+        float y = 0.0f;
+        char rest = 0;
+        if (std::sscanf(box->c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f %c", &x, &y, &size.x, &size.y, &rest) !=
+                4 ||
+            !std::isfinite(size.x) || !std::isfinite(size.y) || size.x <= 0.0f || size.y <= 0.0f) {
+            return false;
+        }
+        size = {std::ceil(size.x), std::ceil(size.y)};
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
@@ -72,17 +149,29 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     if (!inserted) {
         return e;
     }
-    std::ifstream in(file, std::ios::binary);
-    e.data.assign(std::istreambuf_iterator<char>(in), {});
-    if (e.data.empty()) {
-        log_.Error("Cannot read sprite " + file.string());
+    std::string bytes;
+    std::string why;
+    const bool read =
+        root_.empty() ? ReadResourceFile(file, bytes, why) : ReadResourceFile(root_, file, bytes, why);
+    if (!read || bytes.empty()) {
+        log_.Error("Cannot read sprite " + file.string() + (read ? ": the file is empty" : ": " + why));
         e.failed = true;
         return e;
     }
+    e.data.assign(bytes.begin(), bytes.end());
     SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
     e.svg = IMG_isSVG(rw) != 0;
-    // The SVG at its own size tells that size; a PNG is loaded once and kept.
-    SDL_Surface* surface = e.svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+    if (e.svg) {
+        SDL_RWclose(rw);
+        if (!SvgSize(e.data, e.size)) {
+            log_.Error("Cannot decode sprite " + file.string() + ": no width and height in units");
+            e.failed = true;
+            e.data.clear();
+        }
+        return e; // rasterised when drawn, at the size drawn (at most kMaxRasterSide pixels a side)
+    }
+    // A PNG is loaded once and kept.
+    SDL_Surface* surface = IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
         log_.Error("Cannot decode sprite " + file.string() + ": " + IMG_GetError());
@@ -94,16 +183,12 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
         return e;
     }
     e.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-    if (e.svg) {
-        SDL_FreeSurface(surface);
-    } else {
-        e.data.clear();
-        e.rasters[0].texture = Upload(renderer_, surface, &e.rasters[0].opaque);
-        if (e.rasters[0].texture == nullptr) {
-            log_.Error("Cannot upload sprite " + file.string() + ": " + SDL_GetError());
-            e.rasters.clear();
-            e.failed = true;
-        }
+    e.data.clear();
+    e.rasters[0].texture = Upload(renderer_, surface, &e.rasters[0].opaque);
+    if (e.rasters[0].texture == nullptr) {
+        log_.Error("Cannot upload sprite " + file.string() + ": " + SDL_GetError());
+        e.rasters.clear();
+        e.failed = true;
     }
     return e;
 }

@@ -27,7 +27,16 @@ class SpriteCache {
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // The sprite's own size in units; false when the file cannot be read (logged once).
+    // The resources folder: sprite files outside it are refused (none set: any path is read).
+    void SetRoot(const std::filesystem::path& root) {
+        if (root != root_) {
+            root_ = root;
+        }
+    }
+
+    // The sprite's own size in units; false when the file cannot be read (logged once). Files are read
+    // the safe way (platform/scene/ResourceFile.h); an SVG's size comes from its root element's width
+    // and height (or viewBox), not from rasterising it.
     bool Size(const std::filesystem::path& file, Vec2& size);
     // `opaque` (when given) tells whether every pixel of the texture is fully opaque, so it can be drawn
     // without blending.
@@ -57,6 +66,7 @@ class SpriteCache {
 
     SDL_Renderer* renderer_;
     Log& log_;
+    std::filesystem::path root_;
     std::map<std::string, Entry> entries_;
     SDL_Texture* dot_ = nullptr;
     uint64_t frame_ = 0;

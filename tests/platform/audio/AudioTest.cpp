@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -57,16 +59,29 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
     WriteOggHeaders(dir / "Audio/Opus.ogg", true, 44100, 48000 * 2 + 312, 312);
     std::ofstream(dir / "Audio/Junk.ogg") << "not audio at all";
     std::ofstream(dir / "Audio/Short.wav") << "RIFF\x10\0\0\0WAVEfmt ";
+    // Nothing to read as audio, and nothing that may block or read without end.
+    std::filesystem::create_directories(dir / "Audio/Folder.wav");
+    ASSERT_EQ(::mkfifo((dir / "Audio/Fifo.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "Audio/Zero.wav");
     struct Case {
         const char* clip;
         double seconds;
     };
     const Case cases[] = {
-        {"Audio/Blip", 0.5},                               // the extension may be left out
-        {"Audio/Song.wav", 2.0},                           // stereo at 44.1 kHz
-        {"Audio/Vorbis", 1.5},    {"Audio/Opus.ogg", 2.0}, // Opus counts 48 kHz samples after its pre-skip
-        {"Audio/Junk.ogg", -1.0}, {"Audio/Short.wav", -1.0}, {"Audio/Missing", -1.0}, {"", -1.0},
+        {"Audio/Blip", 0.5},     // the extension may be left out
+        {"Audio/Song.wav", 2.0}, // stereo at 44.1 kHz
+        {"Audio/Vorbis", 1.5},
+        {"Audio/Opus.ogg", 2.0}, // Opus counts 48 kHz samples after its pre-skip
+        {"Audio/Junk.ogg", -1.0},
+        {"Audio/Short.wav", -1.0},
+        {"Audio/Missing", -1.0},
+        {"", -1.0},
         {"Audio", -1.0}, // a folder is no clip
+        {"Audio/Folder.wav", -1.0},
+        {"Audio/Fifo.wav", -1.0},
+        {"Audio/Zero.wav", -1.0},
+        {"../../../../../../../../dev/zero", -1.0},
+        {"/dev/zero", -1.0},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(AudioClip::LengthOfFile(AudioClip::File(engine->resources, c.clip)), c.seconds, 1e-4)

@@ -1,13 +1,17 @@
 // Runs the real `velmora` executable headless on the fixture scenes of tests/fixtures/headless.
 #include <gtest/gtest.h>
 
+#include "tests/platform/services/TempFolder.h"
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -193,6 +197,102 @@ TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
     Outcome help = Velmora({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: velmora [OPTIONS]"));
+}
+
+// The game's own resources seen through a folder of symbolic links, so a case can swap one file.
+struct MirroredResources {
+    MirroredResources() {
+        const std::filesystem::path from = VELMORA_BINARY_DIR "/resources";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+            const std::filesystem::path to = root / std::filesystem::relative(entry.path(), from);
+            if (entry.is_directory()) {
+                std::filesystem::create_directories(to);
+            } else {
+                std::filesystem::create_symlink(entry.path(), to);
+            }
+        }
+    }
+    // Replaces a file (or the link to it) by this text.
+    void Write(const std::string& relative, const std::string& text) {
+        std::filesystem::remove(root / relative);
+        temp.Write("resources/" + relative, text);
+    }
+    std::string Read(const std::string& relative) { return ReadFile(root / relative); }
+
+    testing::TempFolder temp;
+    std::filesystem::path root = temp / "resources";
+};
+
+TEST(HeadlessPlay, BadResourcesEndWithTheFileThePointerAndStatusTwoNeverASignal) {
+    MirroredResources res;
+    const std::string r = res.root.string() + "/";
+    std::string deep = "{\"name\": \"n\"}";
+    for (int i = 0; i < 20000; ++i) {
+        deep = "{\"name\": \"n\", \"children\": [" + deep + "]}";
+    }
+    res.Write("Scenes/Deep.json", "{\"nodes\": [" + deep + "]}");
+    std::string deepPointer = "/nodes/0";
+    for (int i = 0; i < 100; ++i) {
+        deepPointer += "/children/0";
+    }
+    res.Write("Scenes/Fifo.json", R"({"nodes": [{"template": "Game/Fifo"}]})");
+    ASSERT_EQ(::mkfifo((res.root / "Game/Fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", res.root / "Scenes/Zero.json");
+    res.Write("Scenes/Escape.json", R"({"nodes": [{"template": "../../../../../../../../dev/zero"}]})");
+    res.Write("wait.txt", "wait 12\n");
+
+    // Each case changes one file of the mirror (put back after it) and runs a scene.
+    struct Case {
+        std::string what;
+        std::string file; // of the mirror, with the text it gets ("" to leave it)
+        std::function<std::string(std::string)> edit;
+        std::string scene;
+        std::string err; // stderr, whole
+    };
+    const auto replace = [](std::string from, std::string to) {
+        return [from, to](std::string text) {
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            return at == std::string::npos ? text : text.replace(at, from.size(), to);
+        };
+    };
+    const Case cases[] = {
+        // First loaded during play: the coin's clip when a wave first places a coin.
+        {"a missing clip", "Game/Prefab/Pickups/1_Coin.json",
+         replace("Animations/Pickups/Bob", "Animations/Pickups/Nope"), "Drive",
+         r + "Animations/Pickups/Nope.json: /: cannot open the file\n"},
+        {"a broken clip", "Animations/Pickups/Bob.json", replace("\"position.y\"", "\"position.q\""), "Drive",
+         r + "Animations/Pickups/Bob.json: /tracks/0/property: unknown property \"position.q\": no component "
+             "type position\n"},
+        {"a number beyond a double in the configuration", "Data/Data.json",
+         replace("\"bonusChance\": ", "\"bonusChance\": 1e400, \"x\": "), "Velmora",
+         r + "Data/Data.json: /settings/bonusChance: number out of range\n"},
+        {"a field of the wrong type in the configuration", "Data/Data.json",
+         replace("\"showLogs\": true", "\"showLogs\": 1"), "Velmora",
+         r + "Data/Data.json: /settings/showLogs: expected true or false\n"},
+        {"nodes nested 20,000 deep", "", nullptr, "Deep",
+         r + "Scenes/Deep.json: " + deepPointer + ": nodes nested more than 100 levels deep\n"},
+        {"a template that is a FIFO", "", nullptr, "Fifo", r + "Game/Fifo.json: /: not a regular file\n"},
+        {"a scene that links to /dev/zero", "", nullptr, "Zero",
+         r + "Scenes/Zero.json: /: not a regular file\n"},
+        {"a template path out of the folder", "", nullptr, "Escape",
+         r + "../../../../../../../../dev/zero.json: /: outside the resources folder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = c.file.empty() ? "" : res.Read(c.file);
+        if (!c.file.empty()) {
+            res.Write(c.file, c.edit(before));
+        }
+        Outcome o = Velmora({"--headless", "--resources", res.root.string(), "--scene", c.scene, "--seed",
+                             "1", "--prefs", ":memory:", "--script", r + "wait.txt"});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out; // reported once, on stderr
+        if (!c.file.empty()) {
+            res.Write(c.file, before);
+        }
+    }
 }
 
 } // namespace

@@ -98,6 +98,48 @@ TEST_F(EngineTest, RoutinesWaitAtFrameGranularityAndNest) {
     EXPECT_EQ(engine->scheduler.Count(), 0u);
 }
 
+// A routine whose step loads a template that turns out bad, at once or inside a nested routine.
+class LateLoader : public Component {
+  public:
+    std::vector<std::string> log;
+    Routine Outer(bool nested) {
+        log.push_back("begin");
+        co_await NextFrame();
+        if (nested) {
+            co_await Inner();
+        } else {
+            GetEngine().resources.Template("Game/Bad");
+        }
+        log.push_back("never");
+    }
+    Routine Inner() {
+        co_await Seconds(0.05f);
+        GetEngine().resources.Template("Game/Bad");
+        log.push_back("never inner");
+    }
+};
+
+TEST_F(EngineTest, BadDataMetInARoutineQuitsWithItsMessageAndEndsThatRoutineOnly) {
+    Write("Game/Bad.json", R"({"name": "Bad", "scale": "big"})");
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "in a nested routine" : "in the routine itself");
+        engine.reset(); // one engine at a time
+        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        auto& loader = engine->Root().CreateChild("L").Add<LateLoader>();
+        auto& steady = engine->Root().CreateChild("S").Add<Sequencer>();
+        loader.StartRoutine(loader.Outer(nested));
+        steady.StartRoutine(steady.Steps());
+        Ticks(10);
+        EXPECT_EQ(loader.log, std::vector<std::string>{"begin"});
+        EXPECT_EQ(engine->DataErrorText(),
+                  (dir / "Game/Bad.json").string() + ": /scale: expected an array of 2 numbers");
+        EXPECT_TRUE(engine->QuitRequested());
+        EXPECT_EQ(engine->ExitStatus(), 2);
+        EXPECT_EQ(steady.log.back(), "end");      // other routines run on till the application stops
+        EXPECT_EQ(engine->scheduler.Count(), 0u); // the failed one is gone, frames and all
+    }
+}
+
 TEST_F(EngineTest, RoutinesStopOnDeactivationRemovalAndStopAll) {
     Node& a = engine->Root().CreateChild("A");
     auto& s1 = a.Add<Sequencer>();
@@ -201,6 +243,52 @@ TEST_F(EngineTest, DataErrorsNameFileAndPointer) {
             EXPECT_EQ(e.pointer, c.pointer) << c.json;
             EXPECT_NE(e.message.find(c.message), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("Bad.json"), std::string::npos);
+        }
+    }
+}
+
+// `levels` nodes, each the only child of the one before; the innermost is `inner` when given.
+std::string Chain(int levels, const std::string& inner = R"({"name": "n"})") {
+    std::string node = inner;
+    for (int i = 1; i < levels; ++i) {
+        node = R"({"name": "n", "children": [)" + node + "]}";
+    }
+    return node;
+}
+
+std::string ChainPointer(int levels) {
+    std::string pointer = "/nodes/0";
+    for (int i = 1; i < levels; ++i) {
+        pointer += "/children/0";
+    }
+    return pointer;
+}
+
+TEST_F(EngineTest, NodesNestAtMostAHundredLevelsTemplatesIncluded) {
+    Write("Game/Deep.json", Chain(60)); // a template 60 levels high
+    struct Case {
+        std::string what;
+        std::string scene;
+        std::string pointer; // of the error; empty: loads
+    };
+    const Case cases[] = {
+        {"100 levels", Chain(100), ""},
+        {"101 levels", Chain(101), ChainPointer(101)},
+        {"20,000 levels", Chain(20000), ChainPointer(101)},
+        {"a 60-level template at level 41", Chain(41, R"({"template": "Game/Deep"})"), ""},
+        {"a 60-level template at level 42", Chain(42, R"({"template": "Game/Deep"})"),
+         ChainPointer(42) + "/template"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Scenes/Deep.json", R"({"nodes": [)" + c.scene + "]}");
+        Engine fresh(Engine::Options{dir, 1, 0.02f, 5}, log);
+        try {
+            fresh.LoadSceneNow("Deep");
+            EXPECT_EQ(c.pointer, "");
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.pointer, c.pointer);
+            EXPECT_EQ(e.message, "nodes nested more than 100 levels deep");
         }
     }
 }

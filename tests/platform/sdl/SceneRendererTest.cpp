@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdl/RenderScreenshot.h"
+#include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
 #include "tests/platform/Probe.h"
 
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace platform::test {
 namespace {
@@ -88,6 +92,66 @@ TEST_F(SceneRendererTest, PngSpritesAreTintedScaledAndBadFilesAreReportedOnce) {
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[0].find("Broken.png"), std::string::npos);
     EXPECT_NE(log.lines[1].find("None.svg"), std::string::npos);
+}
+
+TEST_F(SceneRendererTest, SpritesThatAreNoFileOrLeaveTheFolderAreReportedOnceAndNotDrawn) {
+    std::filesystem::create_directories(dir / "Sprites/Folder.svg");
+    ASSERT_EQ(::mkfifo((dir / "Sprites/Fifo.svg").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "Sprites/Zero.svg");
+    std::ofstream(dir / "Sprites/NoSize.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10%"/>)";
+    struct Case {
+        const char* sprite;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Sprites/Folder.svg", "not a regular file"},
+        {"Sprites/Fifo.svg", "not a regular file"},
+        {"Sprites/Zero.svg", "not a regular file"},
+        {"../../../../../../../../dev/zero", "outside the resources folder"},
+        {"Sprites/NoSize.svg", "no width and height in units"},
+    };
+    std::string nodes;
+    for (const Case& c : cases) {
+        nodes += std::string(nodes.empty() ? "" : ",") +
+                 R"({"name": "N", "components": [{"type": "Image", "sprite": ")" + c.sprite + R"("}]})";
+    }
+    std::ofstream(dir / "Scenes/Bad.json") << R"({"nodes": [)" + nodes + "]}";
+    engine->LoadSceneNow("Bad");
+    SceneRenderer scene(renderer, log);
+    scene.Draw(*engine, 480, 270);
+    scene.Draw(*engine, 480, 270);
+    EXPECT_EQ(scene.LastFrame().images, 0);
+    ASSERT_EQ(log.lines.size(), std::size(cases)); // once each, not once a frame
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NE(log.lines[i].find(cases[i].why), std::string::npos) << log.lines[i];
+    }
+}
+
+TEST_F(SceneRendererTest, AnSvgTellsItsSizeWithoutRasterisingAndIsRasterisedAtMostToTheCap) {
+    // 100 bytes that ask for 20000 x 20000: 1.6 GB if rasterised at their own size.
+    std::ofstream(dir / "Sprites/Huge.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000"><rect width="9" height="9"/></svg>)";
+    std::ofstream(dir / "Sprites/Box.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30.5 12" stroke-width="4"><rect width="9" height="9"/></svg>)";
+    SpriteCache sprites(renderer, log);
+    sprites.SetRoot(dir);
+    Vec2 size;
+    ASSERT_TRUE(sprites.Size(dir / "Sprites/Huge.svg", size));
+    EXPECT_EQ(size.x, 20000.0f);
+    EXPECT_EQ(size.y, 20000.0f);
+    ASSERT_TRUE(sprites.Size(dir / "Sprites/Box.svg", size)); // no width and height: the viewBox
+    EXPECT_EQ(size.x, 31.0f);
+    EXPECT_EQ(size.y, 12.0f);
+    EXPECT_EQ(sprites.RasterCount(), 0u);
+
+    SDL_Texture* texture = sprites.Texture(dir / "Sprites/Huge.svg", 2.0f, 1.0f);
+    ASSERT_NE(texture, nullptr);
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    EXPECT_LE(w, 4096);
+    EXPECT_LE(h, 4096);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
