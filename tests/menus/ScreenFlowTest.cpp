@@ -7,6 +7,7 @@
 #include "tests/menus/MenusScene.h"
 
 #include "audio/GameMusic.h"
+#include "progression/DailyGift.h"
 #include "progression/Wallet.h"
 #include "run/Game.h"
 #include "run/PlayerController.h"
@@ -43,6 +44,9 @@ TEST(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
         MenusScene s;
         if (c.named) {
             s.prefs.SetString("Username", "Ada");
+            // Today's gift was taken already: nothing holds the way to the menu.
+            s.prefs.SetString("DailyGiftPreviousTime",
+                              DailyGift::StoredTimeText(s.engine.services.clock->Now()));
         }
         s.prefs.SetInt("Wallet", 40);
         StartMenu::restarted = c.restarted;
