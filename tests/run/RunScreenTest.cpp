@@ -160,6 +160,8 @@ TEST_F(RunScreenTest, AWatchedVideoReloadsIntoTheSameRunWithItsScore) {
     Press("Canvas/Game/Continue/Panel/Continue");
     Run(0.5f);
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
+    EXPECT_FALSE(At("Canvas/Game/Continue/Panel/Continue").Get<platform::Button>()->interactable);
+    EXPECT_TRUE(At("Canvas/Game/Continue/Panel/No Thanks").Get<platform::Button>()->interactable);
     OrvexAds::adIsFinished = true; // the video was watched to its end
     Run(2.5f);                     // the poll sees it, the transition reloads the scene
     EXPECT_EQ(loads, 2);
