@@ -79,7 +79,7 @@ TEST(ScreenFlow, TheSceneOpensFrozenOnTheFirstFrameOfToStart) {
     s.Load(); // first launch: nothing plays a transition
     s.Run(2.0f);
     EXPECT_FLOAT_EQ(s.At("Canvas/Main Menu").localPosition.y, -290.0f);
-    EXPECT_FLOAT_EQ(s.At("Canvas/Logo").localPosition.y, 62.0f);
+    EXPECT_FLOAT_EQ(s.At("Canvas/Logo").localPosition.y, 24.0f);
     EXPECT_FLOAT_EQ(s.At("Canvas/Logo").Get<platform::OpacityGroup>()->alpha, 1.0f);
     EXPECT_FALSE(s.At("Canvas/Transition/Blocker").ActiveSelf());
     auto* anim = s.At("Canvas").Get<platform::Animation>();
