@@ -46,8 +46,8 @@ void StartMenu::OnStart() {
     if (Initialization::Config().general.leaderboardActive && leaderboards != nullptr) {
         leaderboards->LoadData();
     }
-    if (dailyGift != nullptr) {
-        dailyGift->CheckDailyGift();
+    if (DailyGift* gift = dailyGift != nullptr ? dailyGift : DailyGift::instance) {
+        gift->CheckDailyGift();
     } else {
         ScreenChanger::ToStartAnim(); // a scene without the daily gift goes to the menu at once
     }

@@ -27,6 +27,7 @@ const platform::Registration<DailyGift> registration{"DailyGift", [](auto& t) {
                                                          t.Field("getDoubleReward",
                                                                  &DailyGift::getDoubleReward);
                                                          t.Field("reward", &DailyGift::reward);
+                                                         t.Field("dayUI", &DailyGift::dayUI);
                                                          t.Op("CheckDailyGift", &DailyGift::CheckDailyGift);
                                                          t.Op("Reward", &DailyGift::Reward);
                                                          t.Op("DoubleAdReward", &DailyGift::DoubleAdReward);
@@ -83,6 +84,16 @@ void StartTransition() {
     ScreenChanger::ToStartAnim();
 }
 } // namespace
+
+DailyGift::~DailyGift() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void DailyGift::OnCreate() {
+    instance = this;
+}
 
 bool DailyGift::ParseStoredTime(const std::string& text, platform::DateTime& out) {
     return platform::DateTime::TryParse(text, out) || ParseOldForm(text, out);
@@ -168,6 +179,13 @@ void DailyGift::CheckDailyGift() {
             return;
         }
     }
+    if (Rewards::rewardMenu == nullptr) {
+        // Without the pop-up the gift could never be collected and the start would wait for good.
+        Tools::DisplayLog(std::string(kTag) +
+                          "No reward pop-up in the scene; the gift waits for a later start.");
+        StartTransition();
+        return;
+    }
     OpenDailyGift();
     StartMenu::startGame = true;
 }
@@ -182,6 +200,9 @@ void DailyGift::OpenDailyGift() {
     }
     if (reward != nullptr) {
         reward->text = std::to_string(gifts.dailyRewardAmount[static_cast<size_t>(giftNumber)]);
+    }
+    if (dayUI != nullptr) {
+        dayUI->text = "DAY " + std::to_string(giftNumber + 1);
     }
     offered = true;
     if (dailyGiftMenu != nullptr) {

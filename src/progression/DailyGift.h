@@ -22,9 +22,15 @@ class MenuState;
 // (StartMenu::startGame) until the reward pop-up's coins are collected.
 class DailyGift : public platform::Component {
   public:
+    ~DailyGift() override;
+
+    // The live daily gift, for a start screen whose scene does not point at it.
+    static inline DailyGift* instance = nullptr;
+
     MenuState* dailyGiftMenu = nullptr;        // the panel
     platform::Node* getDoubleReward = nullptr; // double for a video
     platform::Text* reward = nullptr;          // the rung's amount
+    platform::Text* dayUI = nullptr;           // "DAY 3": the rung, counted from 1
 
     // Time since the last collection, as measured by the latest check.
     static inline platform::TimeSpan duration;
@@ -45,6 +51,9 @@ class DailyGift : public platform::Component {
     static std::string StoredTimeText(platform::DateTime time);
     // The wait after a collection: rewardTimeout whole hours (below 0 counts as 0).
     static platform::TimeSpan Threshold(int rewardTimeout);
+
+  protected:
+    void OnCreate() override;
 
   private:
     platform::Routine CheckAdState(int factor, int token);

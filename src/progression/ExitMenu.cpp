@@ -4,6 +4,7 @@
 #include "config/SavedData.h"
 #include "config/Tools.h"
 #include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
 #include "progression/Rewards.h"
 #include "progression/Social.h"
 
@@ -21,6 +22,7 @@ const platform::Registration<ExitMenu> registration{"ExitMenu", [](auto& t) {
                                                         t.Op("OpenMenu", &ExitMenu::OpenMenu);
                                                         t.Op("RateGame", &ExitMenu::RateGame);
                                                         t.Op("NotNow", &ExitMenu::NotNow);
+                                                        t.Op("Quit", &ExitMenu::Quit);
                                                     }};
 
 void Open(MenuState* panel) {
@@ -77,6 +79,13 @@ void ExitMenu::RateGame() {
     if (settings.getRateReward && !alreadyPaid) {
         Rewards::ShowReward(settings.rateRewardAmount);
         Social::CloseMarkOf(mark);
+    }
+}
+
+void ExitMenu::Quit() {
+    Close(exitMenu);
+    if (ScreenChanger::instance != nullptr) {
+        ScreenChanger::instance->ToExitAnim();
     }
 }
 

@@ -28,6 +28,8 @@ class ExitMenu : public platform::Component {
     void OpenMenu();
     // The rate dialog's submit control.
     void RateGame();
+    // The exit dialog's confirm control: closes it and plays the exit transition.
+    void Quit();
     // The rate dialog's "Not now": the exit dialog, and the rating is asked again next time.
     void NotNow();
 

@@ -25,6 +25,8 @@ const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
                                                         t.Field("giftTimerUI", &GiftMenu::giftTimerUI);
                                                         t.Field("frameAnim", &GiftMenu::frameAnim);
                                                         t.Field("giftButton", &GiftMenu::giftButton);
+                                                        t.Field("lockedCaption", &GiftMenu::lockedCaption);
+                                                        t.Field("amountUI", &GiftMenu::amountUI);
                                                         t.Op("Open", &GiftMenu::Open);
                                                         t.Op("Close", &GiftMenu::Close);
                                                         t.Op("Reward", &GiftMenu::Reward);
@@ -75,6 +77,9 @@ void GiftMenu::OnStart() {
         Tools::DisplayLog("<b>(Gifts)</b> Stored gift time out of range; the countdown restarts.");
         giftTimer = full;
     }
+    if (amountUI != nullptr) {
+        amountUI->text = std::to_string(config.gifts.rewardAmount);
+    }
     if (config.gifts.showAdReward && config.general.orvexAdsActive) {
         Show(adReward, true);
     }
@@ -118,6 +123,8 @@ void GiftMenu::SetControlsState(bool state) {
     if (giftTimerUI != nullptr) {
         giftTimerUI->SetEnabled(!state);
     }
+    Show(lockedCaption, !state);
+    Open(); // the frame follows the state while the panel is up
 }
 
 bool GiftMenu::Available() const {

@@ -33,6 +33,8 @@ class GiftMenu : public platform::Component {
     platform::Text* giftTimerUI = nullptr;    // enabled while locked
     platform::Animation* frameAnim = nullptr; // "GiftLocked", "GiftAvailable"
     platform::Node* giftButton = nullptr;     // the main menu's "Gifts" button, hidden when switched off
+    platform::Node* lockedCaption = nullptr;  // "NEXT GIFT IN", shown with the countdown
+    platform::Text* amountUI = nullptr;       // the coins of one gift
     float giftTimer = 0.0f;                   // seconds left; <= 0: available
 
     // Plays the frame clip of the current state (the control that opens the panel calls it).

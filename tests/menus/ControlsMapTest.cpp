@@ -8,8 +8,9 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/Slider.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -30,16 +31,45 @@ std::vector<Row> ReadMap() {
     std::vector<Row> rows;
     std::string scene;
     std::string text;
-    const std::regex row(R"(^\|\s*`([^`]+)`\s*\|([^|]*)\|)");
     for (int line = 1; std::getline(in, text); ++line) {
-        std::smatch m;
         if (text.rfind("## ", 0) == 0) {
             scene = text.substr(3);
-        } else if (std::regex_search(text, m, row)) {
-            rows.push_back({scene, m[1], m[2], line});
+            continue;
         }
+        // | `Path` | Calls | Screen |
+        if (text.rfind("| `", 0) != 0) {
+            continue;
+        }
+        const size_t pathEnd = text.find('`', 3);
+        const size_t callsStart = text.find('|', pathEnd);
+        const size_t callsEnd = callsStart == std::string::npos ? callsStart : text.find('|', callsStart + 1);
+        if (pathEnd == std::string::npos || callsEnd == std::string::npos) {
+            ADD_FAILURE() << "docs/controls.md:" << line << ": not a row of | `Path` | Calls | Screen |";
+            continue;
+        }
+        rows.push_back({scene, text.substr(3, pathEnd - 3),
+                        text.substr(callsStart + 1, callsEnd - callsStart - 1), line});
     }
     return rows;
+}
+
+// The `Type.Member` names in a row's Calls.
+std::vector<std::pair<std::string, std::string>> Names(const std::string& calls) {
+    std::vector<std::pair<std::string, std::string>> names;
+    size_t at = 0;
+    while ((at = calls.find('`', at)) != std::string::npos) {
+        const size_t end = calls.find('`', at + 1);
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string name = calls.substr(at + 1, end - at - 1);
+        const size_t dot = name.find('.');
+        if (dot != std::string::npos && dot > 0 && std::isupper(static_cast<unsigned char>(name[0]))) {
+            names.emplace_back(name.substr(0, dot), name.substr(dot + 1));
+        }
+        at = end + 1;
+    }
+    return names;
 }
 
 // Every binding a control raises.
@@ -98,7 +128,6 @@ void Reveal(platform::Node& node) {
 TEST(ControlsMap, EveryListedControlIsThereCallsWhatItSaysAndCanBePressed) {
     const std::vector<Row> rows = ReadMap();
     ASSERT_FALSE(rows.empty());
-    const std::regex call(R"(`([A-Z][A-Za-z0-9]*)\.([A-Za-z][A-Za-z0-9]*)`)");
     for (const Row& row : rows) {
         SCOPED_TRACE("docs/controls.md:" + std::to_string(row.line) + ": " + row.path);
         MenusScene s;
@@ -115,9 +144,7 @@ TEST(ControlsMap, EveryListedControlIsThereCallsWhatItSaysAndCanBePressed) {
         int named = 0;
         int bound = 0;
         int operations = 0;
-        for (std::sregex_iterator it(row.calls.begin(), row.calls.end(), call), end; it != end; ++it) {
-            const std::string type = (*it)[1];
-            const std::string member = (*it)[2];
+        for (const auto& [type, member] : Names(row.calls)) {
             const platform::TypeInfo* info = platform::TypeRegistry::Instance().Find(type);
             ASSERT_NE(info, nullptr) << "no component type " << type;
             if (info->Op(member) != nullptr) {
