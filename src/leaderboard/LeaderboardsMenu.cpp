@@ -232,6 +232,16 @@ platform::Routine LeaderboardsMenu::Load() {
     if (!player) {
         co_return;
     }
+    // Another player who registered at the same moment may have taken the key after our check. While
+    // neither of us has a score on it, register again rather than show (and later post to) their entry.
+    const std::string username = SavedData::GetString(SavedData::kUsername);
+    if (!registeredAgain && player->score == 0 && Highscore::GetHighscore() == 0 &&
+        !LeaderboardReply::SameName(player->username, username)) {
+        registeredAgain = true;
+        SavedData::SetInt(SavedData::kPlayerId, -1);
+        co_await Add();
+        co_return;
+    }
     if (playerScore != nullptr) {
         SetRow(*playerScore, *player);
         for (std::size_t i = 0; i < 3 && i < playerScore->ChildCount(); ++i) {

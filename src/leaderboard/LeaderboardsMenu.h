@@ -64,6 +64,8 @@ class LeaderboardsMenu : public platform::Component {
     // webURL from the configuration, or from the command line's --leaderboard when given.
     static void RefreshWebURL();
     void LayOut(platform::Node& container, int n, int scoreAmount);
+
+    bool registeredAgain = false; // once per scene load at most
 };
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ const platform::Registration<Game> registration{"Game", [](auto& t) {
                                                     t.Field("continueMenu", &Game::continueMenu);
                                                     t.Field("countUI", &Game::countUI);
                                                     t.Field("heart", &Game::heart);
+                                                    t.Field("acceptButton", &Game::acceptButton);
                                                     t.Op("ContinueGame", &Game::ContinueGame);
                                                     t.Op("DeclineContinue", &Game::DeclineContinue);
                                                     t.Op("Restart", &Game::Restart);
@@ -130,6 +132,9 @@ void Game::ContinueGame() {
     state = State::WaitingForVideo;
     stopAnimation = true;
     StopAllRoutines();
+    if (acceptButton != nullptr) {
+        acceptButton->SetInteractable(false); // one video per offer; the decline control stays
+    }
     videoToken = RewardedVideo::Show();
     StartRoutine(CheckAdState());
 }

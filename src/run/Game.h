@@ -5,6 +5,7 @@
 #include "platform/scene/Types.h"
 
 namespace platform {
+class Button;
 class Node;
 class Text;
 } // namespace platform
@@ -33,6 +34,8 @@ class Game : public platform::Component {
     MenuState* continueMenu = nullptr;
     platform::Text* countUI = nullptr;
     platform::Node* heart = nullptr;
+    // The accept control; greyed out once the player has accepted (optional).
+    platform::Button* acceptButton = nullptr;
 
     // True from a granted continue until the next scene load has consumed it (the score display clears it).
     static inline bool continueGame = false;
