@@ -48,7 +48,8 @@ TEST_F(DriveSceneTest, TheGameSceneHasItsLanesPassRegionAndPools) {
     const auto& pools = SpawnTraffic::spawnTraffic->Pools();
     ASSERT_EQ(pools.size(), 3u);
     for (int lane = 0; lane < 3; ++lane) {
-        platform::Node* node = traffic->Child(static_cast<size_t>(lane));
+        // By name: the player's vehicle sits among the lanes (its sibling index sets its drawing order).
+        platform::Node* node = traffic->Child("Road Lane " + std::to_string(lane));
         EXPECT_EQ(node, pools[lane].roadlane);
         EXPECT_EQ(RoadPath::DigitAt(node->name, RoadPath::kLaneDigitIndex), lane) << node->name;
         EXPECT_FLOAT_EQ(node->WorldPosition().y, 45.0f * static_cast<float>(1 - lane));
