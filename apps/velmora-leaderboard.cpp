@@ -4,6 +4,7 @@
 #include "service/ServiceOptions.h"
 #include "service/SqliteStorage.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
             storage = std::make_unique<service::RedisStorage>(options.redis);
             described = "Redis";
         } else {
-            storage = std::make_unique<service::SqliteStorage>(options.db);
-            described = "SQLite file " + options.db;
+            using Sync = service::SqliteStorage::Sync;
+            storage = std::make_unique<service::SqliteStorage>(options.db,
+                                                               options.syncFull ? Sync::Full : Sync::Normal);
+            described = "SQLite file " + options.db + (options.syncFull ? " (sync full)" : "");
         }
     } catch (const service::StorageError& e) {
         std::fprintf(stderr, "velmora-leaderboard: %s\n", e.what());
@@ -58,33 +61,42 @@ int main(int argc, char** argv) {
         }
     }
 
-    service::Service routes(*storage, options.settings);
-    service::HttpServer server(routes, {options.threads, accessLog, options.behindProxy});
-    const int port = server.Bind(options.host, options.port);
-    if (port < 0) {
-        std::fprintf(stderr, "velmora-leaderboard: cannot listen on %s:%d\n", options.host.c_str(),
-                     options.port);
-        return 1;
-    }
-    const bool ipv6 = options.host.find(':') != std::string::npos;
-    std::fprintf(stderr,
-                 "velmora-leaderboard: listening on http://%s%s%s:%d/ with %zu board(s), storage: %s\n",
-                 ipv6 ? "[" : "", options.host.c_str(), ipv6 ? "]" : "", port, options.settings.boards.size(),
-                 described.c_str());
-    std::fflush(stderr);
+    bool served = false;
+    {
+        // The server, and its access log with it, ends before the log file is closed.
+        service::Service routes(*storage, options.settings);
+        service::HttpServer server(routes, {options.threads, accessLog, options.behindProxy});
+        const int port = server.Bind(options.host, options.port);
+        if (port < 0) {
+            std::fprintf(stderr, "velmora-leaderboard: cannot listen on %s:%d\n", options.host.c_str(),
+                         options.port);
+            return 1;
+        }
+        const bool ipv6 = options.host.find(':') != std::string::npos;
+        std::fprintf(stderr,
+                     "velmora-leaderboard: listening on http://%s%s%s:%d/ with %zu board(s), storage: %s\n",
+                     ipv6 ? "[" : "", options.host.c_str(), ipv6 ? "]" : "", port,
+                     options.settings.boards.size(), described.c_str());
+        std::fflush(stderr);
 
-    std::atomic<bool> stopping = false;
-    std::thread signals([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        stopping = true;
-        server.Stop();
-    });
-    const bool served = server.Run();
-    if (!stopping) {
-        pthread_kill(signals.native_handle(), SIGTERM); // Run ended by itself: wake the signal thread
+        std::atomic<bool> stopping = false;
+        std::thread signals([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            stopping = true;
+            // A stop before the server runs would be lost: a signal right at start waits for it (1 s at
+            // most).
+            for (int i = 0; i < 1000 && !server.Running(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            server.Stop();
+        });
+        served = server.Run();
+        if (!stopping) {
+            pthread_kill(signals.native_handle(), SIGTERM); // Run ended by itself: wake the signal thread
+        }
+        signals.join();
     }
-    signals.join();
     if (accessLog != nullptr && accessLog != stdout) {
         std::fclose(accessLog);
     }

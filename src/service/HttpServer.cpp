@@ -46,7 +46,9 @@ std::string UtcNow() {
 } // namespace
 
 HttpServer::HttpServer(Service& service, HttpServerOptions options)
-    : service(service), options(options), server(std::make_unique<httplib::Server>()) {
+    : service(service), options(options),
+      accessLog(options.accessLog != nullptr ? std::make_unique<AccessLog>(options.accessLog) : nullptr),
+      server(std::make_unique<httplib::Server>()) {
     const int threads = options.threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server->set_keep_alive_max_count(100'000);
@@ -77,7 +79,7 @@ HttpServer::HttpServer(Service& service, HttpServerOptions options)
     });
 
     server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        if (this->options.accessLog == nullptr) {
+        if (!accessLog) {
             return;
         }
         char micros[32] = "-";
@@ -89,10 +91,10 @@ HttpServer::HttpServer(Service& service, HttpServerOptions options)
             requestTimed = false;
         }
         const std::string target = request.target.empty() ? request.path : request.target;
-        Log(UtcNow() + " " + ClientAddress(request, this->options.behindProxy) + " " +
-            request.method.substr(0, 16) + " " + this->service.LoggedTarget(target) + " " +
-            std::to_string(response.status) + " " + std::to_string(response.body.size()) + " " + micros +
-            "\n");
+        accessLog->Write(UtcNow() + " " + ClientAddress(request, this->options.behindProxy) + " " +
+                         request.method.substr(0, 16) + " " + this->service.LoggedTarget(target) + " " +
+                         std::to_string(response.status) + " " + std::to_string(response.body.size()) + " " +
+                         micros + "\n");
     });
 }
 
@@ -117,14 +119,12 @@ bool HttpServer::Run() {
     return server->listen_after_bind();
 }
 
-void HttpServer::Stop() {
-    server->stop();
+bool HttpServer::Running() const {
+    return server->is_running();
 }
 
-void HttpServer::Log(const std::string& line) {
-    std::lock_guard lock(logLock);
-    std::fputs(line.c_str(), options.accessLog);
-    std::fflush(options.accessLog);
+void HttpServer::Stop() {
+    server->stop();
 }
 
 } // namespace service

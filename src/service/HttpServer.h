@@ -1,10 +1,10 @@
 #pragma once
 
+#include "service/AccessLog.h"
 #include "service/Service.h"
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace httplib {
@@ -34,17 +34,18 @@ class HttpServer {
     // Serves until Stop; false when it couldn't listen.
     bool Run();
 
+    // Whether Run is serving.
+    bool Running() const;
+
     // Stops accepting, finishes the requests under way and makes Run return. Safe from any thread.
     void Stop();
 
   private:
-    void Log(const std::string& line);
-
     Service& service;
     HttpServerOptions options;
+    std::unique_ptr<AccessLog> accessLog;
     std::unique_ptr<httplib::Server> server;
     int listeningSocket = -1;
-    std::mutex logLock;
 };
 
 } // namespace service

@@ -5,14 +5,16 @@
 #include <charconv>
 #include <cstring>
 #include <sys/time.h>
+#include <utility>
 
 namespace service {
 
 namespace {
 
 // Stores a post: keeps the higher score with its second number and time, always takes the name.
-// KEYS: ranks, entries. ARGV: padded key, score, extra, time, name.
+// KEYS: ranks, entries, version. ARGV: padded key, score, extra, time, name.
 constexpr const char* addScript = R"(
+redis.call('INCR', KEYS[3])
 local old = redis.call('HGET', KEYS[2], ARGV[1])
 local score = tonumber(ARGV[2])
 if old then
@@ -70,6 +72,10 @@ std::string EntriesKey(const std::string& board) {
     return "velmora:{" + board + "}:entries";
 }
 
+std::string VersionKey(const std::string& board) {
+    return "velmora:{" + board + "}:version";
+}
+
 bool ReadNumber(std::string_view& text, std::int64_t& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr == text.data() + text.size() || *result.ptr != '|') {
@@ -102,7 +108,10 @@ struct RedisStorage::Reply {
     Reply(Reply&& other) noexcept : reply(other.reply) { other.reply = nullptr; }
     Reply(const Reply&) = delete;
     Reply& operator=(const Reply&) = delete;
-    Reply& operator=(Reply&&) = delete;
+    Reply& operator=(Reply&& other) noexcept {
+        std::swap(reply, other.reply);
+        return *this;
+    }
 
     redisReply* operator->() const { return reply; }
     redisReply* reply;
@@ -141,6 +150,13 @@ RedisStorage::RedisStorage(const std::string& url) {
         address.host = rest.empty() ? "127.0.0.1" : rest;
     }
     Return(Connect());
+    for (int which = 0; which < 3; ++which) {
+        const Reply reply = Run({"SCRIPT", "LOAD", scripts[which]});
+        if (reply->type != REDIS_REPLY_STRING) {
+            throw StorageError("Redis: SCRIPT LOAD failed");
+        }
+        hashes[which] = std::string(reply->str, reply->len);
+    }
 }
 
 RedisStorage::~RedisStorage() {
@@ -225,11 +241,18 @@ RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
     throw StorageError("Redis: " + why);
 }
 
-RedisStorage::Reply RedisStorage::Script(int which, const std::vector<std::string>& keysAndArgs) {
-    // Redis keeps compiled scripts cached by their text's hash, so EVAL compiles each one once.
-    std::vector<std::string> command = {"EVAL", scripts[which], "2"};
+RedisStorage::Reply RedisStorage::Script(int which, int keys, const std::vector<std::string>& keysAndArgs) {
+    // By hash, so the script's text isn't sent each time; a Redis that has forgotten it (restarted,
+    // SCRIPT FLUSH) answers NOSCRIPT, and EVAL runs it from its text and caches it again.
+    std::vector<std::string> command = {"EVALSHA", hashes[which], std::to_string(keys)};
     command.insert(command.end(), keysAndArgs.begin(), keysAndArgs.end());
     Reply reply = Run(command);
+    if (reply->type == REDIS_REPLY_ERROR &&
+        std::string_view(reply->str, reply->len).starts_with("NOSCRIPT")) {
+        command[0] = "EVAL";
+        command[1] = scripts[which];
+        reply = Run(command);
+    }
     if (reply->type == REDIS_REPLY_ERROR) {
         throw StorageError(std::string("Redis: ") + reply->str);
     }
@@ -237,8 +260,10 @@ RedisStorage::Reply RedisStorage::Script(int which, const std::vector<std::strin
 }
 
 void RedisStorage::Add(const std::string& board, const Entry& posted) {
-    Script(addSlot, {RanksKey(board), EntriesKey(board), Padded(posted.key), std::to_string(posted.score),
-                     std::to_string(posted.extra), std::to_string(posted.time), posted.name});
+    Script(addSlot, 3,
+           {RanksKey(board), EntriesKey(board), VersionKey(board), Padded(posted.key),
+            std::to_string(posted.score), std::to_string(posted.extra), std::to_string(posted.time),
+            posted.name});
 }
 
 std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit) {
@@ -246,7 +271,7 @@ std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit
     if (limit == 0) {
         return entries;
     }
-    const Reply reply = Script(topSlot, {RanksKey(board), EntriesKey(board), std::to_string(limit)});
+    const Reply reply = Script(topSlot, 2, {RanksKey(board), EntriesKey(board), std::to_string(limit)});
     if (reply->type != REDIS_REPLY_ARRAY) {
         throw StorageError("Redis: unexpected reply to a list read");
     }
@@ -262,7 +287,7 @@ std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit
 }
 
 std::optional<Entry> RedisStorage::Find(const std::string& board, std::int64_t key) {
-    const Reply reply = Script(findSlot, {RanksKey(board), EntriesKey(board), Padded(key)});
+    const Reply reply = Script(findSlot, 2, {RanksKey(board), EntriesKey(board), Padded(key)});
     if (reply->type == REDIS_REPLY_NIL) {
         return std::nullopt;
     }
@@ -275,6 +300,19 @@ std::optional<Entry> RedisStorage::Find(const std::string& board, std::int64_t k
     Unpack({reply->element[0]->str, reply->element[0]->len}, entry);
     entry.rank = reply->element[1]->integer;
     return entry;
+}
+
+std::uint64_t RedisStorage::Version(const std::string& board) {
+    const Reply reply = Run({"GET", VersionKey(board)});
+    if (reply->type == REDIS_REPLY_NIL) {
+        return 0;
+    }
+    if (reply->type != REDIS_REPLY_STRING) {
+        throw StorageError("Redis: unexpected reply to a version read");
+    }
+    std::uint64_t version = 0;
+    std::from_chars(reply->str, reply->str + reply->len, version);
+    return version;
 }
 
 bool RedisStorage::Healthy() {

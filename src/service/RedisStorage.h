@@ -15,6 +15,7 @@ namespace service {
 //   velmora:{PUBLIC}:ranks    sorted set of zero-padded keys, by the negated score (so equal scores fall
 //                             back to the key's order, lowest first)
 //   velmora:{PUBLIC}:entries  hash from the padded key to "score|extra|time|name"
+//   velmora:{PUBLIC}:version  a counter that every write raises
 // The braces keep both keys of a board on one Redis Cluster slot. Every operation is one Lua script, so
 // it is atomic however many instances write at once. Connections are pooled; a broken one is dropped
 // and the operation tried once more on a fresh one. Connecting and every command time out after 2 s.
@@ -30,6 +31,7 @@ class RedisStorage : public Storage {
     void Add(const std::string& board, const Entry& posted) override;
     std::vector<Entry> Top(const std::string& board, std::size_t limit) override;
     std::optional<Entry> Find(const std::string& board, std::int64_t key) override;
+    std::uint64_t Version(const std::string& board) override;
     bool Healthy() override;
 
   private:
@@ -46,9 +48,10 @@ class RedisStorage : public Storage {
     redisContext* Borrow();
     void Return(redisContext* context);
     Reply Run(const std::vector<std::string>& command);
-    Reply Script(int which, const std::vector<std::string>& keysAndArgs);
+    Reply Script(int which, int keys, const std::vector<std::string>& keysAndArgs);
 
     Address address;
+    std::string hashes[3]; // SHA-1 of each script, as Redis names it
     std::mutex poolLock;
     std::vector<redisContext*> pool;
 };

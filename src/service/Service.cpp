@@ -165,14 +165,14 @@ Reply Service::Read(const std::string& board, const std::vector<std::string_view
     const std::size_t count = segments.size() - (trailing ? 1 : 0);
     if (segments[1] == "pipe") {
         if (count == 2) {
-            return {200, Lines(storage.Top(board, settings.maxList)), 0};
+            return {200, List(board, settings.maxList), 0};
         }
         if (count == 3) {
             const auto limit = ParseNumber(segments[2], 0);
             if (!limit) {
                 return Error(400, NumberRule("the number of entries", 0));
             }
-            return {200, Lines(storage.Top(board, std::min<std::size_t>(*limit, settings.maxList))), 0};
+            return {200, List(board, std::min<std::size_t>(*limit, settings.maxList)), 0};
         }
     } else if (count <= 3) {
         const auto key = count == 3 ? ParseNumber(segments[2], 1) : std::nullopt;
@@ -186,6 +186,27 @@ Reply Service::Read(const std::string& board, const std::vector<std::string_view
         return {200, Lines({*entry}), 0};
     }
     return Error(404, "unknown route: too many path segments");
+}
+
+std::string Service::List(const std::string& board, std::size_t limit) {
+    // The version is read first: a write that lands between it and the read only makes the cached
+    // reply newer than its version, and the next read refreshes it.
+    const std::uint64_t version = storage.Version(board);
+    // Short lists and the whole list: the lengths the game asks for, and a bound on the cache's size.
+    const bool cached = limit <= 100 || limit == settings.maxList;
+    const std::string key = board + "/" + std::to_string(limit);
+    if (cached) {
+        std::shared_lock guard(cacheLock);
+        if (const auto found = lists.find(key); found != lists.end() && found->second.version == version) {
+            return found->second.body;
+        }
+    }
+    std::string body = Lines(storage.Top(board, limit));
+    if (cached) {
+        std::unique_lock guard(cacheLock);
+        lists[key] = {version, body};
+    }
+    return body;
 }
 
 const Board* Service::FindWriter(std::string_view privateCode) const {

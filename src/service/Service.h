@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,6 +70,7 @@ class Service {
     Reply Read(const std::string& board, const std::vector<std::string_view>& segments);
     Reply Write(const std::vector<std::string_view>& segments, const std::string& client);
     const Board* FindWriter(std::string_view privateCode) const;
+    std::string List(const std::string& board, std::size_t limit);
 
     Storage& storage;
     ServiceSettings settings;
@@ -76,6 +78,14 @@ class Service {
     SteadyClock steady;
     RateLimiter limiter;
     std::unordered_map<std::string, std::size_t> byPublicCode;
+
+    // List replies by board and length, reused while the board's version stays the same.
+    struct CachedList {
+        std::uint64_t version = 0;
+        std::string body;
+    };
+    std::shared_mutex cacheLock;
+    std::unordered_map<std::string, CachedList> lists;
 };
 
 } // namespace service

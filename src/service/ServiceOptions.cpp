@@ -91,6 +91,12 @@ bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& o
                 return false;
             }
             out.db = value;
+        } else if (name == "--sync") {
+            if (!next() || (value != "normal" && value != "full")) {
+                error = "--sync expects normal or full";
+                return false;
+            }
+            out.syncFull = value == "full";
         } else if (name == "--redis") {
             if (!next()) {
                 return false;
@@ -168,6 +174,9 @@ The Velmora leaderboard service: answers the game's leaderboard requests over HT
   --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8080; port 0 picks a free one)
   --db FILE              keep the boards in this SQLite file, created when missing
                          (the default backend; default file velmora-leaderboard.db)
+  --sync normal|full     normal (default): a write is acknowledged once the operating system
+                         has it, so it survives the service being killed; full: once it is on
+                         the disk, so it survives a power cut too (slower writes)
   --redis URL            keep the boards in Redis instead: redis://[:PASSWORD@]HOST[:PORT][/DB]
                          or unix:///PATH; any number of services may share one Redis
   --board PUBLIC:PRIVATE a board: reads name it by PUBLIC, writes by PRIVATE (repeatable)

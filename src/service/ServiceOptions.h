@@ -12,6 +12,7 @@ struct ServiceOptions {
     std::string host = "127.0.0.1";
     int port = 8080;             // 0: any free port (printed at start)
     std::string db;              // SQLite file; the default backend
+    bool syncFull = false;       // --sync full: SQLite syncs the disk before acknowledging a write
     std::string redis;           // redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH
     int threads = 128;           // connections served at once; keep it above the expected concurrency
     std::string accessLog = "-"; // "-": standard output; "off": none

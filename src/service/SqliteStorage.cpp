@@ -2,6 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <exception>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <shared_mutex>
+#include <unordered_map>
+#include <utility>
+
 namespace service {
 
 namespace {
@@ -35,10 +42,61 @@ constexpr const char* top =
 
 constexpr const char* find = "SELECT score, extra, name, time FROM entries WHERE board = ?1 AND key = ?2";
 
-constexpr const char* rank = "SELECT (SELECT COUNT(*) FROM entries WHERE board = ?1 AND score > ?2) + "
-                             "(SELECT COUNT(*) FROM entries WHERE board = ?1 AND score = ?2 AND key < ?3)";
+constexpr const char* stored = "SELECT score FROM entries WHERE board = ?1 AND key = ?2";
+
+constexpr const char* everything = "SELECT board, key, score FROM entries";
+
+// (-score, key): the rank order, ascending.
+using RankKey = std::pair<std::int64_t, std::int64_t>;
+using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, std::less<RankKey>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
 
 } // namespace
+
+// Every entry's place in rank order, per board, in memory: counting the entries ahead of one in SQL
+// takes time in proportion to its rank, this takes time in proportion to its logarithm. Built from the
+// file at start, updated after each commit; this process is the file's only writer.
+struct SqliteStorage::RankIndex {
+    struct Change {
+        const std::string* board;
+        std::int64_t key;
+        std::optional<std::int64_t> before;
+        std::int64_t after;
+    };
+
+    void Apply(const std::vector<Change>& changes) {
+        std::unique_lock guard(lock);
+        for (const Change& change : changes) {
+            ++versions[*change.board];
+            if (change.before == change.after) {
+                continue; // only the name changed
+            }
+            RankTree& tree = boards[*change.board];
+            if (change.before) {
+                tree.erase({-*change.before, change.key});
+            }
+            tree.insert({-change.after, change.key});
+        }
+    }
+
+    std::uint64_t Version(const std::string& board) {
+        std::shared_lock guard(lock);
+        const auto found = versions.find(board);
+        return found == versions.end() ? 0 : found->second;
+    }
+
+    // The number of entries ranked ahead of (score, key).
+    std::int64_t Rank(const std::string& board, std::int64_t score, std::int64_t key) {
+        std::shared_lock guard(lock);
+        const auto found = boards.find(board);
+        return found == boards.end() ? 0
+                                     : static_cast<std::int64_t>(found->second.order_of_key({-score, key}));
+    }
+
+    std::shared_mutex lock;
+    std::unordered_map<std::string, RankTree> boards;
+    std::unordered_map<std::string, std::uint64_t> versions;
+};
 
 // One connection and its prepared statements. Used by one thread at a time.
 class SqliteStorage::Connection {
@@ -106,7 +164,7 @@ class SqliteStorage::Connection {
 
 namespace {
 
-enum Slot { upsertSlot, topSlot, findSlot, rankSlot };
+enum Slot { upsertSlot, topSlot, findSlot, storedSlot };
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -121,12 +179,26 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file) : file(file) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync) : file(file) {
     writer = std::make_unique<Connection>(file);
     writer->Execute("PRAGMA journal_mode = WAL");
-    // FULL: each commit is on the disk before the write is acknowledged, power loss included.
-    writer->Execute("PRAGMA synchronous = FULL");
+    // In WAL mode NORMAL writes each commit to the log file before returning and syncs at checkpoints.
+    writer->Execute(sync == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     writer->Execute(schema);
+    ranks = std::make_unique<RankIndex>();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(writer->db, everything, -1, &statement, nullptr) != SQLITE_OK) {
+        writer->Fail();
+    }
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        RankTree& tree = ranks->boards[ColumnText(statement, 0)];
+        tree.insert({-sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 1)});
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) {
+        writer->Fail();
+    }
 }
 
 SqliteStorage::~SqliteStorage() = default;
@@ -150,16 +222,76 @@ void SqliteStorage::Return(std::unique_ptr<Connection> connection) {
     readers.push_back(std::move(connection));
 }
 
+struct SqliteStorage::Pending {
+    const std::string& board;
+    const Entry& entry;
+    bool done = false;
+    std::exception_ptr failure;
+};
+
 void SqliteStorage::Add(const std::string& board, const Entry& posted) {
-    std::lock_guard lock(writeLock);
-    sqlite3_stmt* statement = writer->Prepare(upsertSlot, upsert);
-    BindText(statement, 1, board);
-    sqlite3_bind_int64(statement, 2, posted.key);
-    sqlite3_bind_int64(statement, 3, posted.score);
-    sqlite3_bind_int64(statement, 4, posted.extra);
-    BindText(statement, 5, posted.name);
-    sqlite3_bind_int64(statement, 6, posted.time);
-    writer->Step(statement);
+    Pending pending{board, posted, false, nullptr};
+    std::unique_lock lock(queueLock);
+    queue.push_back(&pending);
+    while (!pending.done) {
+        if (committing) {
+            committed.wait(lock);
+            continue;
+        }
+        // No commit under way: this thread commits everything queued, its own post included.
+        committing = true;
+        const std::vector<Pending*> batch = std::exchange(queue, {});
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            Commit(batch);
+        } catch (...) { // whatever went wrong, the waiting posts must hear of it
+            failure = std::current_exception();
+        }
+        lock.lock();
+        for (Pending* each : batch) {
+            each->done = true;
+            each->failure = failure;
+        }
+        committing = false;
+        committed.notify_all();
+    }
+    if (pending.failure) {
+        std::rethrow_exception(pending.failure);
+    }
+}
+
+void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
+    std::vector<RankIndex::Change> changes;
+    writer->Execute("BEGIN IMMEDIATE");
+    try {
+        for (const Pending* pending : batch) {
+            const Entry& entry = pending->entry;
+            sqlite3_stmt* lookup = writer->Prepare(storedSlot, stored);
+            BindText(lookup, 1, pending->board);
+            sqlite3_bind_int64(lookup, 2, entry.key);
+            std::optional<std::int64_t> before;
+            if (writer->Step(lookup)) {
+                before = sqlite3_column_int64(lookup, 0);
+            }
+            sqlite3_reset(lookup);
+            sqlite3_stmt* statement = writer->Prepare(upsertSlot, upsert);
+            BindText(statement, 1, pending->board);
+            sqlite3_bind_int64(statement, 2, entry.key);
+            sqlite3_bind_int64(statement, 3, entry.score);
+            sqlite3_bind_int64(statement, 4, entry.extra);
+            BindText(statement, 5, entry.name);
+            sqlite3_bind_int64(statement, 6, entry.time);
+            writer->Step(statement);
+            const std::int64_t after = before ? std::max(*before, entry.score) : entry.score;
+            changes.push_back({&pending->board, entry.key, before, after});
+        }
+        writer->Execute("COMMIT");
+    } catch (const StorageError&) {
+        sqlite3_exec(writer->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    ranks->Apply(changes);
 }
 
 std::vector<Entry> SqliteStorage::Top(const std::string& board, std::size_t limit) {
@@ -186,37 +318,28 @@ std::vector<Entry> SqliteStorage::Top(const std::string& board, std::size_t limi
 std::optional<Entry> SqliteStorage::Find(const std::string& board, std::int64_t key) {
     auto connection = Borrow();
     std::optional<Entry> found;
-    // One read transaction, so the rank is counted on the same snapshot the entry came from.
-    connection->Execute("BEGIN");
-    try {
-        sqlite3_stmt* statement = connection->Prepare(findSlot, find);
-        BindText(statement, 1, board);
-        sqlite3_bind_int64(statement, 2, key);
-        if (connection->Step(statement)) {
-            Entry entry;
-            entry.key = key;
-            entry.score = sqlite3_column_int64(statement, 0);
-            entry.extra = sqlite3_column_int64(statement, 1);
-            entry.name = ColumnText(statement, 2);
-            entry.time = sqlite3_column_int64(statement, 3);
-            sqlite3_reset(statement);
-            sqlite3_stmt* counting = connection->Prepare(rankSlot, rank);
-            BindText(counting, 1, board);
-            sqlite3_bind_int64(counting, 2, entry.score);
-            sqlite3_bind_int64(counting, 3, key);
-            connection->Step(counting);
-            entry.rank = sqlite3_column_int64(counting, 0);
-            sqlite3_reset(counting);
-            found = std::move(entry);
-        }
-        sqlite3_reset(statement);
-        connection->Execute("COMMIT");
-    } catch (const StorageError&) {
-        sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    sqlite3_stmt* statement = connection->Prepare(findSlot, find);
+    BindText(statement, 1, board);
+    sqlite3_bind_int64(statement, 2, key);
+    if (connection->Step(statement)) {
+        Entry entry;
+        entry.key = key;
+        entry.score = sqlite3_column_int64(statement, 0);
+        entry.extra = sqlite3_column_int64(statement, 1);
+        entry.name = ColumnText(statement, 2);
+        entry.time = sqlite3_column_int64(statement, 3);
+        // Read just after a commit and before its index update, the entry's old place still sorts after
+        // its new one, so the count ahead of it is already right.
+        entry.rank = ranks->Rank(board, entry.score, key);
+        found = std::move(entry);
     }
+    sqlite3_reset(statement);
     Return(std::move(connection));
     return found;
+}
+
+std::uint64_t SqliteStorage::Version(const std::string& board) {
+    return ranks->Version(board);
 }
 
 bool SqliteStorage::Healthy() {

@@ -12,12 +12,19 @@ struct sqlite3;
 
 namespace service {
 
-// Every board in one SQLite file in WAL mode. One connection writes, under a lock; readers take a
-// connection of their own from a small pool, so reads never wait for a write to commit.
+// Every board in one SQLite file in WAL mode. One connection writes; readers take a connection of their
+// own from a pool, so reads never wait for a write to commit. Writes are committed in groups: while one
+// commit is on its way to the disk, the posts that arrive queue up and go together in the next one, so a
+// durable commit per acknowledged post doesn't cap the rate of posts at the rate of disk syncs.
 class SqliteStorage : public Storage {
   public:
+    // Normal: a commit is in the operating system's hands before the write is acknowledged, so it
+    // survives the service being killed at any moment; a power cut may lose the last commits. Full: it
+    // is on the disk, at the cost of a disk sync per group of writes.
+    enum class Sync { Normal, Full };
+
     // Opens or creates the file; throws StorageError when it can't.
-    explicit SqliteStorage(const std::filesystem::path& file);
+    explicit SqliteStorage(const std::filesystem::path& file, Sync sync = Sync::Normal);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
@@ -25,6 +32,7 @@ class SqliteStorage : public Storage {
     void Add(const std::string& board, const Entry& posted) override;
     std::vector<Entry> Top(const std::string& board, std::size_t limit) override;
     std::optional<Entry> Find(const std::string& board, std::int64_t key) override;
+    std::uint64_t Version(const std::string& board) override;
     bool Healthy() override;
 
   private:
@@ -32,9 +40,17 @@ class SqliteStorage : public Storage {
     std::unique_ptr<Connection> Borrow();
     void Return(std::unique_ptr<Connection> connection);
 
+    struct Pending;
+    struct RankIndex;
+    void Commit(const std::vector<Pending*>& batch);
+
     std::filesystem::path file;
-    std::mutex writeLock;
     std::unique_ptr<Connection> writer;
+    std::mutex queueLock;
+    std::condition_variable committed;
+    std::vector<Pending*> queue;
+    bool committing = false;
+    std::unique_ptr<RankIndex> ranks;
     std::mutex poolLock;
     std::vector<std::unique_ptr<Connection>> readers;
 };

@@ -33,6 +33,10 @@ class Storage {
     // The entry of `key` with its rank, if the board has it.
     virtual std::optional<Entry> Find(const std::string& board, std::int64_t key) = 0;
 
+    // A number that changes with every write to the board, for caching its lists: a write that has
+    // been acknowledged has changed it.
+    virtual std::uint64_t Version(const std::string& board) = 0;
+
     // Whether the storage answers now.
     virtual bool Healthy() = 0;
 };

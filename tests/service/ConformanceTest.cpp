@@ -20,19 +20,25 @@ enum class Backend { Sqlite, Redis };
 class Conformance : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {
-        if (GetParam() == Backend::Redis) {
-            const std::string url = testing::RedisUrl();
-            if (url.empty()) {
-                GTEST_SKIP() << "Redis backend not tested: " << testing::RedisMissingWhy();
-            }
-            storage = std::make_unique<RedisStorage>(url);
-        } else {
-            storage = std::make_unique<SqliteStorage>(folder / "boards.db");
+        if (GetParam() == Backend::Redis && testing::RedisUrl().empty()) {
+            GTEST_SKIP() << "Redis backend not tested: " << testing::RedisMissingWhy();
         }
+        Open();
         // Codes unique to this test, so tests sharing one Redis never see each other's entries.
         first = {testing::UniqueCode("pub"), testing::UniqueCode("priv")};
         second = {testing::UniqueCode("pub"), testing::UniqueCode("priv")};
         Restart({});
+    }
+
+    // A fresh storage object on the same data, as after a restart of the service.
+    void Open() {
+        service.reset();
+        storage.reset();
+        if (GetParam() == Backend::Redis) {
+            storage = std::make_unique<RedisStorage>(testing::RedisUrl());
+        } else {
+            storage = std::make_unique<SqliteStorage>(folder / "boards.db");
+        }
     }
 
     void Restart(ServiceSettings settings) {
@@ -123,6 +129,36 @@ TEST_P(Conformance, RanksFollowEveryChange) {
     EXPECT_EQ(Read("pipe-get/1"), "1|45|0|p1|1800000000|1\n");
     EXPECT_EQ(Read("pipe-get/4"), "4|40|0|p4|1800000000|2\n");
     EXPECT_EQ(Read("pipe/1"), "5|50|0|p5|1800000000|0\n");
+}
+
+TEST_P(Conformance, ListsFollowEveryWriteNamesIncluded) {
+    Add(1, 10, "Ann");
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Ann|1800000000|0\n");
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Ann|1800000000|0\n");
+    Add(1, 5, "Annie"); // a lower score: only the name changes
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Annie|1800000000|0\n");
+    EXPECT_EQ(Read("pipe/"), "1|10|0|Annie|1800000000|0\n");
+    Add(2, 20, "Ben");
+    EXPECT_EQ(Read("pipe/10"), "2|20|0|Ben|1800000000|0\n1|10|0|Annie|1800000000|1\n");
+    EXPECT_EQ(Read("pipe/"), "2|20|0|Ben|1800000000|0\n1|10|0|Annie|1800000000|1\n");
+    // Another service on the same storage (another instance behind a load balancer, say) writes.
+    Service other(*storage, {{first}, 10'000, 1024, {0, 1}}, [] { return 1'800'000'000; });
+    ASSERT_EQ(other.Handle("GET", "/" + first.privateCode + "/add/3/30/0/Cleo", "127.0.0.1").status, 200);
+    EXPECT_EQ(Read("pipe/1"), "3|30|0|Cleo|1800000000|0\n");
+}
+
+TEST_P(Conformance, EntriesAndRanksOutliveARestart) {
+    for (int key = 1; key <= 6; ++key) {
+        Add(key, key % 3, "p");
+    }
+    const std::string before = Read("pipe/");
+    Open();
+    Restart({});
+    EXPECT_EQ(Read("pipe/"), before);
+    EXPECT_EQ(Read("pipe-get/3"), "3|0|0|p|1800000000|4\n");
+    Add(3, 7, "top");
+    EXPECT_EQ(Read("pipe-get/3"), "3|7|0|top|1800000000|0\n");
+    EXPECT_EQ(Read("pipe-get/6"), "6|0|0|p|1800000000|5\n");
 }
 
 TEST_P(Conformance, EveryLineEndsWithALineFeedSoTheGameCountsPieces) {

@@ -179,6 +179,7 @@ class BrokenStorage : public Storage {
     void Add(const std::string&, const Entry&) override { throw StorageError("disk full"); }
     std::vector<Entry> Top(const std::string&, std::size_t) override { throw StorageError("disk full"); }
     std::optional<Entry> Find(const std::string&, std::int64_t) override { throw StorageError("disk full"); }
+    std::uint64_t Version(const std::string&) override { throw StorageError("disk full"); }
     bool Healthy() override { return false; }
 };
 
@@ -220,7 +221,7 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
     std::string error;
     ASSERT_TRUE(ParseServiceOptions({"--listen", "0.0.0.0:9000", "--db", "x.db", "--board", "a:b",
                                      "--board=c:d", "--write-limit", "5/10", "--max-list=50", "--threads",
-                                     "8", "--access-log", "off", "--behind-proxy"},
+                                     "8", "--access-log", "off", "--behind-proxy", "--sync", "full"},
                                     options, error))
         << error;
     EXPECT_EQ(options.host, "0.0.0.0");
@@ -234,6 +235,7 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options.threads, 8);
     EXPECT_EQ(options.accessLog, "off");
     EXPECT_TRUE(options.behindProxy);
+    EXPECT_TRUE(options.syncFull);
 
     ServiceOptions ipv6;
     ASSERT_TRUE(ParseServiceOptions({"--listen", "[::1]:0", "--redis", "redis://h:1", "--board", "a:b"}, ipv6,
@@ -253,6 +255,7 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
         {"--board", "a:b", "--write-limit", "5"},
         {"--board", "a:b", "--write-limit", "-1/5"},
         {"--board", "a:b", "--threads", "0"},
+        {"--board", "a:b", "--sync", "sometimes"},
         {"--board", "a:b", "--max-list"},
         {"--board", "a:b", "--boards", "/nonexistent/boards"},
         {"--board", "a:b", "--frobnicate"},
