@@ -248,6 +248,7 @@ platform::Routine LeaderboardsMenu::Load() {
             playerScore->Child(i)->SetActive(true);
         }
     }
+    HighlightOwnRow(*container, player->place);
     Tools::DisplayLog("<b>(Leaderboards)</b> Player score loaded. Leaderboards finished");
     if (player->place == 0) {
         Tools::AchievementIncrease("Best Of The Best!");
@@ -260,6 +261,24 @@ platform::Routine LeaderboardsMenu::Load() {
     }
     if (loading != nullptr) {
         loading->SetActive(false);
+    }
+}
+
+void LeaderboardsMenu::HighlightOwnRow(platform::Node& container, int place) {
+    const std::string placeText = std::to_string(static_cast<long long>(place) + 1) + ".";
+    for (std::size_t i = 0; i < container.ChildCount(); ++i) {
+        platform::Node& row = *container.Child(i);
+        platform::Node* placeNode = row.Child(std::size_t{0});
+        auto* text = placeNode != nullptr ? placeNode->Get<platform::Text>() : nullptr;
+        if (row.IsRemoved() || text == nullptr || text->text != placeText) {
+            continue;
+        }
+        for (std::size_t child = 0; child < 3 && child < row.ChildCount(); ++child) {
+            if (auto* widget = row.Child(child)->Get<platform::Text>()) {
+                widget->color = kOwnRowColor;
+                widget->bold = true;
+            }
+        }
     }
 }
 

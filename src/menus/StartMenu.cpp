@@ -28,11 +28,6 @@ const platform::Registration<StartMenu> registration{"StartMenu", [](auto& t) {
 } // namespace
 
 void StartMenu::OnStart() {
-    // The start screen and the leaderboard screen are templates of their own and cannot name each other
-    // in data: take the scene's leaderboard client when none was set.
-    if (leaderboards == nullptr) {
-        leaderboards = GetEngine().Root().GetInChildren<LeaderboardsMenu>();
-    }
     if (SavedData::GetString(SavedData::kUsername).empty()) {
         if (auto* entry = GetNode().Get<MenuState>()) {
             entry->OpenMenu();

@@ -144,6 +144,30 @@ TEST_F(LeaderboardEndToEnd, AFirstLaunchRegistersThePlayerAndLoadsTheList) {
     EXPECT_EQ(Get("velmora-dev-public/pipe/").size(), Get("velmora-dev-public/pipe/4").size());
 }
 
+TEST_F(LeaderboardEndToEnd, ANewBestIsPostedAndShowsWithItsRank) {
+    Get("velmora-dev-private/add/1/1000000/0/Champion");
+    Get("velmora-dev-private/add/2/0/0/Beginner");
+    EnterName("ann", "Ann");
+    ASSERT_EQ(PlayerId(Play("ann", kLook)), 3);
+    // A run with no input: the first traffic in the lane ends it, after a point or two.
+    const std::string run = Play("ann", "wait 2\npress Canvas/Daily Gift/Panel/Collect\nwait 3\n"
+                                        "press Canvas/Main Menu/Play\nwait 45\nprefs\n");
+    std::smatch best;
+    ASSERT_TRUE(std::regex_search(run, best, std::regex("\nHighscore\tint\t([0-9]+)\n"))) << run;
+    const std::string score = best[1];
+    EXPECT_NE(Get("velmora-dev-public/pipe-get/3").find("3|" + score + "|0|Ann|"), std::string::npos);
+
+    const std::string out = Play("ann", kLook + "find Canvas/Leaderboards/Panel/Player/Score\n");
+    EXPECT_NE(out.find("Player/Place\tactive=1\tpos=-108.000,0.000\tscale=1.000,1.000\ttext=2.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Player/Score\tactive=1\tpos=84.000,0.000\tscale=1.000,1.000\ttext=" + score + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nOne Of The Best!\tint\t1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Best Of The Best!\tint"), std::string::npos) << out;
+}
+
 TEST_F(LeaderboardEndToEnd, TwoPlayersRegisteringAtOnceGetDistinctKeys) {
     Get("velmora-dev-private/add/1/50/0/Rival");
     EnterName("ann", "Ann");

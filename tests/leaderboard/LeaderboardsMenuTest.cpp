@@ -295,6 +295,12 @@ TEST_F(LeaderboardsMenuTest, ThePlayersRowShowsTheirRankAndTheLoadingIndicatorGo
         }
         EXPECT_FALSE(Screen().Child("Loading")->ActiveSelf());
         EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Player score loaded. Leaderboards finished"));
+        // Their entry in the list is set apart too, and only theirs.
+        for (std::size_t row = 0; row < Rows().ChildCount(); ++row) {
+            const auto* name = Rows().Child(row)->Child("Name")->Get<platform::Text>();
+            EXPECT_EQ(name->color == LeaderboardsMenu::kOwnRowColor, static_cast<int>(row) == c.key - 1)
+                << row;
+        }
     }
 }
 

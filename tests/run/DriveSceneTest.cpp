@@ -76,14 +76,15 @@ TEST_F(DriveSceneTest, TheDriveSceneStartsARunAtOnceAndReloadsAfterACrash) {
     EXPECT_GE(PlayerController::staticSpeed, pc->speed);
     EXPECT_EQ(prefs.GetFloat("MusicVolume"), 1.0f); // a fresh store: the run is heard
 
-    // Drive on until the first point or a crash, then make sure of the crash.
-    for (int i = 0; i < 60 * 30 && Score::GetScore() == 0 && !pc->HasCrashed(); ++i) {
+    // With a boost held all the way nothing can stop the vehicle: the waves pass and the run scores.
+    for (int i = 0; i < 60 * 30 && Score::GetScore() == 0; ++i) {
+        PlayerController::boost = true;
         engine.Tick(1.0f / 60.0f);
     }
-    EXPECT_GT(Score::GetScore() + (pc->HasCrashed() ? 1 : 0), 0);
-    if (!pc->HasCrashed()) {
-        PlayerController::Crash();
-    }
+    EXPECT_GT(Score::GetScore(), 0);
+    EXPECT_FALSE(pc->HasCrashed());
+    PlayerController::boost = false;
+    PlayerController::Crash();
     Run(1.9f);
     EXPECT_EQ(loads, 1);
     Run(0.2f); // two seconds after the crash the scene is loaded again
