@@ -16,19 +16,30 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<GameMusic> registration{"GameMusic", [](auto& t) {
-                                                         t.Op("StartMenuMusic", &GameMusic::StartMenuMusic);
-                                                         t.Op("StartGameMusic", &GameMusic::StartGameMusic);
-                                                         t.Op("StartPauseMusic", &GameMusic::StartPauseMusic);
-                                                         t.Op("StopMusic", &GameMusic::StopMusic);
-                                                         t.Op("Loop", &GameMusic::Loop);
-                                                     }};
+const platform::Registration<GameMusic> registration{
+    "GameMusic", [](auto& t) {
+        t.Op("StartMenuMusic", &GameMusic::StartMenuMusic);
+        t.Op("StartGameMusic", &GameMusic::StartGameMusic);
+        t.Op("StartPauseMusic", &GameMusic::StartPauseMusic);
+        t.Op("StopMusic", &GameMusic::StopMusic);
+        t.Op("Loop", static_cast<void (GameMusic::*)()>(&GameMusic::Loop));
+    }};
 
 bool MusicActive() {
     return Initialization::data != nullptr && Initialization::data->general.musicActive;
 }
 
 // The player's music volume; a stored value outside 0..1 is held to it.
+// How long ChangeMusic takes to fade `volume` out to silence, in its steps of `step` every 0.1 s (the
+// same float arithmetic, so a remainder above 0 costs the same extra step).
+float FadeOutSeconds(float volume, float step) {
+    int steps = 0;
+    for (; volume > 0.0f && step > 0.0f && steps < 1000; ++steps) {
+        volume = std::max(volume - step, 0.0f);
+    }
+    return 0.1f * static_cast<float>(steps);
+}
+
 float MusicVolume() {
     platform::Engine* engine = platform::Engine::Current();
     if (engine == nullptr || engine->services.prefs == nullptr) {
@@ -86,8 +97,14 @@ void GameMusic::StartGameMusic() {
         index = GetEngine().random.Range(0, static_cast<int>(songs.size()));
     }
     // After the last song the playlist starts again from the first.
-    Request(songs[static_cast<size_t>(index) % songs.size()], true);
-    Loop();
+    const std::string& song = songs[static_cast<size_t>(index) % songs.size()];
+    // The song starts once the playing one has faded out.
+    float step = speed * MusicVolume();
+    const float startsIn =
+        source != nullptr ? FadeOutSeconds(source->Volume(), step > 0.0f ? step : speed * source->Volume())
+                          : 0.0f;
+    Request(song, true);
+    Loop(song, startsIn);
 }
 
 void GameMusic::StartPauseMusic() {
@@ -101,19 +118,28 @@ void GameMusic::StopMusic() {
 }
 
 void GameMusic::Loop() {
+    if (source != nullptr) {
+        Loop(source->clip, 0.0f);
+    }
+}
+
+void GameMusic::Loop(const std::string& song, float startsIn) {
     if (source == nullptr || Initialization::data == nullptr || Initialization::data->music.loopSong) {
         return;
     }
     source->loop = false;
     ++n;
     // Straight after a load into a run the source holds no clip yet: there is no length to wait for.
-    if (source->clip.empty()) {
+    if (song.empty()) {
         return;
     }
-    float length = platform::AudioClip::Length(GetEngine(), source->clip);
+    // Timed by the song that starts, not by the one fading out: the next cross-fade begins so that its
+    // fade-out ends as this song does, so no song is cut short and no silence follows a short one.
+    float length = platform::AudioClip::Length(GetEngine(), song);
     // A missing clip has no length; scheduling after 0 s would restart the song every frame.
     if (length > 0.0f) {
-        CallLater(length, "StartGameMusic");
+        const float fadeOut = FadeOutSeconds(MusicVolume(), speed * MusicVolume());
+        CallLater(std::max(startsIn + length - fadeOut, 0.1f), "StartGameMusic");
     }
 }
 

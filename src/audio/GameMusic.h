@@ -32,7 +32,10 @@ class GameMusic : public platform::Component {
     void StartPauseMusic();
     // Fades to silence; the clip keeps playing at volume 0.
     void StopMusic();
-    // Schedules the next game song after the length of the clip the source holds now (unless looping).
+    // Schedules the next game song (unless looping) for when `song`, starting in `startsIn` seconds,
+    // has played to its end: its last fade-out ends with it.
+    void Loop(const std::string& song, float startsIn);
+    // The same for the clip the source holds, playing now (the operation "Loop").
     void Loop();
     // The cross-fade: replaces any running one, fades out in steps of speed x maxVolume every 0.1 s,
     // then (when `change`) plays `music` from its start and fades it in to maxVolume.

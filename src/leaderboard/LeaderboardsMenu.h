@@ -2,6 +2,7 @@
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Types.h"
 
 #include <cstddef>
 #include <string>
@@ -55,6 +56,7 @@ class LeaderboardsMenu : public platform::Component {
     static constexpr std::size_t kNameLength = 16;
     // Height of one row in the list, in the UI's units.
     static constexpr float kRowHeight = 20.0f;
+    static constexpr platform::Color kOwnRowColor{0.137f, 0.380f, 0.769f, 1.0f}; // #2361c4
 
   protected:
     void OnCreate() override;
@@ -64,6 +66,10 @@ class LeaderboardsMenu : public platform::Component {
     // webURL from the configuration, or from the command line's --leaderboard when given.
     static void RefreshWebURL();
     void LayOut(platform::Node& container, int n, int scoreAmount);
+    // The player's own entry in the list takes the colour of their row below it.
+    static void HighlightOwnRow(platform::Node& container, int place);
+
+    bool registeredAgain = false; // once per scene load at most
 };
 
 } // namespace velmora

@@ -116,6 +116,9 @@ void MainMenu::NewVehicle() {
     if (traffic != nullptr) {
         platform::Instantiate(*vehicle, *traffic);
     }
+    // The copy drives in from now, not from its first activation: a second press before then would
+    // step twice and leave two vehicles on the road.
+    PlayerController::finishedDriveIn = false;
 }
 
 bool MainMenu::IsLocked(int index) const {

@@ -51,6 +51,8 @@ void AchievementButton::LoadAchievementPanel() {
     SetText(window->Child("Score"),
             std::to_string(progress) + "/" + std::to_string(achievement.scoreToReach));
     SetText(window->Child("Description"), achievement.description);
+    // The panel may also name the achievement.
+    SetText(window->Child("Name"), achievement.name);
 }
 
 } // namespace velmora

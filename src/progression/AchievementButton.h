@@ -10,7 +10,7 @@ namespace velmora {
 
 // One badge of the achievements list; its sibling index in the list is the achievement's index.
 // `window` is the detail panel, with children "Badge" (image whose first child is an image), "Score"
-// and "Description" (texts).
+// and "Description" (texts), and optionally "Name" (text).
 class AchievementButton : public platform::Component {
   public:
     platform::Node* window = nullptr;

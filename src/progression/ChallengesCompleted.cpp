@@ -1,6 +1,8 @@
 #include "progression/ChallengesCompleted.h"
 
 #include "config/Initialization.h"
+#include "menus/ScreenChanger.h"
+#include "menus/StartMenu.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -11,7 +13,11 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<ChallengesCompleted> registration{"ChallengesCompleted"};
+const platform::Registration<ChallengesCompleted> registration{
+    "ChallengesCompleted", [](auto& t) {
+        t.Op("PlayAgain", &ChallengesCompleted::PlayAgain);
+        t.Op("BackToMenu", &ChallengesCompleted::BackToMenu);
+    }};
 
 void SetText(platform::Node* node, const std::string& text) {
     if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
@@ -49,6 +55,19 @@ void ChallengesCompleted::ShowChallengePanel(int i) {
     }
     if (auto* anim = panel->Get<platform::Animation>()) {
         anim->Play("MenuGrow");
+    }
+}
+
+void ChallengesCompleted::PlayAgain() {
+    // Set before the transition plays, as a restart from the dead menu does.
+    StartMenu::restarted = true;
+    ScreenChanger::ToRestartAnim();
+}
+
+void ChallengesCompleted::BackToMenu() {
+    StartMenu::restarted = false;
+    if (ScreenChanger::instance != nullptr) {
+        ScreenChanger::instance->ToMenuAnim();
     }
 }
 

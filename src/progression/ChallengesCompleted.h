@@ -19,6 +19,9 @@ class ChallengesCompleted : public platform::Component {
     static inline platform::Node* window = nullptr;
 
     static void ShowChallengePanel(int i);
+    // The panel's controls: the same challenge again (a restart keeps challenge mode), or the menu.
+    void PlayAgain();
+    void BackToMenu();
 
   protected:
     void OnStart() override;

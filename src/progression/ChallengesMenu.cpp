@@ -100,6 +100,8 @@ void ChallengesMenu::FillItem(int i) {
     SetSprite(state, waiting ? sprites.challengeReward : sprites.challengeComplete);
     if (auto* button = state != nullptr ? state->Get<platform::Button>() : nullptr) {
         button->interactable = waiting;
+        // Switched off as well, so that a press on the picture falls through to the row.
+        button->SetEnabled(waiting);
     }
 }
 

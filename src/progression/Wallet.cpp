@@ -34,20 +34,20 @@ Wallet::~Wallet() {
 
 void Wallet::OnCreate() {
     wallet = this;
+    // Read already here: a first activation earlier in the tree may ask for the balance.
+    coins = SavedData::GetInt(SavedData::kWallet);
 }
 
 void Wallet::OnStart() {
     anim = GetNode().Get<platform::Animation>();
     coinsUI = GetNode().Get<platform::Text>();
     coins = SavedData::GetInt(SavedData::kWallet);
-    loaded = true;
     ShowBalance(coins);
 }
 
 void Wallet::EnsureLoaded() {
-    if (!loaded) {
+    if (wallet == nullptr) {
         coins = SavedData::GetInt(SavedData::kWallet);
-        loaded = true;
     }
 }
 

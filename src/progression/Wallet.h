@@ -32,12 +32,11 @@ class Wallet : public platform::Component {
     void OnStart() override;
 
   private:
-    // Reads the balance from the store when no wallet has loaded it yet in this process, so that a
-    // credit in a scene without a wallet never overwrites the saved balance.
+    // Without a wallet in the scene the store is the balance: read it, so that a credit there never
+    // overwrites the saved balance with one left in memory.
     static void EnsureLoaded();
     static void ShowBalance(int value);
 
-    static inline bool loaded = false;
     platform::Routine DisplayCoins(int startCoins, int endCoins);
 };
 

@@ -1,5 +1,7 @@
 #include "run/SpawnEnvironment.h"
 
+#include "run/Environment.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
@@ -11,11 +13,12 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<SpawnEnvironment> registration{"SpawnEnvironment", [](auto& t) {
-                                                                t.Field("layers", &SpawnEnvironment::layers);
-                                                                t.Op("SpawnObjects",
-                                                                     &SpawnEnvironment::SpawnObjects);
-                                                            }};
+const platform::Registration<SpawnEnvironment> registration{
+    "SpawnEnvironment", [](auto& t) {
+        t.Field("layers", &SpawnEnvironment::layers);
+        t.Field("largeOffset", &SpawnEnvironment::largeOffset);
+        t.Op("SpawnObjects", &SpawnEnvironment::SpawnObjects);
+    }};
 } // namespace
 
 void SpawnEnvironment::OnStart() {
@@ -36,7 +39,12 @@ void SpawnEnvironment::InitializeObjects() {
             continue;
         }
         for (size_t i = 0; i < environments.size(); ++i) {
-            props[layer][i] = &platform::Instantiate(*environments[i], *layers[layer]);
+            platform::Node& copy = platform::Instantiate(*environments[i], *layers[layer]);
+            if (const auto* environment = copy.Get<Environment>();
+                environment != nullptr && environment->large) {
+                copy.localPosition.y += largeOffset; // before its first activation fixes its path
+            }
+            props[layer][i] = &copy;
         }
         StartRoutine(Spawn(static_cast<int>(layer)));
     }

@@ -18,6 +18,10 @@ class SpawnEnvironment : public platform::Component {
   public:
     // The depth layers, children of this node; layer i's node name holds the digit i at index 7.
     std::vector<platform::Node*> layers;
+    // Added to the y of every copy of a large template (negative: lower). In front of the road a tall
+    // object on the small ones' ground line would stand on the guard rail and hide the near lane, so
+    // there the large ones are set further down.
+    float largeOffset = 0.0f;
 
     // Copies every template into every layer and starts a spawn for each layer.
     void InitializeObjects();

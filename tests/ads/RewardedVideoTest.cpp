@@ -2,6 +2,10 @@
 
 #include "tests/ads/AdsFixture.h"
 
+#include "menus/MenuState.h"
+#include "menus/NoInternetConnection.h"
+
+#include "platform/animation/Animation.h"
 #include "platform/scene/Component.h"
 
 namespace velmora::adstest {
@@ -161,6 +165,33 @@ TEST_F(RewardedVideoTest, StoppingTheOwnersRoutinesEndsThePollUnpaid) {
     Run(6.0f);
     EXPECT_EQ(owner.paid, 0);
     EXPECT_TRUE(OrvexAds::adIsFinished); // the late video left its flag; the next request clears it
+}
+
+TEST_F(RewardedVideoTest, OfflineEitherNetworkOpensTheNoConnectionPanelAndThePollStillWaits) {
+    SetOnline(false);
+    Load([](platform::Node& root) {
+        platform::Node& panel = root.CreateChild("No Internet Connection");
+        panel.localScale = {0.0f, 0.0f};
+        panel.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
+        panel.Add<MenuState>();
+        panel.Add<NoInternetConnection>();
+    });
+    VideoOwner& owner = AddOwner("Owner");
+    for (int type : {0, 1}) { // the second network's turn, then AdMob's
+        SCOPED_TRACE(type);
+        platform::Node& panel = *engine->Root().Child("No Internet Connection");
+        panel.localScale = {0.0f, 0.0f};
+        prefs.SetInt("RewardedVideoType", type);
+        TakeLines();
+        owner.Ask();
+        Run(0.5f);
+        EXPECT_GT(panel.localScale.x, 0.5f);
+        EXPECT_TRUE(TakeLines().empty()); // no video was asked for
+        EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 1 - type);
+    }
+    Run(5.0f);
+    EXPECT_EQ(owner.paid, 0);
+    EXPECT_EQ(owner.ended, 1); // the first request's poll gave way to the second; the second still waits
 }
 
 } // namespace

@@ -120,10 +120,12 @@ TEST_F(GameMusicTest, ANewRequestReplacesTheRunningFadeAndEarlierSchedulesStay) 
     Seconds(2.0f);
     ASSERT_EQ(Clips(), std::vector<std::string>{"Audio/Music/Menu.wav"});
     const double request = engine->Time();
-    Music().StartGameMusic(); // schedules the next song after the menu clip's 3 s: it is still playing
+    // Schedules the next song for when the first song (1 s), starting after the menu clip's 0.6 s fade-out,
+    // has played to its last fade-out: 1 s from now.
+    Music().StartGameMusic();
     Ticks(6);
     EXPECT_NEAR(Volume(), 0.6f, 1e-5f);
-    std::vector<Change> changes = Follow([this] { Music().StartPauseMusic(); }, 1.5f);
+    std::vector<Change> changes = Follow([this] { Music().StartPauseMusic(); }, 0.8f);
     ASSERT_GE(changes.size(), 3u);
     EXPECT_NEAR(changes[0].volume, 0.4f, 1e-5f); // from where the replaced fade had got to
     EXPECT_NEAR(changes[1].volume, 0.2f, 1e-5f);
@@ -131,30 +133,28 @@ TEST_F(GameMusicTest, ANewRequestReplacesTheRunningFadeAndEarlierSchedulesStay) 
     EXPECT_EQ(Clips(), (std::vector<std::string>{"Audio/Music/Menu.wav", "Audio/Music/Pause.wav"}));
     EXPECT_NEAR(Volume(), 1.0f, 1e-6f);
 
-    // Pausing did not cancel the schedule: the next song comes 3 s after the first request.
-    while (engine->Time() < request + 3.0 + 1.0) {
+    // Pausing did not cancel the schedule: the next song comes, after the pause music's fade-out.
+    while (engine->Time() < request + 1.0 + 1.0) {
         Ticks(1);
     }
     ASSERT_EQ(device->music.size(), 3u);
     EXPECT_EQ(device->music[2].clip, "Audio/Music/Song1.wav");
-    EXPECT_NEAR(device->music[2].time, request + 3.0 + 0.6, 0.1);
+    EXPECT_NEAR(device->music[2].time, request + 1.0 + 0.6, 0.1);
 }
 
-TEST_F(GameMusicTest, SongsFollowInOrderScheduledByTheLengthOfTheClipHeldAtTheRequest) {
+TEST_F(GameMusicTest, SongsFollowInOrderEachStartingAsTheOneBeforeEnds) {
     StartMenu::restarted = true;
     Load(1.0f);
-    Seconds(10.0f);
-    // Song lengths 1, 2 and 4 s. The first song starts at once (the source was silent), so its own length
-    // times the next request; every later request meets the outgoing song still fading out, so the one
-    // after comes that song's length later. A full fade-out lasts about 0.6 s.
+    Seconds(10.5f);
+    // Song lengths 1, 2 and 4 s. Each request is timed by the song it starts, so that the next fade-out
+    // (about 0.6 s) ends just as that song does: songs play back to back, none cut short, no silence.
     struct Expected {
         const char* clip;
         double time;
     };
-    const Expected expected[] = {
-        {"Audio/Music/Song0.wav", 0.02},       {"Audio/Music/Song1.wav", 1.02 + 0.6},
-        {"Audio/Music/Song2.wav", 2.02 + 0.6}, {"Audio/Music/Song0.wav", 4.02 + 0.6},
-        {"Audio/Music/Song1.wav", 8.02 + 0.6}, {"Audio/Music/Song2.wav", 9.02 + 0.6}};
+    const Expected expected[] = {{"Audio/Music/Song0.wav", 0.02}, {"Audio/Music/Song1.wav", 1.02},
+                                 {"Audio/Music/Song2.wav", 3.02}, {"Audio/Music/Song0.wav", 7.02},
+                                 {"Audio/Music/Song1.wav", 8.02}, {"Audio/Music/Song2.wav", 10.02}};
     ASSERT_EQ(device->music.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(device->music[i].clip, expected[i].clip) << i;

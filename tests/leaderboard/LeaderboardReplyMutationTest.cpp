@@ -13,7 +13,8 @@ namespace {
 
 TEST(LeaderboardReplyMutation, HostileRepliesKeepEveryRule) {
     const std::vector<std::string> seeds = {
-        "1|4863|0|Speedy Gonzo|1700000000|0\n2|4726|0|Ana Mar\xc3\xad" "a|1700000001|1\n",
+        "1|4863|0|Speedy Gonzo|1700000000|0\n2|4726|0|Ana Mar\xc3\xad"
+        "a|1700000001|1\n",
         "13|0|0|Ann Lee|t|12\n",
         "1|5|0|X|t|0\r\n2|4|0|Y|t\n",
         "",

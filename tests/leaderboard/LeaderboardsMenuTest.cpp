@@ -187,6 +187,35 @@ TEST_F(LeaderboardsMenuTest, TwoPlayersWhoFindTheSameKeyFreeEndOnDifferentKeys) 
     EXPECT_EQ(prefs.GetInt("PlayerID"), 5);
 }
 
+TEST_F(LeaderboardsMenuTest, APlayerWhoseNewKeyWasTakenAfterTheCheckRegistersAgain) {
+    Fill(3);
+    // Bob's write to key 4 lands after our check and before our row is read: a slow service.
+    board.intercept = [&](const std::string& url, platform::HttpResult&) {
+        if (url == "http://board.test/pub/pipe/10") {
+            board.entries[4] = {0, "Bob"};
+        }
+        return false;
+    };
+    Load();
+    menu->LoadData();
+    Settle();
+    EXPECT_EQ(board.entries.at(4).name, "Bob");
+    EXPECT_EQ(board.entries.at(5).name, "Ann Lee");
+    EXPECT_EQ(prefs.GetInt("PlayerID"), 5);
+    EXPECT_EQ(TextOf(*Screen().Child("Player"), "Name"), "Ann Lee");
+}
+
+TEST_F(LeaderboardsMenuTest, AKeyWithAnotherNameIsKeptOnceEitherHasAScore) {
+    Fill(3);
+    prefs.SetInt("PlayerID", 2); // "Player 2" with a score: a renamed player, say
+    Load();
+    menu->LoadData();
+    Settle();
+    EXPECT_EQ(prefs.GetInt("PlayerID"), 2);
+    EXPECT_EQ(board.Writes(), 0);
+    EXPECT_EQ(TextOf(*Screen().Child("Player"), "Place"), "2.");
+}
+
 TEST_F(LeaderboardsMenuTest, RegistrationGivesUpAfterBoundedTriesOrOnAReplyItCannotRead) {
     const std::string hostile[] = {"1|5|0|X|t|0\n", "<html>captive portal</html>"};
     for (const std::string& probeReply : hostile) {
@@ -204,6 +233,7 @@ TEST_F(LeaderboardsMenuTest, RegistrationGivesUpAfterBoundedTriesOrOnAReplyItCan
         EXPECT_EQ(board.Writes(), 0);
         EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         EXPECT_LE(board.requests.size(), 1u + LeaderboardsMenu::kRegisterTries);
+        EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Registration put off until the next start"));
     }
 }
 
@@ -266,6 +296,12 @@ TEST_F(LeaderboardsMenuTest, ThePlayersRowShowsTheirRankAndTheLoadingIndicatorGo
         }
         EXPECT_FALSE(Screen().Child("Loading")->ActiveSelf());
         EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Player score loaded. Leaderboards finished"));
+        // Their entry in the list is set apart too, and only theirs.
+        for (std::size_t row = 0; row < Rows().ChildCount(); ++row) {
+            const auto* name = Rows().Child(row)->Child("Name")->Get<platform::Text>();
+            EXPECT_EQ(name->color == LeaderboardsMenu::kOwnRowColor, static_cast<int>(row) == c.key - 1)
+                << row;
+        }
     }
 }
 

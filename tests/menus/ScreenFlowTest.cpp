@@ -7,6 +7,7 @@
 #include "tests/menus/MenusScene.h"
 
 #include "audio/GameMusic.h"
+#include "progression/DailyGift.h"
 #include "progression/Wallet.h"
 #include "run/Game.h"
 #include "run/PlayerController.h"
@@ -43,6 +44,9 @@ TEST(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
         MenusScene s;
         if (c.named) {
             s.prefs.SetString("Username", "Ada");
+            // Today's gift was taken already: nothing holds the way to the menu.
+            s.prefs.SetString("DailyGiftPreviousTime",
+                              DailyGift::StoredTimeText(s.engine.services.clock->Now()));
         }
         s.prefs.SetInt("Wallet", 40);
         StartMenu::restarted = c.restarted;
@@ -63,8 +67,9 @@ TEST(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
         EXPECT_EQ(s.prefs.GetInt("NewSettings"), 1);
         EXPECT_FLOAT_EQ(s.prefs.GetFloat("MusicVolume"), 1.0f);
         EXPECT_FLOAT_EQ(s.prefs.GetFloat("SoundVolume"), 1.0f);
-        // A restarted run counts its coins from the balance at that load; a continued one keeps its start.
-        EXPECT_EQ(MainMenu::startCoins, c.reached == Screen::Run && !c.continued ? 40 : -1);
+        // A restarted run counts its coins from the balance at that load; a continued one keeps its start;
+        // any other load starts from 0 at the main menu.
+        EXPECT_EQ(MainMenu::startCoins, !c.restarted ? 0 : !c.continued ? 40 : -1);
         EXPECT_EQ(s.ErrorLines(), "");
     }
 }

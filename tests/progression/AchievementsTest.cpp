@@ -1,9 +1,12 @@
+#include "progression/AchievementButton.h"
 #include "progression/AchievementUnlocked.h"
+#include "progression/AchievementsMenu.h"
 #include "progression/Wallet.h"
 #include "tests/progression/ProgressionScene.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,49 @@ TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
     for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"}) {
         EXPECT_EQ(scene.prefs.GetInt(name), 41) << name;
     }
+}
+
+TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
+    for (int i = 0; i < 3; ++i) { // seven in all: two full rows of three
+        scene.data->achievements.push_back(Make("Extra" + std::to_string(i), 1, true));
+    }
+    platform::Node* detail = nullptr;
+    scene.Load([&detail](platform::Node& root) {
+        detail = &root.CreateChild("Detail");
+        detail->CreateChild("Badge").Add<platform::Image>();
+        detail->Find("Badge")->CreateChild("Image").Add<platform::Image>();
+        detail->CreateChild("Score").Add<platform::Text>();
+        detail->CreateChild("Description").Add<platform::Text>();
+        platform::Node& panel = root.CreateChild("Achievements");
+        platform::Node& list = panel.CreateChild("List");
+        list.Add<platform::Rect>();
+        platform::Node& item = list.CreateChild("Item");
+        item.Add<AchievementButton>().window = detail;
+        item.CreateChild("Badge").Add<platform::Image>();
+        item.Find("Badge")->CreateChild("Image").Add<platform::Image>();
+        panel.Add<AchievementsMenu>().list = &list;
+    });
+    platform::Node& list = *scene.engine->Root().Find("Achievements/List");
+    auto& menu = *scene.engine->Root().Child("Achievements")->Get<AchievementsMenu>();
+    EXPECT_EQ(list.Get<platform::Rect>()->height, 150.0f); // 50 a row and 50 more
+    EXPECT_EQ(list.ChildCount(), 1u);                      // made when first opened
+    menu.LoadAchievementsMenu();
+    ASSERT_EQ(list.ChildCount(), 7u);
+    EXPECT_EQ(list.Child(size_t{2})->name, "Earned");
+    EXPECT_EQ(list.Child(size_t{2})->Find("Badge")->Get<platform::Image>()->sprite, "Stars3.svg");
+    EXPECT_EQ(list.Child(size_t{2})->Find("Badge/Image")->Get<platform::Image>()->sprite, "EarnedLocked.svg");
+
+    Tools::AchievementIncrease("Earned", 120);
+    menu.LoadAchievementsMenu();
+    EXPECT_EQ(list.ChildCount(), 7u);
+    EXPECT_EQ(list.Child(size_t{2})->Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
+    list.Child(size_t{2})->Get<AchievementButton>()->LoadAchievementPanel();
+    EXPECT_EQ(detail->Find("Score")->Get<platform::Text>()->text, "120/100");
+    EXPECT_EQ(detail->Find("Description")->Get<platform::Text>()->text, "About Earned");
+    EXPECT_EQ(detail->Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
+    list.Child(size_t{1})->Get<AchievementButton>()->LoadAchievementPanel();
+    EXPECT_EQ(detail->Find("Score")->Get<platform::Text>()->text, "0/5");
+    EXPECT_EQ(detail->Find("Badge")->Get<platform::Image>()->sprite, "Stars2.svg");
 }
 
 } // namespace

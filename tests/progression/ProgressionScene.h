@@ -5,6 +5,7 @@
 #include "menus/MainMenu.h"
 #include "menus/StartMenu.h"
 #include "progression/Rewards.h"
+#include "run/Game.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
@@ -47,6 +48,7 @@ class ProgressionScene {
         MainMenu::startCoins = 0;
         StartMenu::restarted = false;
         StartMenu::startGame = false;
+        Game::continueGame = false;
     }
 
     // Starts a new scene (a scene load) and runs its first tick, where first activations happen.

@@ -48,7 +48,8 @@ TEST_F(DriveSceneTest, TheGameSceneHasItsLanesPassRegionAndPools) {
     const auto& pools = SpawnTraffic::spawnTraffic->Pools();
     ASSERT_EQ(pools.size(), 3u);
     for (int lane = 0; lane < 3; ++lane) {
-        platform::Node* node = traffic->Child(static_cast<size_t>(lane));
+        // By name: the player's vehicle sits among the lanes (its sibling index sets its drawing order).
+        platform::Node* node = traffic->Child("Road Lane " + std::to_string(lane));
         EXPECT_EQ(node, pools[lane].roadlane);
         EXPECT_EQ(RoadPath::DigitAt(node->name, RoadPath::kLaneDigitIndex), lane) << node->name;
         EXPECT_FLOAT_EQ(node->WorldPosition().y, 45.0f * static_cast<float>(1 - lane));
@@ -75,14 +76,15 @@ TEST_F(DriveSceneTest, TheDriveSceneStartsARunAtOnceAndReloadsAfterACrash) {
     EXPECT_GE(PlayerController::staticSpeed, pc->speed);
     EXPECT_EQ(prefs.GetFloat("MusicVolume"), 1.0f); // a fresh store: the run is heard
 
-    // Drive on until the first point or a crash, then make sure of the crash.
-    for (int i = 0; i < 60 * 30 && Score::GetScore() == 0 && !pc->HasCrashed(); ++i) {
+    // With a boost held all the way nothing can stop the vehicle: the waves pass and the run scores.
+    for (int i = 0; i < 60 * 30 && Score::GetScore() == 0; ++i) {
+        PlayerController::boost = true;
         engine.Tick(1.0f / 60.0f);
     }
-    EXPECT_GT(Score::GetScore() + (pc->HasCrashed() ? 1 : 0), 0);
-    if (!pc->HasCrashed()) {
-        PlayerController::Crash();
-    }
+    EXPECT_GT(Score::GetScore(), 0);
+    EXPECT_FALSE(pc->HasCrashed());
+    PlayerController::boost = false;
+    PlayerController::Crash();
     Run(1.9f);
     EXPECT_EQ(loads, 1);
     Run(0.2f); // two seconds after the crash the scene is loaded again

@@ -386,6 +386,7 @@ TEST_F(GameTest, RestartMarksTheReloadBeforeTheTransitionAndTheWayBackClearsIt) 
 
 TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     SpawnTraffic::increaseSpeed = 0.3f;
+    WriteWav("Audio/Music/Song0.wav", 10.0); // the first song outlasts the test: no playlist change in it
     Load();
     StartRun();
     Seconds(0.5f);

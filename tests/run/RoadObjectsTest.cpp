@@ -104,8 +104,12 @@ TEST_F(RoadObjectsTest, ABoostKnocksTrafficUpAndBackOverAFifthOfASecond) {
     Vec2 half = Position(car);
     EXPECT_NEAR(half.x, from.x - 52.5f, 0.01f);
     EXPECT_NEAR(half.y, from.y + 40.0f, 0.01f);
-    road.Tick(5);
-    EXPECT_TRUE(car.ActiveSelf() || !traffic->push);
+    road.Tick(5); // a fifth of a second: at the end of the knock-away, still shown for this frame
+    EXPECT_TRUE(car.ActiveSelf());
+    EXPECT_TRUE(traffic->push);
+    Vec2 end = Position(car);
+    EXPECT_NEAR(end.x, from.x - 105.0f, 0.01f);
+    EXPECT_NEAR(end.y, from.y + 80.0f, 0.01f);
     road.Tick(2);
     EXPECT_FALSE(car.ActiveSelf());
     EXPECT_FALSE(traffic->push);

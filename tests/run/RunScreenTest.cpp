@@ -74,16 +74,11 @@ class RunScreenTest : public ::testing::Test {
         data->settings.continueChance = 1;
         Initialization::data = data;
     }
-    // The game scene is loaded and the main menu reached; the player's vehicle on the road, as the main
-    // menu puts it there.
+    // The game scene is loaded and the main menu reached, with the player's vehicle on the road.
     void LoadToTheMenu() {
         engine.LoadSceneNow("Velmora");
         AlwaysOfferTheContinue();
-        Run(0.1f);
-        auto vehicles = engine.resources.LoadAll("Game/Prefab/Player");
-        ASSERT_FALSE(vehicles.empty());
-        platform::Instantiate(*vehicles[0], At("Traffic"));
-        Run(1.5f);
+        Run(1.6f);
     }
     void StartRun() {
         ScreenChanger::instance->ToGameAnim();
@@ -155,6 +150,9 @@ TEST_F(RunScreenTest, AWatchedVideoReloadsIntoTheSameRunWithItsScore) {
     Score::Increase();
     Score::Increase();
     Score::Increase();
+    // Waves passed while the run started count too: the continued run keeps whatever the score was.
+    const int kept = Score::GetScore();
+    EXPECT_GE(kept, 3);
     PlayerController::Crash();
     Run(0.5f);
     Press("Canvas/Game/Continue/Panel/Continue");
@@ -166,11 +164,10 @@ TEST_F(RunScreenTest, AWatchedVideoReloadsIntoTheSameRunWithItsScore) {
     Run(2.5f);                     // the poll sees it, the transition reloads the scene
     EXPECT_EQ(loads, 2);
     AlwaysOfferTheContinue();
-    auto vehicles = engine.resources.LoadAll("Game/Prefab/Player");
-    platform::Instantiate(*vehicles[0], At("Traffic"));
-    Run(2.0f); // straight into the run, without the main menu
+    Run(1.0f); // straight into the run, without the main menu
     EXPECT_TRUE(At("Canvas/Game").ActiveInHierarchy());
-    EXPECT_EQ(At("Canvas/Game/Score").Get<platform::Text>()->text, "3");
+    EXPECT_GE(Score::GetScore(), kept); // kept, not started again (and maybe a wave more since)
+    EXPECT_EQ(At("Canvas/Game/Score").Get<platform::Text>()->text, std::to_string(Score::GetScore()));
     EXPECT_FALSE(Game::continueGame);
 
     PlayerController::Crash(); // the continue is used up

@@ -13,8 +13,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,15 @@ class ScenePartsTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) {
             engine->Tick(0.02f);
         }
+    }
+    // A sprite's own size, from its SVG's width and height.
+    platform::Vec2 SpriteSize(const Node& node) {
+        std::ifstream in(engine->resources.Root() / node.Get<platform::Image>()->sprite);
+        std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch m;
+        EXPECT_TRUE(
+            std::regex_search(svg, m, std::regex(R"re(<svg[^>]* width="([0-9.]+)" height="([0-9.]+)")re")));
+        return m.empty() ? platform::Vec2{} : platform::Vec2{std::stof(m[1]), std::stof(m[2])};
     }
     bool SpriteExists(const Node& node) {
         auto* image = node.Get<platform::Image>();
@@ -94,8 +106,11 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
     for (int step = 0; step < 1500; ++step) { // 30 s
         Steps(1);
         for (Node* layer : layers) {
-            for (size_t i = 1; i < layer->ChildCount(); ++i) {
+            for (size_t i = 0; i < layer->ChildCount(); ++i) {
                 Node* copy = layer->Child(i);
+                if (copy->Get<Environment>() == nullptr) {
+                    continue; // a hand-over node
+                }
                 if (copy->ActiveSelf() && !wasActive[copy]) {
                     ++spawns[layer];
                 }
@@ -105,14 +120,17 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
                 }
                 auto box = copy->Get<platform::Collider>()->WorldBox();
                 for (Node* other : layers) {
-                    if (other == layer) {
-                        continue;
+                    for (size_t k = 0; other != layer && k < other->ChildCount(); ++k) {
+                        Node* handOver = other->Child(k);
+                        if (handOver->name.find("Environment") == std::string::npos) {
+                            continue;
+                        }
+                        auto hand = handOver->Get<platform::Collider>()->WorldBox();
+                        bool overlap = box.minX < hand.maxX && hand.minX < box.maxX && box.minY < hand.maxY &&
+                                       hand.minY < box.maxY;
+                        ASSERT_FALSE(overlap)
+                            << copy->name << " of " << layer->Path() << " meets " << handOver->Path();
                     }
-                    auto hand = other->Child("Environment Hand-over")->Get<platform::Collider>()->WorldBox();
-                    bool overlap = box.minX < hand.maxX && hand.minX < box.maxX && box.minY < hand.maxY &&
-                                   hand.minY < box.maxY;
-                    ASSERT_FALSE(overlap) << copy->name << " of " << layer->Path() << " meets "
-                                          << other->Path() << "'s hand-over";
                 }
             }
         }
@@ -122,6 +140,44 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
         EXPECT_GE(spawns[layer], 40) << layer->Path();
     }
     EXPECT_TRUE(log.lines.empty());
+}
+
+// Scenery keeps off the road: behind it every object stands above the far kerb, in front of it every
+// object's top stays below the asphalt, so nothing stands on a guard rail or hides a lane's traffic.
+// Paths follow the road's slant, so what holds at the start of a path holds all along it.
+TEST_F(ScenePartsTest, SceneryStandsBehindTheFarKerbOrBelowTheNearEdgeOfTheRoad) {
+    Steps(1); // the spawners copy every template into every layer
+    constexpr float kSlant = 0.13667f;
+    struct Side {
+        const char* root;
+        bool behind;
+    };
+    for (const Side& side : {Side{"Scenery", true}, Side{"Scenery Near", false}}) {
+        for (const char* layerName : {"Layer (0)", "Layer (1)"}) {
+            Node* layer = engine->Root().Find(std::string(side.root) + "/" + layerName);
+            ASSERT_NE(layer, nullptr);
+            int copies = 0;
+            for (size_t i = 0; i < layer->ChildCount(); ++i) {
+                Node* copy = layer->Child(i);
+                if (copy->Get<Environment>() == nullptr) {
+                    continue;
+                }
+                ++copies;
+                SCOPED_TRACE(copy->Path());
+                const platform::Vec3 p = copy->WorldPosition();
+                // Heights above the road's centre line at that x: the far kerb's top is at +80, the
+                // asphalt's near edge at -70 (the road band sits at the origin).
+                const float base = p.y + copy->Get<platform::Collider>()->offset.y - kSlant * p.x;
+                const float top = p.y + SpriteSize(*copy).y / 2 - kSlant * p.x;
+                if (side.behind) {
+                    EXPECT_GE(base, 84.0f);
+                } else {
+                    EXPECT_LE(top, -70.0f);
+                }
+            }
+            EXPECT_GE(copies, 8);
+        }
+    }
 }
 
 TEST_F(ScenePartsTest, TheSecondLaneMarkingFollowsTheFirstAboutHalfACycleBehind) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -309,10 +310,34 @@ TEST_F(SpawnWindTest, WavesOfUpToTwoStreaksFollowEveryTwoSeconds) {
     EXPECT_EQ(Activations(), 0);
     Steps(99); // the first wave starts after 2 s
     EXPECT_EQ(Activations(), 0);
-    // A wave lasts 2 s plus up to two waits of at most 1.5 s: 60 s hold 12 to 30 waves.
-    Steps(3000);
-    EXPECT_GT(Activations(), 0);
-    EXPECT_LE(Activations(), 60);
+    // A wave lasts 2 s plus up to two waits of at most 1.5 s: 60 s hold 12 to 30 waves, of 0 to 2 streaks.
+    std::vector<int> at;         // steps at which a streak came on
+    std::set<std::string> shown; // which streaks did
+    for (int step = 100; step < 3100; ++step) {
+        const int before = Activations();
+        std::vector<bool> active;
+        for (size_t k = 0; k < root.ChildCount(); ++k) {
+            active.push_back(root.Child(k)->ActiveSelf());
+        }
+        Steps(1);
+        for (int n = before; n < Activations(); ++n) {
+            at.push_back(step);
+        }
+        for (size_t k = 0; k < root.ChildCount(); ++k) {
+            if (!active[k] && root.Child(k)->ActiveSelf()) {
+                shown.insert(root.Child(k)->name);
+            }
+        }
+    }
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_GE(at.size(), 4u); // a third of the fewest waves bring a streak at least
+    EXPECT_LE(at.size(), 40u);
+    EXPECT_GE(at.front(), 100); // nothing before the first wave's 2 s
+    for (size_t i = 2; i < at.size(); ++i) {
+        // Two streaks at most in a wave, and the next wave waits 2 s: never three within 2 s.
+        EXPECT_GE(at[i] - at[i - 2], 100) << "activations " << i - 2 << " to " << i;
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"A", "B", "C"})); // the streak is drawn at random
 }
 
 TEST_F(SpawnWindTest, AtRoadSpeedZeroStreaksAreActivatedButHoldTheirPlace) {

@@ -17,8 +17,10 @@ const Registration<Collider> registration{"Collider", [](auto& t) {
 } // namespace
 
 Collider::Box Collider::WorldBox() const {
-    Vec3 p = GetNode().WorldPosition();
-    Vec2 s = GetNode().WorldScale();
+    return BoxAt(GetNode().WorldPosition(), GetNode().WorldScale());
+}
+
+Collider::Box Collider::BoxAt(Vec3 p, Vec2 s) const {
     float cx = p.x + offset.x * s.x;
     float cy = p.y + offset.y * s.y;
     float hw = std::fabs(size.x * s.x) * 0.5f;

@@ -27,6 +27,8 @@ class Collider : public Component {
         float minX, minY, maxX, maxY;
     };
     Box WorldBox() const;
+    // The box for the node at world position `p` with world scale `s`.
+    Box BoxAt(Vec3 p, Vec2 s) const;
     // Identity in the physics world, new at every enable (0 before the first): a collider that leaves and
     // comes back is a new one to the world, so nothing buffered for its old contacts reaches it.
     uint64_t Id() const { return id_; }

@@ -4,6 +4,7 @@
 #include "platform/scene/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -34,6 +35,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     }
     colliders_.pop_back();
     collider.world_ = nullptr;
+    ++removals_;
     uint64_t id = collider.Id();
     std::erase_if(contacts_, [id](const Pair& p) { return p.first == id || p.second == id; });
 }
@@ -45,6 +47,7 @@ void PhysicsWorld::Clear() {
     colliders_.clear();
     index_.clear();
     contacts_.clear();
+    ++removals_;
 }
 
 Collider* PhysicsWorld::Find(uint64_t id) const {
@@ -67,12 +70,39 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::Detect() {
     entries_.clear();
+    // Colliders of one lane or pool share a parent: its world transform is worked out once per step for
+    // the last few parents met, with the very arithmetic of Node::WorldPosition and WorldScale.
+    struct Parent {
+        const Node* node = nullptr;
+        Vec3 position;
+        Vec2 scale;
+    };
+    std::array<Parent, 4> parents{};
+    size_t nextParent = 0;
     for (Collider* c : colliders_) {
         // A collider takes part from the first step after its start, like the physics hooks.
         if (!c->started_) {
             continue;
         }
-        Box b = c->WorldBox();
+        const Node& node = c->GetNode();
+        const Node* parent = node.Parent();
+        Box b;
+        if (parent == nullptr) {
+            b = c->BoxAt(node.localPosition, node.localScale);
+        } else {
+            auto known = std::find_if(parents.begin(), parents.end(),
+                                      [parent](const Parent& p) { return p.node == parent; });
+            if (known == parents.end()) {
+                known = parents.begin() + static_cast<std::ptrdiff_t>(nextParent);
+                nextParent = (nextParent + 1) % parents.size();
+                *known = {parent, parent->WorldPosition(), parent->WorldScale()};
+            }
+            const Vec3 p = known->position;
+            const Vec2 s = known->scale;
+            const Vec3 local = node.localPosition;
+            b = c->BoxAt({p.x + local.x * s.x, p.y + local.y * s.y, p.z + local.z},
+                         {s.x * node.localScale.x, s.y * node.localScale.y});
+        }
         if (std::isnan(b.minX) || std::isnan(b.maxX) || std::isnan(b.minY) || std::isnan(b.maxY)) {
             continue; // a broken transform touches nothing (and would break the sort)
         }
@@ -133,10 +163,15 @@ bool PhysicsWorld::Deliver(Kind kind, uint64_t self, uint64_t other) {
     for (const auto& c : selfCollider->GetNode().Components()) {
         targets_.push_back(c.get());
     }
+    uint64_t removalsSeen = removals_;
     for (size_t i = 0; i < targets_.size(); ++i) {
-        // Both colliders still in the world means both nodes are alive and active.
-        if (Find(self) == nullptr || Find(other) == nullptr) {
-            return false;
+        // Both colliders still in the world means both nodes are alive and active. Only a removal from
+        // the world can change that, so they are looked up again only after one.
+        if (removals_ != removalsSeen) {
+            if (Find(self) == nullptr || Find(other) == nullptr) {
+                return false;
+            }
+            removalsSeen = removals_;
         }
         Component* c = targets_[i];
         if (!c->started_ || !c->IsLive()) {
@@ -154,7 +189,7 @@ bool PhysicsWorld::Deliver(Kind kind, uint64_t self, uint64_t other) {
             break;
         }
     }
-    return Find(self) != nullptr && Find(other) != nullptr;
+    return removals_ == removalsSeen || (Find(self) != nullptr && Find(other) != nullptr);
 }
 
 } // namespace platform

@@ -79,6 +79,7 @@ class PhysicsWorld {
     std::vector<Pair> contacts_;
     uint64_t lastId_ = 0;
     bool dispatching_ = false;
+    uint64_t removals_ = 0; // counts every collider leaving the world
     // Scratch buffers kept between steps so a step allocates nothing once warm.
     std::vector<Entry> entries_;
     std::vector<Pair> found_;

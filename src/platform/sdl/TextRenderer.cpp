@@ -111,30 +111,40 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
     return font;
 }
 
+size_t TextRenderer::KeyHash::operator()(const KeyView& k) const {
+    const Style& s = k.style;
+    size_t h = std::hash<std::string_view>{}(k.text);
+    for (const size_t part : {static_cast<size_t>(s.pixelSize), static_cast<size_t>(s.wrapWidth),
+                              static_cast<size_t>(s.r) << 16 | static_cast<size_t>(s.g) << 8 | s.b,
+                              static_cast<size_t>(s.rich) << 9 | static_cast<size_t>(s.bold) << 8 |
+                                  static_cast<size_t>(s.alignment)}) {
+        h ^= part + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
 const TextRenderer::Block* TextRenderer::Render(const Request& r) {
     if (r.text.empty() || r.pixelSize < 1) {
         return nullptr;
     }
     int pixelSize = std::min(r.pixelSize, kMaxPixelSize);
-    std::string key = r.text;
-    key += '\x1f';
-    key += std::to_string(pixelSize) + (r.rich ? "r" : "p") + (r.bold ? "b" : "n") +
-           std::to_string(Byte(r.color.r)) + "," + std::to_string(Byte(r.color.g)) + "," +
-           std::to_string(Byte(r.color.b)) + "w" + std::to_string(r.wrapWidth) + "a" +
-           std::to_string(static_cast<int>(r.alignment));
-    auto found = blocks_.find(key);
+    const Style style{pixelSize,       r.wrapWidth, Byte(r.color.r), Byte(r.color.g),
+                      Byte(r.color.b), r.rich,      r.bold,          r.alignment};
+    auto found = blocks_.find(KeyView{r.text, style});
     if (found != blocks_.end()) {
         found->second.lastUsed = frame_;
         return found->second.texture != nullptr ? &found->second : nullptr;
     }
-    Block& block = blocks_[key]; // an empty block also remembers a failure
+    // An empty block also remembers a failure.
+    Block& block = blocks_.emplace(Key{std::string(r.text), style}, Block{}).first->second;
     block.lastUsed = frame_;
 
     TTF_Font* regular = Font(false, pixelSize);
     if (regular == nullptr) {
         return nullptr;
     }
-    std::vector<TextRun> runs = r.rich ? RichText::Parse(r.text) : std::vector<TextRun>{{r.text, false, {}}};
+    std::vector<TextRun> runs =
+        r.rich ? RichText::Parse(r.text) : std::vector<TextRun>{{std::string(r.text), false, {}}};
 
     // Pieces: words, single spaces and line breaks, each in one style.
     std::vector<Piece> pieces;

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct SDL_Renderer;
@@ -30,7 +32,7 @@ class TextRenderer {
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     struct Request {
-        std::string text;
+        std::string_view text; // read during Render only
         bool rich = true;
         bool bold = false;
         int pixelSize = 16;
@@ -53,13 +55,44 @@ class TextRenderer {
   private:
     _TTF_Font* Font(bool bold, int pixelSize);
 
+    // What a block is cached by besides its text; compared whole, so every field must change pixels.
+    struct Style {
+        int pixelSize;
+        int wrapWidth;
+        uint8_t r, g, b;
+        bool rich;
+        bool bold;
+        HorizontalAlignment alignment;
+        bool operator==(const Style&) const = default;
+    };
+    struct Key {
+        std::string text;
+        Style style;
+    };
+    // A look-up key that borrows the text, so a frame's look-ups copy nothing.
+    struct KeyView {
+        std::string_view text;
+        Style style;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& k) const;
+        size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.style}); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return a.style == b.style && std::string_view(a.text) == std::string_view(b.text);
+        }
+    };
+
     SDL_Renderer* renderer_;
     Log& log_;
     std::filesystem::path regularPath_;
     std::filesystem::path boldPath_;
     std::map<std::pair<bool, int>, _TTF_Font*> fonts_;
     bool fontFailed_ = false;
-    std::unordered_map<std::string, Block> blocks_;
+    std::unordered_map<Key, Block, KeyHash, KeyEqual> blocks_;
     uint64_t frame_ = 0;
 };
 

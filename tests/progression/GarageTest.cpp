@@ -1,0 +1,235 @@
+#include "menus/DisplayCar.h"
+#include "menus/MainMenu.h"
+#include "progression/ChallengesMenu.h"
+#include "progression/Wallet.h"
+#include "run/PlayerController.h"
+#include "tests/progression/ProgressionScene.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using platform::Node;
+using progressiontest::ProgressionScene;
+
+const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The garage of three vehicles: "Free" (no price), "Cheap" (50) and "Dear" (500), each driving in for a
+// second; the main menu with its play and buy controls, the showcase and the wallet.
+class GarageTest : public ::testing::Test {
+  protected:
+    void Load() {
+        scene.Load([](Node& root) {
+            Node& wallet = root.CreateChild("Wallet");
+            wallet.Add<platform::Text>();
+            wallet.Add<Wallet>();
+            Node& traffic = root.CreateChild("Traffic");
+            Node& menuNode = root.CreateChild("Main Menu");
+            Node& play = menuNode.CreateChild("Play");
+            Node& buy = menuNode.CreateChild("Buy");
+            buy.SetActive(false);
+            buy.CreateChild("Price").Add<platform::Text>();
+            Node& marked = menuNode.CreateChild("Achievements").CreateChild("Mark");
+            marked.Add<platform::Animation>().clips = {"Animations/MarkGrow"};
+            auto& menu = menuNode.Add<MainMenu>();
+            menu.traffic = &traffic;
+            menu.play = &play;
+            menu.buy = &buy;
+            Node& showcase = root.CreateChild("Showcase");
+            showcase.Add<platform::Animation>().clips = {"Animations/DisplayCarIn",
+                                                         "Animations/DisplayCarOut"};
+            showcase.Add<DisplayCar>();
+            showcase.CreateChild("Dim");
+            showcase.CreateChild("Rays");
+            showcase.CreateChild("Title");
+        });
+        DriveIn();
+    }
+    void DriveIn() { scene.Tick(60); } // the drive-in clip lasts a second
+    MainMenu& Menu() { return *At("Main Menu").Get<MainMenu>(); }
+    Node& At(const std::string& path) { return *scene.engine->Root().Find(path); }
+    // The vehicles under "Traffic" (the lanes aside), by name.
+    std::vector<std::string> OnTheRoad() {
+        std::vector<std::string> names;
+        Node& traffic = At("Traffic");
+        for (size_t i = 0; i < traffic.ChildCount(); ++i) {
+            if (!traffic.Child(i)->IsRemoved()) {
+                names.push_back(traffic.Child(i)->name);
+            }
+        }
+        return names;
+    }
+    platform::Color BodyColour(const std::string& vehicle) {
+        return scene.engine->resources.Template("Game/Prefab/Player/" + vehicle)
+            .Find("Vehicle/Body")
+            ->Get<platform::Image>()
+            ->color;
+    }
+    bool Shows(const char* control) { return At(std::string("Main Menu/") + control).ActiveSelf(); }
+
+    ProgressionScene scene{VELMORA_TEST_FIXTURES "/progression/garage"};
+};
+
+TEST_F(GarageTest, AFreeVehicleDrivesALockedOneIsASilhouetteAndSteppingOntoItKeepsTheSelection) {
+    Load();
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
+    EXPECT_TRUE(Shows("Play"));
+    Menu().BeforeCar(); // the first vehicle has none before it
+    DriveIn();
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
+
+    Menu().NextCar();
+    Menu().NextCar(); // during the drive-in: ignored
+    DriveIn();
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Cheap"});
+    EXPECT_TRUE(Shows("Buy"));
+    EXPECT_FALSE(Shows("Play"));
+    EXPECT_EQ(At("Main Menu/Buy/Price").Get<platform::Text>()->text, "50");
+    EXPECT_EQ(BodyColour("1_Cheap"), kBlack);
+    EXPECT_EQ(scene.prefs.GetInt("SelectedVehicle"), 0);
+
+    Menu().NextCar();
+    DriveIn();
+    Menu().NextCar(); // the last vehicle has none after it
+    DriveIn();
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Dear"});
+    EXPECT_EQ(scene.prefs.GetInt("SelectedVehicle"), 0);
+    Load(); // the next start shows the vehicle that was selected
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
+}
+
+TEST_F(GarageTest, BuyingNeedsMoreCoinsThanThePriceAndThenSelectsTheVehicleForGood) {
+    struct Case {
+        int balance;
+        bool bought;
+    };
+    for (const Case& c : {Case{49, false}, Case{50, false}, Case{51, true}}) {
+        SCOPED_TRACE(c.balance);
+        scene.prefs.DeleteAll();
+        scene.prefs.SetInt("Wallet", c.balance);
+        Load();
+        Menu().NextCar();
+        DriveIn();
+        Menu().Buy();
+        scene.Tick();
+        EXPECT_EQ(scene.prefs.GetInt("Wallet"), c.bought ? 1 : c.balance);
+        EXPECT_EQ(scene.prefs.HasKey("PlayerVehicle1Purchased"), c.bought);
+        EXPECT_EQ(scene.prefs.GetInt("SelectedVehicle"), c.bought ? 1 : 0);
+        EXPECT_EQ(Shows("Play"), c.bought);
+        EXPECT_EQ(Shows("Buy"), !c.bought);
+        EXPECT_EQ(BodyColour("1_Cheap"), c.bought ? kWhite : kBlack);
+        // The showcase presents the vehicle bought, in colour and without its shadow.
+        Node* shown = At("Showcase").Child(size_t{2});
+        EXPECT_EQ(shown->name == "Cheap", c.bought);
+        if (c.bought) {
+            EXPECT_FALSE(shown->Child("Square-Shadow")->ActiveSelf());
+            EXPECT_EQ(shown->Find("Vehicle/Body")->Get<platform::Image>()->color, kWhite);
+            DriveIn();
+            EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Cheap"}); // the silhouette drove out
+            Menu().Buy();                                              // bought already: nothing
+            EXPECT_EQ(scene.prefs.GetInt("Wallet"), 1);
+            Load(); // the next run drives it
+            EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Cheap"});
+            EXPECT_EQ(PlayerController::playerController->GetNode().name, "Cheap");
+        }
+    }
+}
+
+TEST_F(GarageTest, BuyPaysThePriceOfTheVehicleOnShowAndNothingForAFreeOne) {
+    scene.prefs.SetInt("Wallet", 100);
+    Load();
+    Menu().Buy(); // the free vehicle
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 100);
+    EXPECT_FALSE(scene.prefs.HasKey("PlayerVehicle0Purchased"));
+    Menu().NextCar();
+    DriveIn();
+    Menu().NextCar();
+    Menu().Buy(); // at once: "Cheap" (50) still drives, "Dear" (500) is on show
+    scene.Tick();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 100);
+    EXPECT_FALSE(scene.prefs.HasKey("PlayerVehicle1Purchased"));
+    EXPECT_FALSE(scene.prefs.HasKey("PlayerVehicle2Purchased"));
+}
+
+TEST_F(GarageTest, AStoredVehicleThatNoLongerExistsFallsBackToTheFirst) {
+    scene.prefs.SetInt("SelectedVehicle", 9);
+    Load();
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
+    EXPECT_TRUE(Shows("Play"));
+    Menu().NextCar();
+    DriveIn();
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Cheap"}); // steps on from the first
+}
+
+TEST_F(GarageTest, AChallengeStartedOnASilhouetteDrivesTheOwnedVehicle) {
+    scene.data->challenges = {{"Coins.svg", "My Money!", "Collect coins.", 10, true, 25}};
+    Load();
+    Node& list = At("Main Menu").CreateChild("Challenges");
+    auto& challenges = list.Add<ChallengesMenu>();
+    Menu().NextCar();
+    DriveIn();
+    Tools::challengeNumber = 0;
+    challenges.StartChallenge();
+    scene.Tick();
+    EXPECT_TRUE(Tools::challengeMode);
+    EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
+    EXPECT_TRUE(Shows("Play"));
+    EXPECT_FALSE(Shows("Buy"));
+    scene.Tick();
+    EXPECT_EQ(PlayerController::playerController->GetNode().name, "Free");
+}
+
+TEST_F(GarageTest, MarksAreRememberedAndTheBackKeyWaitsForOpenPanels) {
+    Load();
+    MainMenu::ActivateMark("Achievements");
+    EXPECT_EQ(scene.prefs.GetInt("AchievementsMark"), 1);
+    EXPECT_TRUE(At("Main Menu/Achievements/Mark").Get<platform::Animation>()->IsPlaying("MarkGrow"));
+    MainMenu::ActivateMark("Gifts"); // no such button here: still remembered for the next menu
+    EXPECT_EQ(scene.prefs.GetInt("GiftsMark"), 1);
+
+    const std::string exit = "<b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).";
+    MainMenu::openMenu = true;
+    scene.engine->input.backKeyDown = true;
+    scene.Tick();
+    EXPECT_EQ(scene.Count(exit), 0);
+    MainMenu::openMenu = false;
+    scene.engine->input.backKeyDown = true;
+    scene.Tick();
+    EXPECT_EQ(scene.Count(exit), 1);
+}
+
+// Stored indexes name vehicles by their place in the folder, so the order must not change between
+// launches: it is the order of the file names.
+TEST(GarageOrder, TheShippedVehiclesComeInFileNameOrderAtEveryLaunch) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_RESOURCES "/Game/Prefab/Player")) {
+        files.push_back(entry.path().stem().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> launches[2];
+    for (auto& names : launches) {
+        platform::Resources resources(VELMORA_RESOURCES);
+        for (Node* vehicle : resources.LoadAll("Game/Prefab/Player")) {
+            names.push_back(vehicle->name);
+        }
+    }
+    ASSERT_EQ(launches[0].size(), files.size());
+    EXPECT_EQ(launches[0], launches[1]);
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_NE(files[i].find(launches[0][i]), std::string::npos) << files[i] << " / " << launches[0][i];
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,155 @@
+// Plays the reward flows' scripts (tests/fixtures/gifts) on the real `velmora` executable and scene: the
+// daily gift across midnight and a change of month, the timed gift with its videos, the social links, the
+// rating and the exit dialog, and the offline cases.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Outcome Play(const std::string& script, const std::vector<std::string>& options) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("velmora-gifts-" + std::to_string(::getpid()) + "-" + script);
+    std::filesystem::create_directories(dir);
+    const std::string outPath = (dir / "out").string();
+    const std::string errPath = (dir / "err").string();
+    std::vector<std::string> args{
+        VELMORA_BINARY_DIR "/velmora", "--headless", "--seed", "1", "--prefs", ":memory:"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--script");
+    args.push_back(VELMORA_TEST_FIXTURES "/gifts/" + script + ".txt");
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return outcome;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    std::filesystem::remove_all(dir);
+    return outcome;
+}
+
+// Each script against the lines its output must hold, in this order, and lines it must not hold at all.
+TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+        std::vector<std::string> never;
+    };
+    const Case cases[] = {
+        {"daily-gift",
+         {"--online", "--time", "2026-11-30 23:50:00"},
+         {"Canvas/Daily Gift/Panel/Day\tactive=1",
+          "text=DAY 1",
+          "Canvas/Daily Gift/Panel/Amount/Text",
+          "text=20",
+          "text=You got: 20",
+          "DailyGiftNumber\tint\t1",
+          "DailyGiftPreviousTime\tstring\t2026-11-30 23:50:0",
+          "Wallet\tint\t20",
+          "Last gift was opened 19:59:",
+          "Canvas/Daily Gift\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",
+          "Last gift was opened 20:00:",
+          "text=DAY 2",
+          "AD orvex result skipped",
+          "Canvas/Daily Gift\tactive=1\tpos=0.000,0.000\tscale=1.000",
+          "AD admob rewarded reward",
+          "text=You got: 60",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",
+          "DailyGiftNumber\tint\t2",
+          "DailyGiftPreviousTime\tstring\t2026-12-01 19:5",
+          "Wallet\tint\t80"},
+         {}},
+        {"timed-gift",
+         {"--online"},
+         {"Canvas/Main Menu/Gifts/Mark\tactive=1\tpos=12.000,12.000\tscale=1.000",
+          "Canvas/Main Menu/Gifts/Mark\tactive=1\tpos=12.000,12.000\tscale=0.000",
+          "Canvas/Gift/Panel/Collect\tactive=1", "text=You got: 50", "Coins added: 50 Total: 70",
+          "Canvas/Gift/Panel/Timer/Time\tactive=1", "text=01:59:5", "Canvas/Gift/Panel/Collect\tactive=0",
+          "AD orvex result skipped", "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "AD admob rewarded reward", "text=You got: 50", "Coins added: 50 Total: 120", "text=01:59:5",
+          "Canvas/Gift\tactive=1\tpos=0.000,0.000\tscale=0.000", "GiftTimer\tfloat\t71", "Wallet\tint\t120"},
+         {}},
+        {"social-rate-exit",
+         {"--online"},
+         {"Canvas/Social/Panel/Links/Facebook/Mark/Badge/Amount\tactive=1", "text=50",
+          "OPEN https://example.com/velmora/facebook", "Coins added: 50 Total: 70",
+          "OPEN https://example.com/velmora/facebook",
+          "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=1.000",
+          "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000",
+          "Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=1.000",
+          "OPEN https://play.google.com/store/apps/details?id=com.velmora.game", "text=You got: 100",
+          "Coins added: 100 Total: 170", "FacebookReward\tint\t1", "RateGame\tint\t1", "Wallet\tint\t170",
+          "Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000"},
+         {"TwitterReward", "Coins added: 50 Total: 120"}},
+        {"offline",
+         {"--offline"},
+         {"Canvas/Daily Gift/Panel/Double\tactive=0", "Coins added: 20 Total: 20",
+          "Canvas/No Internet Connection\tactive=1\tpos=0.000,0.000\tscale=1.000",
+          "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000", "Canvas/Gift/Panel/Collect\tactive=1",
+          "RewardedVideoType\tint\t", "Wallet\tint\t20"},
+         {"AD orvex show", "AD admob rewarded show"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome o = Play(c.script, c.options);
+        EXPECT_EQ(o.status, 0) << o.err;
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const size_t found = o.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n"
+                                                << o.out;
+            at = found + line.size();
+        }
+        for (const std::string& line : c.never) {
+            EXPECT_EQ(o.out.find(line), std::string::npos) << line;
+        }
+        EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,257 @@
+// Kills a game that is paying the one-time rewards (the social links, the rating) and the daily ladder,
+// at random moments, and checks on the store it leaves that no reward was ever paid twice: every coin in
+// the wallet is covered by a recorded flag or rung, and at most the one reward on screen at the kill (its
+// coins not yet collected) is missing.
+
+#include "config/Initialization.h"
+#include "config/Tools.h"
+#include "menus/Mark.h"
+#include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
+#include "menus/StartMenu.h"
+#include "progression/DailyGift.h"
+#include "progression/ExitMenu.h"
+#include "progression/Rewards.h"
+#include "progression/Social.h"
+#include "progression/Wallet.h"
+#include "tests/platform/services/TempFolder.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/services/MemoryLog.h"
+#include "platform/services/SimulatedClock.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <poll.h>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSocial = 1;
+constexpr int kRate = 10;
+const std::vector<int> kLadder{100, 200, 400, 800, 1600, 3200};
+
+std::shared_ptr<Data> Config() {
+    auto data = std::make_shared<Data>();
+    data->general.dailyGiftActive = true;
+    data->dailyGifts = {0, false, false, kLadder}; // a gift at every start, no loop
+    Settings& s = data->settings;
+    s.getSocialReward = true;
+    s.socialRewardAmount = kSocial;
+    s.rateActive = true;
+    s.minStars = 1;
+    s.getRateReward = true;
+    s.rateRewardAmount = kRate;
+    return data;
+}
+
+// The coins the store's flags and rung account for.
+int Recorded(platform::PreferenceStore& store) {
+    int sum = 0;
+    for (const char* key : {"FacebookReward", "TwitterReward", "InstagramReward"}) {
+        sum += store.GetInt(key) == 1 ? kSocial : 0;
+    }
+    sum += store.GetInt("RateGame") == 1 ? kRate : 0;
+    const int rungs = std::min<int>(store.GetInt("DailyGiftNumber"), static_cast<int>(kLadder.size()));
+    for (int i = 0; i < rungs; ++i) {
+        sum += kLadder[static_cast<size_t>(i)];
+    }
+    return sum;
+}
+
+bool AllPaid(platform::PreferenceStore& store) {
+    return Recorded(store) == 3 * kSocial + kRate + [] {
+        int sum = 0;
+        for (int v : kLadder) {
+            sum += v;
+        }
+        return sum;
+    }();
+}
+
+// The child: launch after launch, collects whatever is on offer, as a quick player would. Each step (an
+// offer and its collection) waits for a byte on `goFd` and is reported on `reportFd` when done, so the
+// parent can let a number of steps through and kill the game somewhere inside the next. Never returns.
+[[noreturn]] void PlayForever(const std::filesystem::path& path, int goFd, int reportFd) {
+    platform::MemoryLog log;
+    platform::SqlitePreferenceStore store(path, log);
+    Initialization::data = Config();
+    platform::Engine engine(platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+    platform::SimulatedClock clock(platform::DateTime(2026, 12, 24, 10, 0, 0), [&] { return engine.Time(); });
+    engine.services.prefs = &store;
+    engine.services.clock = &clock;
+    auto report = [&] {
+        const char step = 1;
+        if (write(reportFd, &step, 1) != 1) {
+            _exit(4);
+        }
+    };
+    auto awaitGo = [&] {
+        char go = 0;
+        if (read(goFd, &go, 1) != 1) {
+            _exit(5);
+        }
+    };
+    auto panel = [](platform::Node& parent, const std::string& name) -> MenuState& {
+        platform::Node& n = parent.CreateChild(name);
+        n.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
+        return n.Add<MenuState>();
+    };
+    for (;;) {
+        auto root = std::make_unique<platform::Node>("");
+        root->CreateChild("Tools").Add<Tools>();
+        platform::Node& wallet = root->CreateChild("Wallet");
+        wallet.Add<platform::Text>();
+        wallet.Add<Wallet>();
+        platform::Node& canvas = root->CreateChild("Canvas");
+        canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart"};
+        canvas.Add<ScreenChanger>();
+        platform::Node& popup = root->CreateChild("Reward");
+        popup.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
+        popup.Add<MenuState>();
+        popup.Add<Rewards>();
+        popup.CreateChild("Window").CreateChild("Background").CreateChild("Reward").Add<platform::Text>();
+        auto& daily = root->CreateChild("Start").Add<DailyGift>();
+        daily.dailyGiftMenu = &panel(*root, "Daily");
+        auto& social = root->CreateChild("Social").Add<Social>();
+        auto& exit = root->CreateChild("Exit").Add<ExitMenu>();
+        exit.rateMenu = &panel(*root, "Rate");
+        exit.exitMenu = &panel(*root, "Quit");
+        engine.StartScene(std::move(root), "Velmora");
+        engine.Tick(0.02f);
+        auto step = [&](const std::function<void()>& offer) {
+            awaitGo();
+            offer();
+            popup.Get<Rewards>()->GetReward();
+            report();
+        };
+        step([&] {
+            daily.CheckDailyGift();
+            daily.Reward();
+        });
+        step([&] { social.OpenFacebook(); });
+        step([&] { social.OpenTwitter(); });
+        step([&] { social.OpenInstagram(); });
+        step([&] {
+            exit.OpenMenu();
+            exit.RateGame();
+        });
+        engine.Tick(0.02f);
+    }
+}
+
+// Waits up to `timeout` for the child's report of one step.
+bool AwaitReport(int fd, std::chrono::milliseconds timeout) {
+    pollfd entry{fd, POLLIN, 0};
+    char step = 0;
+    return poll(&entry, 1, static_cast<int>(timeout.count())) > 0 && read(fd, &step, 1) == 1;
+}
+
+TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
+    platform::testing::TempFolder folder;
+    const auto path = folder / "prefs.sqlite";
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    // A player pays 10 rewards in all; the kill comes after a random number of them and a random while.
+    std::uniform_int_distribution<long> killAfterReports(1, 10);
+    std::uniform_int_distribution<int> killDelayUs(0, 60);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    constexpr int rounds = 60;
+    int recordedBefore = 0;
+    int walletBefore = 0;
+    int lost = 0;
+    int players = 1;
+    std::vector<double> stepTimes;
+    for (int round = 0; round < rounds; ++round) {
+        int goFds[2];
+        int reportFds[2];
+        ASSERT_EQ(pipe(goFds), 0);
+        ASSERT_EQ(pipe(reportFds), 0);
+        // No store is open in this process while it forks.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(goFds[1]);
+            close(reportFds[0]);
+            PlayForever(path, goFds[0], reportFds[1]);
+        }
+        close(goFds[0]);
+        close(reportFds[1]);
+        // Let some steps through whole, then kill the game at a random moment of the next one.
+        const long whole = killAfterReports(random) - 1;
+        const char go = 1;
+        for (long i = 0; i < whole; ++i) {
+            const auto started = Clock::now();
+            ASSERT_EQ(write(goFds[1], &go, 1), 1);
+            ASSERT_TRUE(AwaitReport(reportFds[0], std::chrono::seconds(20)))
+                << "step " << i << " never ended";
+            stepTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
+        }
+        ASSERT_EQ(write(goFds[1], &go, 1), 1);
+        const auto killAt = Clock::now() + std::chrono::microseconds(killDelayUs(random));
+        while (Clock::now() < killAt) {
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the game ended by itself: " << status;
+        close(goFds[1]);
+        close(reportFds[0]);
+
+        platform::MemoryLog log;
+        int recorded = 0;
+        int wallet = 0;
+        bool done = false;
+        {
+            platform::SqlitePreferenceStore store(path, log);
+            recorded = Recorded(store);
+            wallet = store.GetInt("Wallet");
+            done = AllPaid(store);
+        }
+        const int paid = wallet - walletBefore;
+        const int owed = recorded - recordedBefore;
+        // Never more coins than the flags and rungs record; short of them by at most the one reward that
+        // was announced and not yet collected when the game died.
+        ASSERT_LE(paid, owed) << "round " << round << ": a reward was paid twice";
+        const int missing = owed - paid;
+        const bool oneReward = missing == 0 || missing == kSocial || missing == kRate ||
+                               std::find(kLadder.begin(), kLadder.end(), missing) != kLadder.end();
+        ASSERT_TRUE(oneReward) << "round " << round << ": " << missing << " coins missing";
+        lost += missing != 0 ? 1 : 0;
+        recordedBefore = recorded;
+        walletBefore = wallet;
+        if (done) {
+            // Everything is paid: the next rounds play a new player.
+            std::filesystem::remove(path);
+            std::filesystem::remove(path.string() + "-wal");
+            std::filesystem::remove(path.string() + "-shm");
+            recordedBefore = 0;
+            walletBefore = 0;
+            ++players;
+        }
+    }
+    std::sort(stepTimes.begin(), stepTimes.end());
+    std::cout << "reward kill test: " << rounds << " kills over " << players << " players, none paid twice, "
+              << lost << " kills fell between an announcement and its collection; median step "
+              << (stepTimes.empty() ? 0.0 : stepTimes[stepTimes.size() / 2]) << " us\n";
+}
+
+} // namespace
+} // namespace velmora
