@@ -233,6 +233,7 @@ TEST_F(LeaderboardsMenuTest, RegistrationGivesUpAfterBoundedTriesOrOnAReplyItCan
         EXPECT_EQ(board.Writes(), 0);
         EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         EXPECT_LE(board.requests.size(), 1u + LeaderboardsMenu::kRegisterTries);
+        EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Registration put off until the next start"));
     }
 }
 
