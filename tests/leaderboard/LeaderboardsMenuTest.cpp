@@ -336,6 +336,26 @@ TEST_F(LeaderboardsMenuTest, AFailedOrMalformedReplyEndsTheLoadAndLeavesTheScree
     }
 }
 
+TEST_F(LeaderboardsMenuTest, AServiceThatNeverAnswersLeavesTheGameRunningAndTheScreenLoading) {
+    Fill(3);
+    prefs.SetInt("PlayerID", 1);
+    board.hold = [](const std::string&) { return true; };
+    Load();
+    menu->LoadData();
+    for (int tick = 0; tick < 500; ++tick) {
+        engine.Tick(0.02f);
+    }
+    EXPECT_EQ(board.requests.size(), 1u);
+    EXPECT_EQ(Rows().ChildCount(), 1u);
+    EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
+    // Leaving the scene ends the sequence where it waits; a late reply then finds nothing to fill.
+    engine.StartScene(std::make_unique<Node>(""), "Other");
+    board.hold = nullptr;
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    EXPECT_EQ(board.requests.size(), 1u);
+}
+
 TEST_F(LeaderboardsMenuTest, AMissingOrUnreadablePlayerRowLeavesTheLoadingIndicator) {
     Fill(3);
     for (const int key : {9, 2}) {
