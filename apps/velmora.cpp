@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(platform::CommandLine::Usage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("velmora %s\n", platform::CommandLine::Version().c_str());
+        return 0;
+    }
     try {
         return options.headless ? platform::RunHeadless(options) : platform::RunDesktop(options);
     } catch (const platform::DataError& e) {

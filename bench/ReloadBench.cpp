@@ -2,7 +2,8 @@
 // continue (into the same run, its score kept), 200 of each with a second of play between them. A
 // reload costs the tick whose end loads the scene plus the next one, which runs the new scene's queued
 // starts; both are timed together, beside the median of the ordinary ticks in between. Counters are
-// milliseconds (median, 90th percentile and maximum over the 200). Run a release build:
+// milliseconds (median, 90th percentile and maximum over the 200; wall clock, and as the thread's processor
+// time). Run a release build:
 //   build/release/bench/ReloadBench
 #include "menus/StartMenu.h"
 #include "run/Game.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -53,10 +55,21 @@ struct GameProcess {
         engine->services.audio = &audio;
         engine->LoadSceneNow("Velmora");
     }
+    // The thread's processor time spent in ticks so far: on a shared machine a wall-clock maximum mostly
+    // measures the time slices other processes took (multiples of the kernel's 4 ms tick).
+    double cpuMs = 0.0;
+    static double ThreadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+    }
     double TickMs() {
+        const double cpuStart = ThreadCpuMs();
         const auto start = Clock::now();
         engine->Tick(kFrame);
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        cpuMs += ThreadCpuMs() - cpuStart;
+        return wall;
     }
 };
 
@@ -67,6 +80,7 @@ double Percentile(std::vector<double> values, double at) {
 
 void Reloads(benchmark::State& state, bool continued) {
     std::vector<double> reloads;
+    std::vector<double> reloadsCpu;
     std::vector<double> ticks;
     for (auto _ : state) {
         GameProcess game;
@@ -74,6 +88,7 @@ void Reloads(benchmark::State& state, bool continued) {
             game.TickMs();
         }
         reloads.clear();
+        reloadsCpu.clear();
         ticks.clear();
         for (int reload = 0; reload < kReloads; ++reload) {
             // What the run's restart and continue set before their reload.
@@ -81,7 +96,9 @@ void Reloads(benchmark::State& state, bool continued) {
             velmora::StartMenu::restarted = true;
             velmora::Game::continueGame = continued;
             game.engine->LoadScene("Velmora");
+            const double cpuBefore = game.cpuMs;
             reloads.push_back(game.TickMs() + game.TickMs());
+            reloadsCpu.push_back(game.cpuMs - cpuBefore);
             for (int i = 0; i < 60; ++i) {
                 ticks.push_back(game.TickMs());
             }
@@ -90,6 +107,8 @@ void Reloads(benchmark::State& state, bool continued) {
     state.counters["reload_median_ms"] = Percentile(reloads, 0.5);
     state.counters["reload_p90_ms"] = Percentile(reloads, 0.9);
     state.counters["reload_max_ms"] = Percentile(reloads, 1.0);
+    state.counters["reload_cpu_median_ms"] = Percentile(reloadsCpu, 0.5);
+    state.counters["reload_cpu_max_ms"] = Percentile(reloadsCpu, 1.0);
     state.counters["tick_median_ms"] = Percentile(ticks, 0.5);
     // Against one frame at 60 frames a second: below 1 the reload fits in a frame.
     state.counters["reload_median_over_frame"] = Percentile(reloads, 0.5) / (1000.0 * kFrame);

@@ -42,7 +42,10 @@ struct Launch {
         options.time = "2026-06-01 12:00:00";
         std::string error;
         services.Create(options, log, true, error);
-        services.prefs->SetString("Username", "Ada"); // a returning player goes to the main menu
+        // A returning player who has had today's gift goes straight to the main menu.
+        services.prefs->SetString("Username", "Ada");
+        services.prefs->SetInt("DailyGiftNumber", 1);
+        services.prefs->SetString("DailyGiftPreviousTime", "2026-06-01 11:00:00");
         engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
         services.Apply(engine->services);
     }
@@ -77,6 +80,9 @@ void BM_ColdStartToMainMenu(benchmark::State& state) {
     state.counters["median_ms"] = Median(times);
     state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
     state.counters["ticks"] = ticks;
+    if (ticks >= 600) {
+        state.SkipWithError("the main menu never came into view");
+    }
 }
 BENCHMARK(BM_ColdStartToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -19,12 +19,22 @@ const platform::Registration<LeaderboardScroll> registration{
     "LeaderboardScroll", [](auto& t) {
         t.Field("content", &LeaderboardScroll::content);
         t.Field("pageRows", &LeaderboardScroll::pageRows);
+        t.Field("up", &LeaderboardScroll::up);
+        t.Field("down", &LeaderboardScroll::down);
         t.Op("PageUp", &LeaderboardScroll::PageUp);
         t.Op("PageDown", &LeaderboardScroll::PageDown);
     }};
 
 constexpr float kRow = LeaderboardsMenu::kRowHeight;
 constexpr float kEaseRate = 14.0f; // how fast the rows settle, per second
+
+constexpr float kFadedControl = 0.35f; // still pressable: a page control at its end does nothing
+
+void FadeControl(platform::Node* control, bool useful) {
+    if (auto* fade = control != nullptr ? control->Get<platform::OpacityGroup>() : nullptr) {
+        fade->alpha = useful ? 1.0f : kFadedControl;
+    }
+}
 
 bool Visible(const platform::Node& row) {
     return row.ActiveSelf() && !row.IsRemoved();
@@ -93,6 +103,9 @@ void LeaderboardScroll::OnFrame(float dt) {
             offset = target;
         }
     }
+
+    FadeControl(up, target > 0.0f);
+    FadeControl(down, target < maxOffset);
 
     // The container's top edge sits at the list's top, moved up by the offset.
     const float top = rows->LocalBox().top * scale;

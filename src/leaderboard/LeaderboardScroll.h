@@ -18,6 +18,9 @@ class LeaderboardScroll : public platform::Component {
   public:
     platform::Node* content = nullptr;
     int pageRows = 5; // rows a page control moves
+    // The page controls; each is faded while there is nothing more to see its way (an OpacityGroup).
+    platform::Node* up = nullptr;
+    platform::Node* down = nullptr;
 
     void PageUp();
     void PageDown();

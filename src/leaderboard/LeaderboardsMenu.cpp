@@ -37,6 +37,9 @@ const platform::Registration<LeaderboardsMenu> registration{
 
 using Entry = LeaderboardsMenu::LeadHighscore;
 
+// "PlayerID" stays -1, so the next LoadData tries again.
+constexpr const char* kPutOff = "<b>(Leaderboards)</b> Registration put off until the next start";
+
 // A request that cannot be sent (no HTTP service) is a finished, failed one.
 platform::HttpRequest Get(const std::string& url) {
     platform::Engine* engine = platform::Engine::Current();
@@ -157,7 +160,7 @@ void LeaderboardsMenu::UpdateLeaderboards() {
 }
 
 platform::Routine LeaderboardsMenu::Add() {
-    const Leaderboards& config = Initialization::Config().leaderboards;
+    const Leaderboards config = Initialization::Config().leaderboards; // a copy, held across the waits
     const std::string username = SavedData::GetString(SavedData::kUsername);
     const platform::HttpResult whole = co_await Get(webURL + config.publicCode + "/pipe/");
     // A failed read says nothing about which keys are taken: register at a later launch.
@@ -171,6 +174,7 @@ platform::Routine LeaderboardsMenu::Add() {
         // The list may have gaps or another player may have registered since: take only a free key.
         const KeyState before = StateOf(co_await Get(OneEntryUrl(key)));
         if (before == KeyState::Unknown) {
+            Tools::DisplayLog(kPutOff);
             co_return;
         }
         if (before == KeyState::Taken) {
@@ -184,7 +188,8 @@ platform::Routine LeaderboardsMenu::Add() {
         const std::optional<Entry> entry =
             Failed(check) ? std::nullopt : LeaderboardReply::ParseFirst(check.text);
         if (!entry) {
-            co_return; // the write did not arrive; "PlayerID" stays -1
+            Tools::DisplayLog(kPutOff); // the write did not arrive
+            co_return;
         }
         if (!LeaderboardReply::SameName(entry->username, username)) {
             continue;
@@ -194,10 +199,11 @@ platform::Routine LeaderboardsMenu::Add() {
         co_await Load();
         co_return;
     }
+    Tools::DisplayLog(kPutOff);
 }
 
 platform::Routine LeaderboardsMenu::Load() {
-    const Leaderboards& config = Initialization::Config().leaderboards;
+    const Leaderboards config = Initialization::Config().leaderboards; // a copy, held across the waits
     const platform::HttpResult top =
         co_await Get(webURL + config.publicCode + "/pipe/" + std::to_string(config.scoreAmount));
     if (Failed(top)) {

@@ -8,6 +8,7 @@
 #include "menus/MainMenu.h"
 #include "menus/NotSupported.h"
 #include "menus/StartMenu.h"
+#include "progression/Rewards.h"
 #include "progression/Wallet.h"
 #include "run/Game.h"
 #include "run/Score.h"
@@ -93,6 +94,8 @@ void SettingsMenu::ResetGame() {
     Tools::completed = false;
     Score::newHighscore = false;
     Wallet::coins = 0;
+    Rewards::reward = 0; // a reward still waiting would otherwise be paid into the new wallet
+    Rewards::coinReward = false;
     MainMenu::openMenu = false;
     MainMenu::startCoins = 0;
     isVibration = false;

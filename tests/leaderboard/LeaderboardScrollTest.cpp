@@ -39,6 +39,11 @@ class LeaderboardScrollTest : public ::testing::Test {
         }
         scroll = &list.Add<LeaderboardScroll>();
         scroll->content = &rows;
+        for (const char* name : {"Up", "Down"}) {
+            root->CreateChild(name).Add<platform::OpacityGroup>();
+        }
+        scroll->up = root->Child("Up");
+        scroll->down = root->Child("Down");
         engine.StartScene(std::move(root), "Test");
         Ticks(2);
     }
@@ -57,6 +62,9 @@ class LeaderboardScrollTest : public ::testing::Test {
     }
     Node& Row(int i) { return *engine.Root().Find("List/Rows/Row " + std::to_string(i)); }
     float Alpha(int i) { return Row(i).Get<platform::OpacityGroup>()->alpha; }
+    float Control(const char* name) {
+        return engine.Root().Child(name)->Get<platform::OpacityGroup>()->alpha;
+    }
     float ListTop() const { return 20.0f + 2.5f * kRow; }
 
     platform::MemoryLog log;
@@ -82,6 +90,8 @@ TEST_F(LeaderboardScrollTest, PagesMoveByWholeRowsAndStopAtTheEnds) {
     }
     EXPECT_EQ(Alpha(6), 0.0f);
     EXPECT_EQ(Alpha(7), 1.0f);
+    EXPECT_EQ(Control("Up"), 1.0f);
+    EXPECT_LT(Control("Down"), 1.0f); // at the end: faded
     EXPECT_EQ(Alpha(11), 1.0f);
     scroll->PageUp();
     scroll->PageUp();
@@ -105,6 +115,9 @@ TEST_F(LeaderboardScrollTest, AFingerDragsTheRowsAndTheyComeToRestOnARow) {
 
 TEST_F(LeaderboardScrollTest, ShortListsAndTouchesOutsideTheListDoNotScroll) {
     Load(3);
+    EXPECT_LT(Control("Up"), 1.0f);
+    EXPECT_LT(Control("Down"), 1.0f);
+    EXPECT_GT(Control("Down"), 0.0f); // still there to press
     Touch(platform::TouchPhase::Began, 0, 0);
     Touch(platform::TouchPhase::Moved, 0, 60);
     EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);

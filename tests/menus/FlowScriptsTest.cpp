@@ -96,6 +96,13 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
          {"Player Username was set: Ada", "Canvas/Tutorial/Hint/Lanes\tactive=1",
           "Canvas/Tutorial/Hint/Jump\tactive=1", "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",
           "Canvas/Start Menu\tactive=1\tpos=0.000,0.000\tscale=0.000"}},
+        {"whole-game",
+         {"Player Username was set: Ada", "Coins added: 20", "Canvas/Game\tactive=1",
+          "INFO <b>(Game)</b> Continue offered.",
+          "Canvas/Game/Continue\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000", "Continue declined.",
+          "Canvas/End\tactive=1", "Canvas/Game\tactive=1", "Canvas/Main Menu\tactive=0",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "Canvas/Game\tactive=0",
+          "Canvas/Exit/Rate\tactive=1", "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

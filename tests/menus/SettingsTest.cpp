@@ -6,6 +6,7 @@
 
 #include "audio/GameMusic.h"
 #include "audio/GameSounds.h"
+#include "progression/Rewards.h"
 #include "progression/Wallet.h"
 #include "run/Highscore.h"
 
@@ -131,6 +132,8 @@ TEST_F(SettingsTest, TheResetDeletesEverythingAndReloadsAsAFirstLaunch) {
     s.Run(1.0f);
     EXPECT_EQ(Wallet::GetCoins(), 500);
     StartMenu::restarted = true; // even a pending restart must not lead into a run
+    Rewards::reward = 50;        // nor a reward waiting to be collected be paid after it
+    Rewards::coinReward = true;
 
     s.At("Canvas/Settings").Get<MenuState>()->OpenMenu();
     s.Run(0.3f);

@@ -1,7 +1,9 @@
 #include "platform/engine/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <system_error>
 
 namespace platform {
 
@@ -17,7 +19,7 @@ bool ReadUnsigned(std::string_view text, uint64_t& out) {
 
 bool IsFlag(std::string_view name) {
     return name == "--headless" || name == "--online" || name == "--offline" || name == "--trace-audio" ||
-           name == "--help";
+           name == "--help" || name == "--version";
 }
 
 bool TakesValue(std::string_view name) {
@@ -52,6 +54,8 @@ bool Apply(std::string_view name, const std::string& value, LaunchOptions& out, 
         out.traceAudio = true;
     } else if (name == "--help") {
         out.help = true;
+    } else if (name == "--version") {
+        out.version = true;
     } else if (name == "--seed") {
         uint64_t seed = 0;
         if (!ReadUnsigned(value, seed)) {
@@ -172,10 +176,61 @@ Options:
   --time "YYYY-MM-DD HH:MM:SS"
                          local date and time the clock starts at (default: now)
   --trace-audio          print SOUND and MUSIC lines in headless output
+  --version              print the version
   --help, -h             print this text
+
+Controls (the left mouse button is the finger):
+  swipe up or down, Up, Down     change lanes
+  swipe right, Right             jump
+  Escape                         back (the phone's back key): close a panel, pause
+  F11, Alt+Enter                 full screen on or off
+  F12                            save a screenshot
+
+Files (in $XDG_DATA_HOME/velmora, by default ~/.local/share/velmora):
+  prefs.sqlite           the saved progress and settings (--prefs for another file)
+  velmora.log            this launch's log; each launch moves the older ones up, to velmora.1.log
+                         (the last launch) up to velmora.4.log, and drops the oldest
+  Velmora-*.png          screenshots taken with F12 (--screenshots for another folder)
+
+Reporting a bug: give the version (velmora --version), the seed (the log's first lines name it),
+the log file, and if you can a script that replays it: velmora --headless --seed N --script FILE
+(see README.md, "Scripted play").
 
 Exit status: 0 normal end, 1 a script command failed, 2 bad arguments or data.
 )";
+}
+
+std::string CommandLine::Version() {
+    return VELMORA_VERSION;
+}
+
+std::vector<std::string> CommandLine::SceneNames(const std::filesystem::path& resources) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(resources / "Scenes", ec)) {
+        if (entry.path().extension() == ".json" && entry.is_regular_file(ec)) {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool CommandLine::CheckScene(const LaunchOptions& options, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.resources, ec)) {
+        return true; // the backends say so
+    }
+    if (std::filesystem::exists(options.resources / "Scenes" / (options.scene + ".json"), ec)) {
+        return true; // a scene, or for the loader to report what is wrong with it
+    }
+    const std::vector<std::string> names = SceneNames(options.resources);
+    error = "no scene " + Quoted(options.scene) + " in " + (options.resources / "Scenes").string() +
+            "; the scenes:";
+    for (const std::string& name : names) {
+        error += " " + name;
+    }
+    return false;
 }
 
 std::filesystem::path CommandLine::ExecutableFolder(const char* argv0) {

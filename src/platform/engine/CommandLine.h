@@ -21,6 +21,13 @@ class CommandLine {
 
     // The --help text.
     static std::string Usage();
+    // The game's version ("0.1").
+    static std::string Version();
+    // The scenes in the resources folder, sorted ("Drive", "Velmora", ...).
+    static std::vector<std::string> SceneNames(const std::filesystem::path& resources);
+    // False, with "no scene ... ; the scenes: ..." in `error`, when the resources folder has no file for
+    // the scene asked for.
+    static bool CheckScene(const LaunchOptions& options, std::string& error);
 
     // The folder of the running executable (/proc/self/exe; the folder of `argv0` when that fails).
     static std::filesystem::path ExecutableFolder(const char* argv0);

@@ -7,7 +7,6 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace platform {
 
@@ -23,12 +22,21 @@ void CollectComponents(const Node& node, std::vector<Component*>& out) {
     }
 }
 
-std::vector<Component*> ComponentsOf(const Node& node) {
-    std::vector<Component*> out;
-    for (const auto& c : node.Components()) {
-        out.push_back(c.get());
+// Calls `fn` on the components the node has now: components are only ever appended, so the first
+// `count` are a snapshot that a hook adding components cannot disturb.
+template <class Fn> void ForComponentsOf(const Node& node, Fn fn) {
+    const size_t count = node.Components().size();
+    for (size_t i = 0; i < count; ++i) {
+        fn(node.Components()[i].get());
     }
-    return out;
+}
+
+const Node& TopOf(const Node& node) {
+    const Node* top = &node;
+    while (top->Parent() != nullptr) {
+        top = top->Parent();
+    }
+    return *top;
 }
 } // namespace
 
@@ -105,18 +113,11 @@ void Engine::DestroyScene() {
         }
     }
     // The overlay outlives the scene: drop only what belongs to the scene.
-    std::unordered_set<const Component*> dying(all.begin(), all.end());
     for (Component* c : all) {
         scheduler.Forget(*c);
     }
-    std::erase_if(startQueue_, [&](Component* c) { return dying.contains(c); });
-    std::erase_if(removals_, [&](Node* n) {
-        const Node* top = n;
-        while (top->Parent() != nullptr) {
-            top = top->Parent();
-        }
-        return top == root_.get();
-    });
+    std::erase_if(startQueue_, [&](Component* c) { return &TopOf(c->GetNode()) == root_.get(); });
+    std::erase_if(removals_, [&](Node* n) { return &TopOf(*n) == root_.get(); });
     snapshot_.reset();
     snapshotDirty_ = true;
     walksDirty_ = true;
@@ -176,29 +177,29 @@ void Engine::ActivationChanged(Node& node) {
 void Engine::ActivateNodes(const std::vector<Node*>& nodes) {
     // Every creation hook of the batch runs before any enable hook.
     for (Node* n : nodes) {
-        for (Component* c : ComponentsOf(*n)) {
+        ForComponentsOf(*n, [n](Component* c) {
             if (!c->created_ && n->ActiveInHierarchy()) {
                 c->created_ = true;
                 c->OnCreate();
             }
-        }
+        });
     }
     for (Node* n : nodes) {
-        for (Component* c : ComponentsOf(*n)) {
+        ForComponentsOf(*n, [this, n](Component* c) {
             if (c->enabled_ && c->created_ && n->ActiveInHierarchy()) {
                 EnableComponent(*c);
             }
-        }
+        });
     }
 }
 
 void Engine::DeactivateNodes(const std::vector<Node*>& nodes) {
     for (Node* n : nodes) {
-        for (Component* c : ComponentsOf(*n)) {
+        ForComponentsOf(*n, [this](Component* c) {
             if (c->enabled_ && c->created_) {
                 DisableComponent(*c);
             }
-        }
+        });
     }
 }
 

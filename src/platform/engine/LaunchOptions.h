@@ -22,6 +22,7 @@ struct LaunchOptions {
     std::string time;                  // --time "YYYY-MM-DD HH:MM:SS"; empty: the real local time
     bool traceAudio = false;           // --trace-audio: print SOUND and MUSIC lines in headless output
     bool help = false;                 // --help
+    bool version = false;              // --version
 };
 
 } // namespace platform

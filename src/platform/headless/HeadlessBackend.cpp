@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include "platform/audio/TraceAudioDevice.h"
+#include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceSet.h"
 #include "platform/headless/ScriptHooks.h"
@@ -81,6 +82,10 @@ int RunHeadless(const LaunchOptions& options) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options.resources, ec)) {
         Fail("velmora: no resources folder at " + options.resources.string());
+        return 2;
+    }
+    if (std::string error; !CommandLine::CheckScene(options, error)) {
+        Fail("velmora: " + error);
         return 2;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/DesktopBackend.h"
 
+#include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceSet.h"
 #include "platform/scene/TypeRegistry.h"
@@ -18,6 +19,10 @@ int RunDesktop(const LaunchOptions& options) {
         std::fprintf(stderr, "velmora: no resources folder at %s\n", options.resources.string().c_str());
         return 2;
     }
+    if (std::string error; !CommandLine::CheckScene(options, error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 2;
+    }
     FileLog log(DataFolder());
     ServiceSet services;
     std::string error;
@@ -28,6 +33,8 @@ int RunDesktop(const LaunchOptions& options) {
     try {
         std::random_device device;
         uint64_t seed = options.seed.value_or((static_cast<uint64_t>(device()) << 32) ^ device());
+        // What a bug report needs to replay the session.
+        log.Info("Velmora " + CommandLine::Version() + ", seed " + std::to_string(seed));
         Engine engine(Engine::Options{options.resources, seed, 0.02f, 5}, log);
         services.Apply(engine.services);
         SdlApp::Options window;

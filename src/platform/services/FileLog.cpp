@@ -1,7 +1,12 @@
 #include "platform/services/FileLog.h"
 
+#include "platform/ui/RichText.h"
+
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -44,10 +49,10 @@ std::string WallClockText() {
 } // namespace
 
 FileLog::FileLog(const std::filesystem::path& folder, int keepFiles)
-    : FileLog(folder, keepFiles, std::cerr) {}
+    : FileLog(folder, keepFiles, std::cerr, StderrShowsBold()) {}
 
-FileLog::FileLog(const std::filesystem::path& folder, int keepFiles, std::ostream& console)
-    : console(console), filePath(NumberedLog(folder, 0)) {
+FileLog::FileLog(const std::filesystem::path& folder, int keepFiles, std::ostream& console, bool bold)
+    : console(console), bold(bold), filePath(NumberedLog(folder, 0)) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     Rotate(folder, keepFiles < 1 ? 1 : keepFiles);
@@ -56,6 +61,23 @@ FileLog::FileLog(const std::filesystem::path& folder, int keepFiles, std::ostrea
         // The game runs on without a log file; stderr still gets every line.
         Write("ERROR", "Could not open the log file " + filePath.string());
     }
+}
+
+bool FileLog::StderrShowsBold() {
+    const char* term = std::getenv("TERM");
+    return ::isatty(STDERR_FILENO) == 1 && term != nullptr && *term != '\0' &&
+           std::string_view(term) != "dumb" && std::getenv("NO_COLOR") == nullptr;
+}
+
+std::string FileLog::ForConsole(std::string_view message, bool bold) {
+    if (!bold) {
+        return RichText::Strip(message);
+    }
+    std::string out;
+    for (const TextRun& run : RichText::Parse(message)) {
+        out += run.bold ? "\x1b[1m" + run.text + "\x1b[22m" : run.text;
+    }
+    return out;
 }
 
 void FileLog::Info(std::string_view message) {
@@ -67,16 +89,14 @@ void FileLog::Error(std::string_view message) {
 }
 
 void FileLog::Write(std::string_view level, std::string_view message) {
-    std::string line = WallClockText();
-    line += ' ';
-    line += level;
-    line += ' ';
-    line += message;
-    line += '\n';
-    console << line << std::flush;
+    std::string head = WallClockText();
+    head += ' ';
+    head += level;
+    head += ' ';
+    console << head + ForConsole(message, bold) + '\n' << std::flush;
     if (file) {
         // Flushed per line so the file is complete up to the last line when the game is killed.
-        file << line << std::flush;
+        file << head + RichText::Strip(message) + '\n' << std::flush;
     }
 }
 

@@ -178,7 +178,8 @@ TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
         {{"--headless", "--resources", kResources, "--scene", "Broken"},
          kResources + "/Scenes/Broken.json: /nodes/0/components/0/interval: expected a number\n"},
         {{"--headless", "--resources", kResources, "--scene", "Nothing"},
-         kResources + "/Scenes/Nothing.json: /: cannot open the file\n"},
+         "velmora: no scene \"Nothing\" in " + kResources +
+             "/Scenes; the scenes: Broken Endless Play Quits\n"},
         {{"--headless", "--resources", kResources + "/none"},
          "velmora: no resources folder at " + kResources + "/none\n"},
         {{"--headless", "--resources", kResources, "--scene", "Play", "--script",
@@ -197,6 +198,14 @@ TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
     Outcome help = Velmora({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: velmora [OPTIONS]"));
+    // What a newcomer looks for first: the controls, where files go, how to report a bug.
+    for (const char* topic : {"Controls", "change lanes", "jump", "F11", "F12", "Escape", "prefs.sqlite",
+                              "velmora.1.log", "Velmora-*.png", "Reporting a bug", "--version", "--seed N"}) {
+        EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+    }
+    Outcome version = Velmora({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("velmora ")) << version.out;
 }
 
 // The game's own resources seen through a folder of symbolic links, so a case can swap one file.

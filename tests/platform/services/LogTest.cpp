@@ -68,5 +68,41 @@ TEST(FileLog, WritesConsoleAndFileAndKeepsTheLastFiles) {
     EXPECT_FALSE(std::filesystem::exists(temp / "velmora.5.log"));
 }
 
+// Log messages hold the UI's markup; only the headless output (ScriptLog) keeps it as logged.
+TEST(FileLog, TheFileAndAPlainConsoleGetPlainTextAndABoldTerminalGetsBold) {
+    struct Case {
+        const char* message;
+        const char* plain;
+        const char* bold;
+    };
+    const Case cases[] = {
+        {"<b>(Wallet)</b> Coins added: 5", "(Wallet) Coins added: 5",
+         "\x1b[1m(Wallet)\x1b[22m Coins added: 5"},
+        {"<b>(Music)</b> <color=red>Error</color>: off", "(Music) Error: off",
+         "\x1b[1m(Music)\x1b[22m Error: off"},
+        {"a < b and <i>not a tag</i>", "a < b and <i>not a tag</i>", "a < b and <i>not a tag</i>"},
+        {"<b>open to the end", "open to the end", "\x1b[1mopen to the end\x1b[22m"},
+        {"", "", ""},
+    };
+    TempFolder temp;
+    for (bool bold : {false, true}) {
+        std::ostringstream console;
+        FileLog log(temp.path, 1, console, bold);
+        for (const Case& c : cases) {
+            log.Info(c.message);
+        }
+        std::istringstream consoleLines(console.str());
+        std::istringstream fileLines(ReadText(log.FilePath()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            std::string shown, filed;
+            std::getline(consoleLines, shown);
+            std::getline(fileLines, filed);
+            EXPECT_TRUE(IsStamped(shown, std::string("INFO ") + (bold ? c.bold : c.plain))) << shown;
+            EXPECT_TRUE(IsStamped(filed, std::string("INFO ") + c.plain)) << filed;
+        }
+    }
+}
+
 } // namespace
 } // namespace platform
