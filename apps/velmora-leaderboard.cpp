@@ -64,7 +64,11 @@ int main(int argc, char** argv) {
     bool served = false;
     {
         // The server, and its access log with it, ends before the log file is closed.
-        service::Service routes(*storage, options.settings);
+        service::ServiceSettings settings = options.settings;
+        if (!options.redis.empty()) {
+            settings.versionReuseSeconds = 0.05; // other instances' writes show in list reads within 50 ms
+        }
+        service::Service routes(*storage, settings);
         service::HttpServer server(routes, {options.threads, accessLog, options.behindProxy});
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

@@ -188,10 +188,28 @@ Reply Service::Read(const std::string& board, const std::vector<std::string_view
     return Error(404, "unknown route: too many path segments");
 }
 
+std::uint64_t Service::Version(const std::string& board) {
+    if (settings.versionReuseSeconds <= 0) {
+        return storage.Version(board);
+    }
+    const double now = steady();
+    {
+        std::shared_lock guard(cacheLock);
+        if (const auto found = versions.find(board);
+            found != versions.end() && now - found->second.read < settings.versionReuseSeconds) {
+            return found->second.version;
+        }
+    }
+    const std::uint64_t version = storage.Version(board);
+    std::unique_lock guard(cacheLock);
+    versions[board] = {version, now};
+    return version;
+}
+
 std::string Service::List(const std::string& board, std::size_t limit) {
     // The version is read first: a write that lands between it and the read only makes the cached
     // reply newer than its version, and the next read refreshes it.
-    const std::uint64_t version = storage.Version(board);
+    const std::uint64_t version = Version(board);
     // Short lists and the whole list: the lengths the game asks for, and a bound on the cache's size.
     const bool cached = limit <= 100 || limit == settings.maxList;
     const std::string key = board + "/" + std::to_string(limit);
@@ -258,6 +276,10 @@ Reply Service::Write(const std::vector<std::string_view>& segments, const std::s
     entry.name = CleanName(*decoded);
     entry.time = clock();
     storage.Add(board->publicCode, entry);
+    {
+        std::unique_lock guard(cacheLock);
+        versions.erase(board->publicCode); // this service's own write shows in its next list at once
+    }
     return {200, "ok\n", 0};
 }
 

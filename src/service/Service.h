@@ -29,6 +29,11 @@ struct ServiceSettings {
     std::size_t maxTarget = 1024;
     // Writes per address, wrong codes included, so the private code can't be guessed at speed.
     RateLimit writeLimit;
+    // How long a board's version, once read, is trusted before a list reply is served from the cache
+    // again. 0: read it for every list (right when reading it is cheap, as in the SQLite index). With
+    // Redis a short time spares most list reads a round trip; this service's own writes still show at
+    // once, another instance's within that time.
+    double versionReuseSeconds = 0;
 };
 
 struct Reply {
@@ -71,6 +76,7 @@ class Service {
     Reply Write(const std::vector<std::string_view>& segments, const std::string& client);
     const Board* FindWriter(std::string_view privateCode) const;
     std::string List(const std::string& board, std::size_t limit);
+    std::uint64_t Version(const std::string& board);
 
     Storage& storage;
     ServiceSettings settings;
@@ -84,8 +90,13 @@ class Service {
         std::uint64_t version = 0;
         std::string body;
     };
+    struct KnownVersion {
+        std::uint64_t version = 0;
+        double read = 0; // steady clock
+    };
     std::shared_mutex cacheLock;
     std::unordered_map<std::string, CachedList> lists;
+    std::unordered_map<std::string, KnownVersion> versions;
 };
 
 } // namespace service

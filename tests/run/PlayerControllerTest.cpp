@@ -5,6 +5,7 @@
 #include "tests/run/RoadScene.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/sdl/MouseTouch.h"
 #include "platform/services/Vibrator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
@@ -63,6 +64,42 @@ TEST(PlayerControllerTest, SwipeDecisionTable) {
         road.Run(0.2f);
         EXPECT_EQ(PlayerController::roadLane, c.lane);
         EXPECT_FLOAT_EQ(pc.GetNode().localPosition.y, y + 45.0f * static_cast<float>(c.fromLane - c.lane));
+    }
+}
+
+// The desktop's mouse hands the game one phase a tick, so a flick made inside one frame (press, move and
+// release before the next tick, as a fast hand or a touchpad makes it) is a swipe like any other.
+TEST(PlayerControllerTest, AMouseFlickWithinOneFrameIsASwipe) {
+    struct Case {
+        const char* what;
+        Vec2 release; // pressed at the centre
+        int lane;
+    };
+    const Case cases[] = {
+        {"up", {kCentre.x, kCentre.y + 100.0f}, 0},
+        {"down", {kCentre.x, kCentre.y - 100.0f}, 2},
+        {"a tap", kCentre, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoadScene road("road");
+        road.Start();
+        road.Drive();
+        platform::MouseTouch mouse;
+        mouse.Press(kCentre);
+        mouse.Move({(kCentre.x + c.release.x) / 2, (kCentre.y + c.release.y) / 2});
+        mouse.Move(c.release); // the last motion comes where the button goes up
+        mouse.Release(c.release);
+        for (int tick = 0; tick < 4; ++tick) {
+            road.engine->input.touches.clear();
+            if (auto touch = mouse.Next()) {
+                road.engine->input.touches.push_back(*touch);
+            }
+            road.Tick();
+        }
+        road.engine->input.touches.clear();
+        road.Run(0.2f);
+        EXPECT_EQ(PlayerController::roadLane, c.lane);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -32,7 +34,7 @@ class SceneryTest : public ::testing::Test {
     void SetUp() override {
         Calls().clear();
         dir = std::filesystem::temp_directory_path() /
-              ("velmora-scenery-" +
+              ("velmora-scenery-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");

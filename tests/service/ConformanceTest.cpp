@@ -142,9 +142,29 @@ TEST_P(Conformance, ListsFollowEveryWriteNamesIncluded) {
     EXPECT_EQ(Read("pipe/10"), "2|20|0|Ben|1800000000|0\n1|10|0|Annie|1800000000|1\n");
     EXPECT_EQ(Read("pipe/"), "2|20|0|Ben|1800000000|0\n1|10|0|Annie|1800000000|1\n");
     // Another service on the same storage (another instance behind a load balancer, say) writes.
-    Service other(*storage, {{first}, 10'000, 1024, {0, 1}}, [] { return 1'800'000'000; });
+    Service other(*storage, {{first}, 10'000, 1024, {0, 1}, 0}, [] { return 1'800'000'000; });
     ASSERT_EQ(other.Handle("GET", "/" + first.privateCode + "/add/3/30/0/Cleo", "127.0.0.1").status, 200);
     EXPECT_EQ(Read("pipe/1"), "3|30|0|Cleo|1800000000|0\n");
+}
+
+TEST_P(Conformance, ATrustedVersionShowsOwnWritesAtOnceAndOthersAfterItsTime) {
+    ServiceSettings settings;
+    settings.versionReuseSeconds = 0.05;
+    settings.boards = {first};
+    settings.writeLimit = {0, 1};
+    double steady = 100;
+    service = std::make_unique<Service>(
+        *storage, settings, [this] { return now; }, [&] { return steady; });
+    Add(1, 10, "Ann");
+    EXPECT_EQ(Read("pipe/10"), "1|10|0|Ann|1800000000|0\n");
+    Add(1, 20, "Ann"); // its own write: shown at once
+    EXPECT_EQ(Read("pipe/10"), "1|20|0|Ann|1800000000|0\n");
+    Service other(*storage, {{first}, 10'000, 1024, {0, 1}, 0}, [] { return 1'800'000'000; });
+    ASSERT_EQ(other.Handle("GET", "/" + first.privateCode + "/add/1/30/0/Ann", "127.0.0.1").status, 200);
+    EXPECT_EQ(Read("pipe/10"), "1|20|0|Ann|1800000000|0\n"); // another instance's: not yet
+    steady += 0.06;
+    EXPECT_EQ(Read("pipe/10"), "1|30|0|Ann|1800000000|0\n");
+    EXPECT_EQ(Read("pipe-get/1"), "1|30|0|Ann|1800000000|0\n"); // single entries are always read fresh
 }
 
 TEST_P(Conformance, EntriesAndRanksOutliveARestart) {

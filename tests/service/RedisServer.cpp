@@ -6,8 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -69,6 +71,11 @@ class OwnRedis {
             const std::string portText = std::to_string(port);
             pid = fork();
             if (pid == 0) {
+                // It must not outlive a test that crashes, nor hold the test's output open.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int quiet = open("/dev/null", O_WRONLY);
+                dup2(quiet, STDOUT_FILENO);
+                dup2(quiet, STDERR_FILENO);
                 execl(program.c_str(), "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1",
                       "--dir", folder.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
                       static_cast<char*>(nullptr));

@@ -16,7 +16,7 @@ std::unique_ptr<Node> CopyNodes(const Node& source, RefRemap& map, std::vector<C
     copy->localPosition = source.localPosition;
     copy->localScale = source.localScale;
     copy->SetActive(source.ActiveSelf());
-    map.nodes[&source] = copy.get();
+    map.nodes.emplace_back(&source, copy.get());
     for (const auto& c : source.Components()) {
         std::unique_ptr<Component> clone = TypeRegistry::Instance().Clone(*c);
         if (!clone) {
@@ -25,7 +25,7 @@ std::unique_ptr<Node> CopyNodes(const Node& source, RefRemap& map, std::vector<C
                          source.Path().c_str());
             std::terminate();
         }
-        map.components[c.get()] = clone.get();
+        map.components.emplace_back(c.get(), clone.get());
         copies.push_back(&copy->AddComponent(std::move(clone)));
     }
     for (size_t i = 0; i < source.ChildCount(); ++i) {
@@ -40,6 +40,7 @@ std::unique_ptr<Node> CloneTree(const Node& source) {
     RefRemap map;
     std::vector<Component*> copies;
     std::unique_ptr<Node> copy = CopyNodes(source, map, copies);
+    map.Sort();
     for (Component* c : copies) {
         for (const auto& field : c->Type()->fields) {
             if (field.remap) {

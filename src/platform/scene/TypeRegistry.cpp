@@ -1,19 +1,32 @@
 #include "platform/scene/TypeRegistry.h"
 
+#include <algorithm>
+
 namespace platform {
 
 DataError::DataError(std::string file_, std::string pointer_, std::string message_)
     : std::runtime_error(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + message_),
       file(std::move(file_)), pointer(std::move(pointer_)), message(std::move(message_)) {}
 
+namespace {
+template <class T> T* Mapped(const std::vector<std::pair<const T*, T*>>& pairs, T* original) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
+                               [](const auto& pair, const T* key) { return pair.first < key; });
+    return it != pairs.end() && it->first == original ? it->second : original;
+}
+} // namespace
+
+void RefRemap::Sort() {
+    std::sort(nodes.begin(), nodes.end());
+    std::sort(components.begin(), components.end());
+}
+
 Node* RefRemap::Map(Node* n) const {
-    auto it = nodes.find(n);
-    return it == nodes.end() ? n : it->second;
+    return Mapped(nodes, n);
 }
 
 Component* RefRemap::Map(Component* c) const {
-    auto it = components.find(c);
-    return it == components.end() ? c : it->second;
+    return Mapped(components, c);
 }
 
 void FieldReader::Fail(const std::string& message) const {

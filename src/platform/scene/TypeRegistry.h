@@ -31,10 +31,12 @@ class DataError : public std::runtime_error {
 // Argument of an operation called by name (animation events, UI bindings, delayed calls).
 using OpArg = std::variant<std::monostate, int, float, std::string>;
 
-// Maps nodes and components of a template to their copies while instantiating.
+// Maps nodes and components of a template to their copies while instantiating: filled with every pair,
+// sorted once, then looked up (flat sorted lists: a copy makes no allocation per node).
 struct RefRemap {
-    std::unordered_map<const Node*, Node*> nodes;
-    std::unordered_map<const Component*, Component*> components;
+    std::vector<std::pair<const Node*, Node*>> nodes;
+    std::vector<std::pair<const Component*, Component*>> components;
+    void Sort();
     Node* Map(Node* n) const;
     Component* Map(Component* c) const;
 };

@@ -14,6 +14,7 @@ void MouseTouch::Press(Vec2 position) {
     down_ = true;
     beganPending_ = true;
     position_ = position;
+    pressPosition_ = position;
 }
 
 void MouseTouch::Move(Vec2 position) {
@@ -59,10 +60,19 @@ std::optional<Touch> MouseTouch::Next() {
         return t;
     }
     if (beganPending_) {
+        // Where the button went down, even when it moved in the same tick: the move comes next.
         beganPending_ = false;
-        reported_ = position_;
+        reported_ = pressPosition_;
         t.phase = TouchPhase::Began;
-        t.position = position_;
+        t.position = pressPosition_;
+        return t;
+    }
+    if (endPending_ && endPosition_ != reported_) {
+        // The pointer moved since the game last saw it (a flick within one frame): that move gets its own
+        // tick before the end, as a finger's would.
+        reported_ = endPosition_;
+        t.phase = TouchPhase::Moved;
+        t.position = endPosition_;
         return t;
     }
     if (endPending_) {
@@ -75,6 +85,7 @@ std::optional<Touch> MouseTouch::Next() {
             down_ = true;
             beganPending_ = true;
             position_ = nextPress_;
+            pressPosition_ = nextPress_;
         }
         return t;
     }

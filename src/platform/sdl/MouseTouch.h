@@ -7,8 +7,10 @@
 namespace platform {
 
 // The left mouse button as the one finger (finger 0). Button and motion events arrive between ticks;
-// Next gives the touch of each tick: began, then moved or stationary while held, then ended. A press
-// and release within one tick still take two ticks (began, then ended), so no click is lost.
+// Next gives the touch of each tick: began, then moved or stationary while held, then ended. Every phase
+// gets its own tick, so no press, flick or tap is lost: a press and release within one tick take two
+// (began, ended), and a press, move and release within one tick (a quick flick) take three (began,
+// moved to where it was released, ended), as a finger's swipe would.
 class MouseTouch {
   public:
     static constexpr int kFingerId = 0;
@@ -30,6 +32,7 @@ class MouseTouch {
     bool cancelPending_ = false;
     bool pressAfterEnd_ = false;
     Vec2 position_;
+    Vec2 pressPosition_;
     Vec2 reported_;
     Vec2 endPosition_;
     Vec2 nextPress_;

@@ -42,10 +42,40 @@ inline void WriteWav(const std::filesystem::path& file, double seconds, int rate
     std::ofstream(file, std::ios::binary) << out;
 }
 
+// A PCM WAV of 1.5 s at 8 kHz mono (silent) whose chunks are not only "fmt " and "data": an odd-sized
+// chunk before the format (padded to an even size) and a list after it.
+inline void WriteWavWithChunks(const std::filesystem::path& file) {
+    const std::string data(static_cast<size_t>(8000 * 2 * 3 / 2), '\0');
+    std::string chunks = "junk";
+    Put(chunks, 3, 4);
+    chunks += "abc";
+    chunks += '\0'; // the pad byte of an odd-sized chunk
+    chunks += "fmt ";
+    Put(chunks, 16, 4);
+    Put(chunks, 1, 2);
+    Put(chunks, 1, 2);
+    Put(chunks, 8000, 4);
+    Put(chunks, 8000 * 2, 4);
+    Put(chunks, 2, 2);
+    Put(chunks, 16, 2);
+    chunks += "LIST";
+    Put(chunks, 12, 4);
+    chunks += "INFOISFT" + std::string(4, '\0');
+    chunks += "data";
+    Put(chunks, data.size(), 4);
+    std::string out = "RIFF";
+    Put(out, 4 + chunks.size() + data.size(), 4);
+    out += "WAVE" + chunks + data;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << out;
+}
+
 // An Ogg stream with only what a length reader looks at: the codec's identification header on the first
 // page and the final sample count in the granule position of the last page (no audio inside).
+// `fillerPages` pages of 255 bytes stand for the audio before it, and `unfinishedPages` pages where no
+// packet ends (no granule) come after it.
 inline void WriteOggHeaders(const std::filesystem::path& file, bool opus, uint32_t rate, uint64_t lastGranule,
-                            uint16_t preSkip = 0) {
+                            uint16_t preSkip = 0, int fillerPages = 0, int unfinishedPages = 0) {
     auto page = [](uint64_t granule, const std::string& body, int type) {
         std::string p = "OggS";
         p += '\0';
@@ -76,8 +106,14 @@ inline void WriteOggHeaders(const std::filesystem::path& file, bool opus, uint32
         head += static_cast<char>(0xB8);
         head += static_cast<char>(1);
     }
-    std::string out = page(0, head, 2) + page(0, std::string(40, 'x'), 0) + page(~uint64_t{0}, "y", 0) +
-                      page(lastGranule, std::string(30, 'z'), 4);
+    std::string out = page(0, head, 2) + page(0, std::string(40, 'x'), 0) + page(~uint64_t{0}, "y", 0);
+    for (int i = 0; i < fillerPages; ++i) {
+        out += page(static_cast<uint64_t>(i), std::string(255, 'f'), 0);
+    }
+    out += page(lastGranule, std::string(30, 'z'), unfinishedPages > 0 ? 0 : 4);
+    for (int i = 0; i < unfinishedPages; ++i) {
+        out += page(~uint64_t{0}, std::string(255, 'u'), i + 1 == unfinishedPages ? 4 : 0);
+    }
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << out;
 }

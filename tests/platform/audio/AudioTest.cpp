@@ -57,6 +57,11 @@ class AudioTest : public ::testing::Test {
 TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
     WriteOggHeaders(dir / "Audio/Vorbis.ogg", false, 44100, 44100 * 3 / 2);
     WriteOggHeaders(dir / "Audio/Opus.ogg", true, 44100, 48000 * 2 + 312, 312);
+    // Songs of some hundred kilobytes: the length is read from their first and last pages only, and a
+    // stream whose last pages end no packet is read further back.
+    WriteOggHeaders(dir / "Audio/LongVorbis.ogg", false, 44100, 44100 * 90, 0, 1000);
+    WriteOggHeaders(dir / "Audio/LongTail.ogg", false, 22050, 22050 * 30, 0, 100, 600);
+    WriteWavWithChunks(dir / "Audio/Listed.wav");
     std::ofstream(dir / "Audio/Junk.ogg") << "not audio at all";
     std::ofstream(dir / "Audio/Short.wav") << "RIFF\x10\0\0\0WAVEfmt ";
     // Nothing to read as audio, and nothing that may block or read without end.
@@ -72,6 +77,9 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
         {"Audio/Song.wav", 2.0}, // stereo at 44.1 kHz
         {"Audio/Vorbis", 1.5},
         {"Audio/Opus.ogg", 2.0}, // Opus counts 48 kHz samples after its pre-skip
+        {"Audio/LongVorbis", 90.0},
+        {"Audio/LongTail", 30.0},
+        {"Audio/Listed", 1.5}, // an odd-sized chunk (padded) before the format and another after it
         {"Audio/Junk.ogg", -1.0},
         {"Audio/Short.wav", -1.0},
         {"Audio/Missing", -1.0},

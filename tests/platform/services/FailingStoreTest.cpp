@@ -2,7 +2,9 @@
 // in the file that the game never writes.
 
 #include "TempFolder.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/MemoryLog.h"
+#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
 #include <atomic>
@@ -216,6 +218,34 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       {"ERROR Preference store could not delete all values", "INFO Preference store saved"}}),
     [](const ::testing::TestParamInfo<FailingWrites>& info) { return info.param.name; });
+
+// At quit the engine gives the store its last chance, after the quit hooks have written their own values.
+class QuitWriter : public Component {
+  protected:
+    void OnQuit() override { GetEngine().services.prefs->SetInt("Highscore", 7); }
+};
+
+class RecordingStore : public MemoryPreferenceStore {
+  public:
+    std::vector<std::string> calls;
+    void SetInt(const std::string& key, int value) override {
+        calls.push_back("set " + key);
+        MemoryPreferenceStore::SetInt(key, value);
+    }
+    void Flush() override { calls.push_back("flush"); }
+};
+
+TEST(StoreAtQuit, TheEngineFlushesItAfterTheQuitHooks) {
+    MemoryLog log;
+    RecordingStore store;
+    Engine engine(Engine::Options{}, log);
+    engine.services.prefs = &store;
+    engine.Root().CreateChild("Writer").Add<QuitWriter>();
+    engine.Tick(0.02f);
+    engine.RunQuitHooks();
+    engine.RunQuitHooks(); // once only
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"set Highscore", "flush"}));
+}
 
 // ---- Files the store cannot use: left exactly as they are, and the session runs from memory. ----
 
