@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,9 +61,10 @@ class AudioFixture : public ::testing::Test {
     static constexpr float kTick = 0.02f;
 
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("velmora-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = std::filesystem::temp_directory_path() /
+              ("velmora-audio-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");
         WriteWav("Audio/Music/Menu.wav", 3.0);

@@ -18,11 +18,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
 
 using platform::Node;
+
+const char* const kRankAchievements[] = {"Best Of The Best!", "One Of The Best!", "Out Of Noob League!"};
 
 class LeaderboardsMenuTest : public ::testing::Test {
   protected:
@@ -31,6 +34,10 @@ class LeaderboardsMenuTest : public ::testing::Test {
         config->general.leaderboardActive = true;
         config->settings.showLogs = true;
         config->leaderboards = {"http://board.test/", "priv", "pub", 10};
+        config->general.achievementsActive = true;
+        for (const char* name : kRankAchievements) {
+            config->achievements.push_back({name, "", "", "", 1, 100, true});
+        }
         data = config;
         Initialization::data = config;
         Initialization::isConnected = true;
@@ -277,9 +284,13 @@ TEST_F(LeaderboardsMenuTest, ThePlayersRowShowsTheirRankAndTheLoadingIndicatorGo
     struct Case {
         int key;
         const char* place;
+        std::vector<int> achievements; // progress of the three rank achievements
     };
-    for (const Case c : {Case{1, "1."}, Case{6, "6."}}) {
+    for (const Case& c : {Case{1, "1.", {1, 1, 1}}, Case{6, "6.", {0, 0, 1}}}) {
         SCOPED_TRACE(c.key);
+        for (const char* name : kRankAchievements) {
+            prefs.SetInt(name, 0);
+        }
         Fill(12);
         prefs.SetInt("PlayerID", c.key);
         Load();
@@ -296,6 +307,9 @@ TEST_F(LeaderboardsMenuTest, ThePlayersRowShowsTheirRankAndTheLoadingIndicatorGo
         }
         EXPECT_FALSE(Screen().Child("Loading")->ActiveSelf());
         EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Player score loaded. Leaderboards finished"));
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(prefs.GetInt(kRankAchievements[i]), c.achievements[i]) << kRankAchievements[i];
+        }
         // Their entry in the list is set apart too, and only theirs.
         for (std::size_t row = 0; row < Rows().ChildCount(); ++row) {
             const auto* name = Rows().Child(row)->Child("Name")->Get<platform::Text>();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -32,8 +34,9 @@ class SceneryTest : public ::testing::Test {
     void SetUp() override {
         Calls().clear();
         dir = std::filesystem::temp_directory_path() /
-              ("velmora-scenery-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("velmora-scenery-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Game/Prefab/Environment");

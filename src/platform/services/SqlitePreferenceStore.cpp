@@ -199,7 +199,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path, 
     database = Open(name, error, damaged);
     if (database) {
         if (name != ":memory:") {
-            checkpointer = std::make_unique<Checkpointer>(name, durability == StoreDurability::PowerLoss);
+            StartCheckpointer();
         }
         return;
     }
@@ -211,7 +211,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path, 
     }
     if (database) {
         outcome = "kept it as " + aside + " and started a fresh store";
-        checkpointer = std::make_unique<Checkpointer>(name, durability == StoreDurability::PowerLoss);
+        StartCheckpointer();
     } else {
         database = Open(":memory:", retryError, damaged);
         memoryFallback = true;
@@ -551,9 +551,27 @@ std::vector<PreferenceEntry> SqlitePreferenceStore::All() {
     return entries;
 }
 
+void SqlitePreferenceStore::StartCheckpointer() {
+    // A library built without thread support keeps every connection on one thread: checkpoint inline.
+    if (sqlite3_threadsafe() != 0) {
+        checkpointer = std::make_unique<Checkpointer>(path, durability == StoreDurability::PowerLoss);
+    }
+}
+
 void SqlitePreferenceStore::Checkpoint() {
     if (!checkpointer) {
-        return; // in memory: there is no WAL
+        if (memoryFallback || path == ":memory:") {
+            return; // in memory: there is no WAL
+        }
+        // Passive: never waits for another connection.
+        const int result = sqlite3_wal_checkpoint_v2(database->connection, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     nullptr, nullptr);
+        if (result != SQLITE_OK && result != SQLITE_BUSY) {
+            log.Error("Preference store checkpoint failed: " +
+                      std::string(sqlite3_errmsg(database->connection)));
+        }
+        writesSinceCheckpoint = 0;
+        return;
     }
     if (const std::string error = checkpointer->TakeError(); !error.empty()) {
         log.Error("Preference store checkpoint failed: " + error);
@@ -579,7 +597,7 @@ void SqlitePreferenceStore::Flush() {
 }
 
 void SqlitePreferenceStore::AfterWrite() {
-    if (checkpointer && ++writesSinceCheckpoint >= writesPerCheckpoint) {
+    if (checkpointer && ++writesSinceCheckpoint >= writesPerCheckpoint) { // inline ones wait for scene loads
         Checkpoint();
     }
 }

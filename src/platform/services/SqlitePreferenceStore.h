@@ -97,6 +97,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     // Stores everything kept in memory in one transaction; false (and the values still kept) on failure.
     bool StoreUnsaved();
     void WriteFailed(int code, const std::string& what);
+    void StartCheckpointer();
     void AfterWrite();
 
     Log& log;
