@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmora {
@@ -51,8 +52,14 @@ void AchievementButton::LoadAchievementPanel() {
     SetText(window->Child("Score"),
             std::to_string(progress) + "/" + std::to_string(achievement.scoreToReach));
     SetText(window->Child("Description"), achievement.description);
-    // The panel may also name the achievement.
+    // The panel may also name the achievement and draw its progress as a bar.
     SetText(window->Child("Name"), achievement.name);
+    if (platform::Node* fill = window->Find("Progress/Fill")) {
+        float share = achievement.scoreToReach > 0
+                          ? static_cast<float>(progress) / static_cast<float>(achievement.scoreToReach)
+                          : 1.0f;
+        fill->localScale.x = std::clamp(share, 0.0f, 1.0f);
+    }
 }
 
 } // namespace velmora

@@ -10,7 +10,8 @@ namespace velmora {
 
 // One badge of the achievements list; its sibling index in the list is the achievement's index.
 // `window` is the detail panel, with children "Badge" (image whose first child is an image), "Score"
-// and "Description" (texts), and optionally "Name" (text).
+// and "Description" (texts), and optionally "Name" (text) and "Progress/Fill" (a bar scaled to the share
+// of the target reached).
 class AchievementButton : public platform::Component {
   public:
     platform::Node* window = nullptr;

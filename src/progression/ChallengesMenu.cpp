@@ -33,6 +33,12 @@ void SetSprite(platform::Node* node, const std::string& sprite) {
         image->sprite = sprite;
     }
 }
+
+void SetText(platform::Node* node, const std::string& text) {
+    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
+        widget->text = text;
+    }
+}
 } // namespace
 
 ChallengesMenu::~ChallengesMenu() {
@@ -85,11 +91,9 @@ void ChallengesMenu::FillItem(int i) {
     const Sprites& sprites = Initialization::Config().sprites;
     platform::Node& item = *list->Child(static_cast<size_t>(i));
     SetSprite(item.Child("Image"), challenge.image);
-    if (platform::Node* name = item.Child("Name")) {
-        if (auto* text = name->Get<platform::Text>()) {
-            text->text = challenge.name;
-        }
-    }
+    SetText(item.Child("Name"), challenge.name);
+    // A row may also say what the goal is.
+    SetText(item.Child("Description"), challenge.description);
     platform::Node* state = item.Child("State");
     SetSprite(state, sprites.challengeActive);
     if (SavedData::GetInt(SavedData::ChallengeKey(challenge.name)) != 1) {

@@ -11,7 +11,8 @@ class Node;
 namespace velmora {
 
 // The list of challenges. `list` is the container of the items; its first child is the item template.
-// Each item has "Image" (image), "Name" (text) and "State" (image with a button). The items are made
+// Each item has "Image" (image), "Name" (text), "State" (image with a button) and optionally
+// "Description" (text). The items are made
 // and filled at the first activation of each scene load; a ListPager on the same node pages them.
 class ChallengesMenu : public platform::Component {
   public:

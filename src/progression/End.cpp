@@ -47,7 +47,8 @@ std::string End::OfferText(int earned) {
 }
 
 bool End::BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus) {
-    return draw == 0 && bonusChance != 0 && earned >= coinsToGetBonus;
+    // A run never "earns" fewer than 0 coins, and doubling such a count would take coins away.
+    return draw == 0 && bonusChance != 0 && earned >= coinsToGetBonus && earned >= 0;
 }
 
 void End::OnStart() {

@@ -26,6 +26,7 @@ const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
                                                         t.Field("frameAnim", &GiftMenu::frameAnim);
                                                         t.Field("giftButton", &GiftMenu::giftButton);
                                                         t.Field("lockedCaption", &GiftMenu::lockedCaption);
+                                                        t.Field("readyCaption", &GiftMenu::readyCaption);
                                                         t.Field("amountUI", &GiftMenu::amountUI);
                                                         t.Op("Open", &GiftMenu::Open);
                                                         t.Op("Close", &GiftMenu::Close);
@@ -124,6 +125,7 @@ void GiftMenu::SetControlsState(bool state) {
         giftTimerUI->SetEnabled(!state);
     }
     Show(lockedCaption, !state);
+    Show(readyCaption, state);
     Open(); // the frame follows the state while the panel is up
 }
 

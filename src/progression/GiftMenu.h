@@ -34,6 +34,7 @@ class GiftMenu : public platform::Component {
     platform::Animation* frameAnim = nullptr; // "GiftLocked", "GiftAvailable"
     platform::Node* giftButton = nullptr;     // the main menu's "Gifts" button, hidden when switched off
     platform::Node* lockedCaption = nullptr;  // "NEXT GIFT IN", shown with the countdown
+    platform::Node* readyCaption = nullptr;   // shown while the gift is available
     platform::Text* amountUI = nullptr;       // the coins of one gift
     float giftTimer = 0.0f;                   // seconds left; <= 0: available
 

@@ -19,10 +19,31 @@ const platform::Registration<Environment> registration{
 constexpr size_t kLayerDigitIndex = 7;
 } // namespace
 
+platform::Vec2 Environment::PathPoint(float t) const {
+    const platform::Vec2 from{GetNode().localPosition.x, GetNode().localPosition.y};
+    const platform::Vec2 to{-from.x, from.y - (large ? 106.0f : 82.0f)};
+    return {platform::Lerp(from.x, to.x, t), platform::Lerp(from.y, to.y, t)};
+}
+
+void Environment::Place(float t) {
+    startPos = {GetNode().localPosition.x, GetNode().localPosition.y};
+    endPos = PathPoint(1.0f);
+    lowerSpeed = Factor();
+    journey = t;
+    placed = true;
+    const platform::Vec2 at =
+        platform::Vec2{platform::Lerp(startPos.x, endPos.x, t), platform::Lerp(startPos.y, endPos.y, t)};
+    GetNode().localPosition.x = at.x;
+    GetNode().localPosition.y = at.y;
+}
+
 void Environment::OnStart() {
     platform::Node* layer = GetNode().Parent();
     platform::Node* root = layer != nullptr ? layer->Parent() : nullptr;
     spawnEnvironment = root != nullptr ? root->Get<SpawnEnvironment>() : nullptr;
+    if (placed) {
+        return;
+    }
     startPos = {GetNode().localPosition.x, GetNode().localPosition.y};
     if (large) {
         endPos = {-startPos.x, startPos.y - 106.0f};

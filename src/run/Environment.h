@@ -18,6 +18,14 @@ class Environment : public platform::Component {
   public:
     bool large = false;
 
+    // Before the copy's first activation: fixes its path from where it stands, as that activation would,
+    // and puts it `journey` of the way along (a copy laid out at a scene load, already on its way).
+    void Place(float journey);
+    // The path's rate per unit of road speed: 0.1, or 0.077 when large.
+    float Factor() const { return large ? 0.077f : 0.1f; }
+    // Where the copy stands `journey` of the way along the path that starts where it stands now.
+    platform::Vec2 PathPoint(float journey) const;
+
   protected:
     void OnStart() override;
     void OnPhysicsStep(float dt) override;
@@ -29,6 +37,7 @@ class Environment : public platform::Component {
     platform::Vec2 endPos;
     SpawnEnvironment* spawnEnvironment = nullptr;
     float lowerSpeed = 0.1f;
+    bool placed = false; // the path was fixed by Place
 };
 
 } // namespace velmora

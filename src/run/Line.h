@@ -9,9 +9,13 @@ namespace velmora {
 // from (x, y) to (-x, y - 125.36) at road speed x 0.065 per second. When the first of a pair has crossed
 // world x 0.21 it switches on the second, which then runs its own loop that far behind.
 //
-// Hooks: OnStart once (the path), OnPhysicsStep every step.
+// So that the road never shows bare after a load, the first of a pair starts its first loop where it
+// switches the second on: across the middle of the view, covering it, from the very first frame.
+//
+// Hooks: OnCreate once (the path, the first one's head start), OnStart once, OnPhysicsStep every step.
 class Line : public platform::Component {
   protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep(float dt) override;
 

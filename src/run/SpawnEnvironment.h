@@ -22,6 +22,8 @@ class SpawnEnvironment : public platform::Component {
     // object on the small ones' ground line would stand on the guard rail and hide the near lane, so
     // there the large ones are set further down.
     float largeOffset = 0.0f;
+    // Lay out the scenery of a running road at the load (LayOutScenery), for the first frame.
+    bool layOutAtLoad = false;
 
     // Copies every template into every layer and starts a spawn for each layer.
     void InitializeObjects();
@@ -32,9 +34,18 @@ class SpawnEnvironment : public platform::Component {
     platform::Routine Spawn(int layer);
 
   protected:
+    // With layOutAtLoad: lays out, in every layer, the scenery the road would show had it been running
+    // for a while, so the first frame after a load is no bare meadow (see LayOutScenery).
+    void OnCreate() override;
     void OnStart() override;
 
   private:
+    // Extra copies, apart from the spawner's own, already on their way: each as far along as the layer's
+    // hand-over chain would have brought it (the newest just past the hand-over node, each older one a
+    // hand-over time and a spawn delay further), drawn by a fixed sequence of the layout's own, so the
+    // game's random numbers are the same as without it. They run to the end of their path and stay off.
+    void LayOutScenery();
+
     std::vector<platform::Node*> environments;
     std::vector<std::vector<platform::Node*>> props; // [layer][template]
 };

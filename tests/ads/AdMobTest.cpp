@@ -66,6 +66,16 @@ TEST_F(AdMobTest, SdkIsInitialisedOnceAndBannersAndHandlersDoNotPileUp) {
     EXPECT_EQ(log.lines.back().message, "Ad banner was destroyed.");
 }
 
+TEST_F(AdMobTest, TheSdkIsInitialisedBeforeTheFirstRequestEvenWithoutABanner) {
+    prefs.SetInt("bannerDelay", 2);
+    prefs.SetInt("interstitialsDelay", 2);
+    Load();
+    const std::vector<std::string> expected{"AD admob initialize app~1",
+                                            "AD admob rewarded request unit/video"};
+    EXPECT_EQ(TakeLines(), expected);
+    EXPECT_EQ(prefs.GetInt("bannerDelay"), 1);
+}
+
 TEST_F(AdMobTest, TestModeUsesThePublishedSampleIds) {
     data->advertisements.testMode = true;
     Load();

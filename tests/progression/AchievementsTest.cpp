@@ -163,6 +163,7 @@ TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
         detail->Find("Badge")->CreateChild("Image").Add<platform::Image>();
         detail->CreateChild("Score").Add<platform::Text>();
         detail->CreateChild("Description").Add<platform::Text>();
+        detail->CreateChild("Progress").CreateChild("Fill");
         platform::Node& panel = root.CreateChild("Achievements");
         platform::Node& list = panel.CreateChild("List");
         list.Add<platform::Rect>();
@@ -188,10 +189,12 @@ TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
     EXPECT_EQ(list.Child(size_t{2})->Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
     list.Child(size_t{2})->Get<AchievementButton>()->LoadAchievementPanel();
     EXPECT_EQ(detail->Find("Score")->Get<platform::Text>()->text, "120/100");
+    EXPECT_EQ(detail->Find("Progress/Fill")->localScale.x, 1.0f); // beyond the target the bar stays full
     EXPECT_EQ(detail->Find("Description")->Get<platform::Text>()->text, "About Earned");
     EXPECT_EQ(detail->Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
     list.Child(size_t{1})->Get<AchievementButton>()->LoadAchievementPanel();
     EXPECT_EQ(detail->Find("Score")->Get<platform::Text>()->text, "0/5");
+    EXPECT_EQ(detail->Find("Progress/Fill")->localScale.x, 0.0f);
     EXPECT_EQ(detail->Find("Badge")->Get<platform::Image>()->sprite, "Stars2.svg");
 }
 

@@ -71,11 +71,14 @@ TEST_F(EndTest, TheCoinsEarnedDecideTheOfferAndAFinishedVideoPaysThemOnceMore) {
         int bonusChance;
         int earned;
         bool offered;
+        int threshold = 5;
     };
-    const Case cases[] = {{1, 7, true}, {1, 5, true}, {1, 4, false}, {0, 50, false}, {-2, 50, false}};
+    const Case cases[] = {{1, 7, true},   {1, 5, true},    {1, 4, false},
+                          {0, 50, false}, {-2, 50, false}, {1, -3, false, -10}};
     for (const Case& c : cases) {
         SCOPED_TRACE("chance " + std::to_string(c.bonusChance) + " earned " + std::to_string(c.earned));
         data->settings.bonusChance = c.bonusChance;
+        data->settings.coinsToGetBonus = c.threshold;
         End& end = EndRun(100, 100 + c.earned);
         EXPECT_EQ(end.EarnedCoins(), c.earned);
         EXPECT_EQ(end.OfferOpen(), c.offered);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,14 +31,15 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Outcome Play(const std::string& script, const std::vector<std::string>& options) {
+Outcome Play(const std::string& script, const std::vector<std::string>& options,
+             const std::string& seed = "1") {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("velmora-gifts-" + std::to_string(::getpid()) + "-" + script);
     std::filesystem::create_directories(dir);
     const std::string outPath = (dir / "out").string();
     const std::string errPath = (dir / "err").string();
     std::vector<std::string> args{
-        VELMORA_BINARY_DIR "/velmora", "--headless", "--seed", "1", "--prefs", ":memory:"};
+        VELMORA_BINARY_DIR "/velmora", "--headless", "--seed", seed, "--prefs", ":memory:"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--script");
     args.push_back(VELMORA_TEST_FIXTURES "/gifts/" + script + ".txt");
@@ -105,11 +107,25 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
          {"--online"},
          {"Canvas/Main Menu/Gifts/Mark\tactive=1\tpos=12.000,12.000\tscale=1.000",
           "Canvas/Main Menu/Gifts/Mark\tactive=1\tpos=12.000,12.000\tscale=0.000",
-          "Canvas/Gift/Panel/Collect\tactive=1", "text=You got: 50", "Coins added: 50 Total: 70",
-          "Canvas/Gift/Panel/Timer/Time\tactive=1", "text=01:59:5", "Canvas/Gift/Panel/Collect\tactive=0",
-          "AD orvex result skipped", "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000",
-          "AD admob rewarded reward", "text=You got: 50", "Coins added: 50 Total: 120", "text=01:59:5",
-          "Canvas/Gift\tactive=1\tpos=0.000,0.000\tscale=0.000", "GiftTimer\tfloat\t71", "Wallet\tint\t120"},
+          "Canvas/Gift/Panel/Collect\tactive=1",
+          "text=You got: 50",
+          "Coins added: 50 Total: 70",
+          "Canvas/Gift/Panel/Timer/Time\tactive=1",
+          "text=01:59:5",
+          "Canvas/Gift/Panel/Collect\tactive=0",
+          "AD orvex result skipped",
+          "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "AD admob rewarded reward",
+          "text=You got: 50",
+          "Coins added: 50 Total: 120",
+          "text=01:59:5",
+          "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "AD admob rewarded show",
+          "text=You got: 50",
+          "Coins added: 50 Total: 170",
+          "Canvas/Gift\tactive=1\tpos=0.000,0.000\tscale=0.000",
+          "GiftTimer\tfloat\t71",
+          "Wallet\tint\t170"},
          {}},
         {"social-rate-exit",
          {"--online"},
@@ -130,8 +146,9 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
          {"Canvas/Daily Gift/Panel/Double\tactive=0", "Coins added: 20 Total: 20",
           "Canvas/No Internet Connection\tactive=1\tpos=0.000,0.000\tscale=1.000",
           "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000", "Canvas/Gift/Panel/Collect\tactive=1",
-          "RewardedVideoType\tint\t", "Wallet\tint\t20"},
-         {"AD orvex show", "AD admob rewarded show"}},
+          "RewardedVideoType\tint\t", "Wallet\tint\t20", "AD admob rewarded show", "text=You got: 100",
+          "Wallet\tint\t120"},
+         {"AD orvex show"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -149,6 +166,64 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
         }
         EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
     }
+}
+
+// The number after `prefix` in the first line at or after `at` holding it; -1 when there is none.
+long NumberAfter(const std::string& out, const std::string& prefix, size_t& at) {
+    const size_t found = out.find(prefix, at);
+    if (found == std::string::npos) {
+        return -1;
+    }
+    at = found + prefix.size();
+    return std::strtol(out.c_str() + at, nullptr, 10);
+}
+
+// The end of a run, on resources whose configuration always offers the doubling and never a continue: the
+// offer names the run's coins N and 2N, a finished video shows "Got: 2N" and adds N once; declined in the
+// next run, "Got:" shows that run's coins and nothing more is added.
+TEST(GiftScripts, TheEndOfARunDoublesItsCoinsOnceOrHandsOverWithout) {
+    const std::filesystem::path resources =
+        std::filesystem::temp_directory_path() / ("velmora-bonus-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(resources / "Data");
+    for (const char* folder : {"Animations", "Audio", "Game", "Scenes", "Sprites"}) {
+        std::filesystem::create_directory_symlink(std::filesystem::path(VELMORA_RESOURCES) / folder,
+                                                  resources / folder);
+    }
+    std::string config = ReadFile(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json");
+    auto set = [&config](const std::string& key, const std::string& value) {
+        const size_t at = config.find("\"" + key + "\"");
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t start = config.find(':', at) + 1;
+        const size_t end = config.find_first_of(",}", start);
+        config.replace(start, end - start, " " + value);
+    };
+    set("bonusChance", "1");
+    set("coinsToGetBonus", "0");
+    set("continueChance", "0");
+    std::ofstream(resources / "Data/Data.json") << config;
+
+    const Outcome o = Play("end-bonus", {"--online", "--resources", resources.string()}, "3");
+    std::filesystem::remove_all(resources);
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    size_t at = 0;
+    const long earned =
+        NumberAfter(o.out, "Offer/Text\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000\ttext=GET ", at);
+    ASSERT_GE(earned, 0) << o.out;
+    EXPECT_EQ(NumberAfter(o.out, "*2 = ", at), 2 * earned);
+    const long before = NumberAfter(o.out, "Wallet\tint\t", at);
+    EXPECT_EQ(
+        NumberAfter(o.out, "Coins/Row/Text\tactive=1\tpos=-27.000,0.000\tscale=1.000,1.000\ttext=Got: ", at),
+        2 * earned);
+    EXPECT_EQ(NumberAfter(o.out, "Wallet\tint\t", at), before + earned);
+    const long afterBonus = before + earned;
+    // The second run: declined.
+    ASSERT_NE(o.out.find("Canvas/End/Bonus\tactive=1\tpos=0.000,0.000\tscale=1.000", at), std::string::npos);
+    const long got =
+        NumberAfter(o.out, "Coins/Row/Text\tactive=1\tpos=-27.000,0.000\tscale=1.000,1.000\ttext=Got: ", at);
+    ASSERT_GE(got, 0) << o.out;
+    EXPECT_NE(o.out.find("Canvas/Dead Menu/Menu\tactive=1", at), std::string::npos);
+    EXPECT_EQ(NumberAfter(o.out, "Wallet\tint\t", at), afterBonus + got);
+    EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// Kills a game that is paying the one-time rewards (the social links, the rating) and the daily ladder,
-// at random moments, and checks on the store it leaves that no reward was ever paid twice: every coin in
-// the wallet is covered by a recorded flag or rung, and at most the one reward on screen at the kill (its
-// coins not yet collected) is missing.
+// Kills a game that is paying the one-time rewards (the social links, the rating), the timed gift and the
+// daily ladder, at random moments, and checks on the store it leaves that no reward was ever paid twice:
+// every coin in the wallet is covered by a recorded flag, countdown or rung, and at most the one reward on
+// screen at the kill (its coins not yet collected) is missing.
 
 #include "config/Initialization.h"
 #include "config/Tools.h"
@@ -11,6 +11,7 @@
 #include "menus/StartMenu.h"
 #include "progression/DailyGift.h"
 #include "progression/ExitMenu.h"
+#include "progression/GiftMenu.h"
 #include "progression/Rewards.h"
 #include "progression/Social.h"
 #include "progression/Wallet.h"
@@ -44,12 +45,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSocial = 1;
 constexpr int kRate = 10;
+constexpr int kGift = 25;
 const std::vector<int> kLadder{100, 200, 400, 800, 1600, 3200};
 
 std::shared_ptr<Data> Config() {
     auto data = std::make_shared<Data>();
     data->general.dailyGiftActive = true;
     data->dailyGifts = {0, false, false, kLadder}; // a gift at every start, no loop
+    data->general.giftsActive = true;
+    data->gifts = {kGift, 24 * 60, false, false}; // the timed gift comes back only a day later
     Settings& s = data->settings;
     s.getSocialReward = true;
     s.socialRewardAmount = kSocial;
@@ -67,6 +71,7 @@ int Recorded(platform::PreferenceStore& store) {
         sum += store.GetInt(key) == 1 ? kSocial : 0;
     }
     sum += store.GetInt("RateGame") == 1 ? kRate : 0;
+    sum += store.GetFloat("GiftTimer") > 0.0f ? kGift : 0;
     const int rungs = std::min<int>(store.GetInt("DailyGiftNumber"), static_cast<int>(kLadder.size()));
     for (int i = 0; i < rungs; ++i) {
         sum += kLadder[static_cast<size_t>(i)];
@@ -75,7 +80,7 @@ int Recorded(platform::PreferenceStore& store) {
 }
 
 bool AllPaid(platform::PreferenceStore& store) {
-    return Recorded(store) == 3 * kSocial + kRate + [] {
+    return Recorded(store) == 3 * kSocial + kRate + kGift + [] {
         int sum = 0;
         for (int v : kLadder) {
             sum += v;
@@ -129,6 +134,7 @@ bool AllPaid(platform::PreferenceStore& store) {
         auto& daily = root->CreateChild("Start").Add<DailyGift>();
         daily.dailyGiftMenu = &panel(*root, "Daily");
         auto& social = root->CreateChild("Social").Add<Social>();
+        auto& gift = root->CreateChild("Gift").Add<GiftMenu>();
         auto& exit = root->CreateChild("Exit").Add<ExitMenu>();
         exit.rateMenu = &panel(*root, "Rate");
         exit.exitMenu = &panel(*root, "Quit");
@@ -151,6 +157,7 @@ bool AllPaid(platform::PreferenceStore& store) {
             exit.OpenMenu();
             exit.RateGame();
         });
+        step([&] { gift.Reward(); });
         engine.Tick(0.02f);
     }
 }
@@ -167,8 +174,8 @@ TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
     const auto path = folder / "prefs.sqlite";
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    // A player pays 10 rewards in all; the kill comes after a random number of them and a random while.
-    std::uniform_int_distribution<long> killAfterReports(1, 10);
+    // A player is paid 11 rewards in all; the kill comes after a random number of steps and a random while.
+    std::uniform_int_distribution<long> killAfterReports(1, 12);
     std::uniform_int_distribution<int> killDelayUs(0, 60);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
@@ -231,7 +238,7 @@ TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
         // was announced and not yet collected when the game died.
         ASSERT_LE(paid, owed) << "round " << round << ": a reward was paid twice";
         const int missing = owed - paid;
-        const bool oneReward = missing == 0 || missing == kSocial || missing == kRate ||
+        const bool oneReward = missing == 0 || missing == kSocial || missing == kRate || missing == kGift ||
                                std::find(kLadder.begin(), kLadder.end(), missing) != kLadder.end();
         ASSERT_TRUE(oneReward) << "round " << round << ": " << missing << " coins missing";
         lost += missing != 0 ? 1 : 0;

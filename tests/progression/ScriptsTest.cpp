@@ -139,8 +139,11 @@ TEST(ProgressionScripts, TheAchievementsListPagesAndShowsEachBadgesProgress) {
         store.SetInt("More and More!", 12);
         store.SetInt("Best Of The Best!", 1);
     });
-    ExpectInOrder(o, {"Canvas/Main Menu/Achievements/Mark\tactive=1\tpos=12.000,12.000\tscale=1.000,1.000",
+    ExpectInOrder(o, {"INFO <b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).",
+                      "Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+                      "Canvas/Main Menu/Achievements/Mark\tactive=1\tpos=12.000,12.000\tscale=1.000,1.000",
                       "Canvas/Main Menu/Achievements/Mark\tactive=1\tpos=12.000,12.000\tscale=0.000,0.000",
+                      "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
                       "Canvas/Achievements/Detail/Window/Score\tactive=1", "text=12/50",
                       "Canvas/Achievements/Window/Next Page\tactive=0",
                       "Canvas/Achievements/Window/List/Best Of The Best!\tactive=1",

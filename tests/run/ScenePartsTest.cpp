@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/services/Random.h"
 #include "platform/ui/Image.h"
 #include "tests/platform/Probe.h"
 
@@ -178,6 +179,44 @@ TEST_F(ScenePartsTest, SceneryStandsBehindTheFarKerbOrBelowTheNearEdgeOfTheRoad)
             EXPECT_GE(copies, 8);
         }
     }
+}
+
+// What a load shows before its first tick: lane markings across the whole road and scenery in every
+// layer, already on its way, none of it in a hand-over node (which would spawn more than the road's
+// own chain); the game's random numbers are left alone.
+TEST_F(ScenePartsTest, TheFirstFrameAfterALoadShowsMarkingsAcrossTheRoadAndSceneryInEveryLayer) {
+    EXPECT_EQ(engine->TickCount(), 0u);
+    Node& a = *engine->Root().Find("Lane Markings/Line A");
+    // A strip is 490 units long with dashes every 45.86: within a step (12 units) of the middle its dashes
+    // run across the 480 of the view.
+    EXPECT_NEAR(a.WorldPosition().x, 0.0f, 12.0f);
+    EXPECT_FALSE(engine->Root().Find("Lane Markings/Line B")->ActiveSelf());
+    for (Node* layer : Layers()) {
+        SCOPED_TRACE(layer->Path());
+        int shown = 0;
+        for (size_t i = 0; i < layer->ChildCount(); ++i) {
+            Node* copy = layer->Child(i);
+            if (copy->Get<Environment>() == nullptr || !copy->ActiveSelf()) {
+                continue;
+            }
+            const auto box = copy->Get<platform::Collider>()->WorldBox();
+            shown += box.maxX > -240.0f && box.minX < 240.0f ? 1 : 0;
+            for (size_t k = 0; k < layer->ChildCount(); ++k) {
+                Node* handOver = layer->Child(k);
+                if (handOver->name.find("Environment") != std::string::npos) {
+                    const auto hand = handOver->Get<platform::Collider>()->WorldBox();
+                    EXPECT_FALSE(box.minX < hand.maxX && hand.minX < box.maxX && box.minY < hand.maxY &&
+                                 hand.minY < box.maxY)
+                        << copy->name << " laid out in " << handOver->name;
+                }
+            }
+        }
+        EXPECT_GE(shown, 1);
+    }
+    platform::Random fresh(5); // the engine's seed: the layout drew none of its numbers
+    EXPECT_EQ(engine->random.Range(0, 1000000), fresh.Range(0, 1000000));
+    Steps(1);
+    EXPECT_TRUE(engine->Root().Find("Lane Markings/Line B")->ActiveSelf()); // the pair's second comes on
 }
 
 TEST_F(ScenePartsTest, TheSecondLaneMarkingFollowsTheFirstAboutHalfACycleBehind) {

@@ -1,0 +1,239 @@
+// The progression's costs on the main loop, with the shipped configuration (21 achievements, 18
+// challenges):
+//  - one Tools::AchievementIncrease and one Tools::ChallengeIncrease call, each timed on its own, with the
+//    preference store on disk as the game runs it and, side by side in the same run, in memory (median,
+//    99th percentile; `file_vs_memory` is the ratio of the medians);
+//  - a busy second of a run: 10 coins, 2 points, a boost, a knock-away and a jump over a trap, every
+//    achievement and challenge call they make (45 and 48) in challenge mode, timed together (median and
+//    99th percentile over 200 such seconds, in wall clock and as the thread's processor time; the goal is
+//    under 1 ms of store time);
+//  - building the achievements list of 21 badges when it is first opened, and refreshing it when opened
+//    again (median and maximum over 50 fresh game scenes; the goal is within one 16.7 ms frame).
+// The store file goes to $VELMORA_BENCH_DIR, else the system's temporary folder. Run a release build:
+//   build/release/bench/ProgressionBench
+#include "config/Initialization.h"
+#include "config/Tools.h"
+#include "progression/AchievementsMenu.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/ServiceSet.h"
+#include "platform/services/Log.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/SqlitePreferenceStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+class NullLog : public Log {
+  public:
+    void Info(std::string_view) override {}
+    void Error(std::string_view) override {}
+};
+
+std::filesystem::path BenchFolder() {
+    const char* folder = std::getenv("VELMORA_BENCH_DIR");
+    std::filesystem::path path = folder != nullptr ? folder : std::filesystem::temp_directory_path();
+    return path / "velmora-progression-bench";
+}
+
+double Percentile(std::vector<double> values, double at) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(at * static_cast<double>(values.size())))];
+}
+
+double Micros(Clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
+}
+
+// The game scene, its configuration loaded, with the given store.
+struct Game {
+    NullLog log;
+    ServiceSet services;
+    std::unique_ptr<Engine> engine;
+
+    explicit Game(PreferenceStore& store) {
+        LaunchOptions options;
+        options.headless = true;
+        options.prefs = ":memory:";
+        options.online = false;
+        options.time = "2026-06-01 12:00:00";
+        std::string error;
+        services.Create(options, log, true, error);
+        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
+        services.Apply(engine->services);
+        engine->services.prefs = &store;
+        store.SetString("Username", "Bench"); // a returning player
+        Load();
+    }
+    void Load() {
+        engine->LoadSceneNow("Velmora");
+        engine->Tick(1.0f / 60.0f);
+    }
+};
+
+// The named events of a busy second, in the order the run reports them.
+struct Event {
+    bool achievement;
+    const char* name;
+    int n;
+};
+const std::vector<Event>& BusySecond() {
+    static const std::vector<Event> events = [] {
+        std::vector<Event> e;
+        for (int coin = 0; coin < 10; ++coin) {
+            for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"}) {
+                e.push_back({true, name, 1});
+            }
+            for (const char* name : {"My Money!", "Money Maker!", "Each Penny Counts!"}) {
+                e.push_back({false, name, 1});
+            }
+        }
+        for (int point = 0; point < 2; ++point) {
+            for (const char* name : {"First Ride!", "More and More!", "Around The World!"}) {
+                e.push_back({true, name, 1});
+            }
+            for (const char* name : {"Great Driver!", "No Need To Rush!", "Stick To The Rules!"}) {
+                e.push_back({false, name, 1});
+            }
+        }
+        for (const char* name : {"My First Boost!", "Gotta Go Fast!", "Faster Than Light!", "Watch Out!",
+                                 "Driving Like A Maniac!", "Terminator!", "Avoid Problems!", "Bouncy Bouncy!",
+                                 "Like A Bunny!"}) {
+            e.push_back({true, name, 1});
+        }
+        for (const char* name :
+             {"Late To Work!", "Speeding Ticket!", "Racing Soul!", "Clean Your Way!", "Nobody Can Stop Me!",
+              "Leave No One Alive!", "I Hate Traps!", "Strong Mouse!", "Trap Killer!", "You Better Jump!",
+              "Not Today!", "Up And Down!"}) {
+            e.push_back({false, name, 1});
+        }
+        return e;
+    }();
+    return events;
+}
+
+void Report(const Event& event) {
+    if (event.achievement) {
+        velmora::Tools::AchievementIncrease(event.name, event.n);
+    } else {
+        velmora::Tools::ChallengeIncrease(event.name);
+    }
+}
+
+struct Timings {
+    std::vector<double> achievement;
+    std::vector<double> challenge;
+    std::vector<double> selected; // the calls that count for the challenge being played
+    std::vector<double> second;
+    std::vector<double>
+        secondCpu; // the thread's processor time: what is left once other processes' time slices are out
+};
+
+double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// 200 busy seconds; each call timed on its own and each second as a whole. Progress keeps growing, so the
+// achievements with low targets complete early and then cost only their read.
+Timings MeasureCalls(PreferenceStore& store) {
+    Game game(store);
+    velmora::Tools::challengeMode = true;
+    velmora::Tools::challengeNumber = 3; // "My Money!"
+    Timings t;
+    for (int second = 0; second < 200; ++second) {
+        const auto secondStart = Clock::now();
+        const double cpuStart = ThreadCpuMicros();
+        for (const Event& event : BusySecond()) {
+            const auto start = Clock::now();
+            Report(event);
+            const double took = Micros(start);
+            (event.achievement ? t.achievement : t.challenge).push_back(took);
+            if (!event.achievement && std::string(event.name) == "My Money!") {
+                t.selected.push_back(took);
+            }
+        }
+        t.secondCpu.push_back(ThreadCpuMicros() - cpuStart);
+        t.second.push_back(Micros(secondStart));
+    }
+    velmora::Tools::challengeMode = false;
+    velmora::Tools::challengeNumber = -1;
+    return t;
+}
+
+void CountersSideBySide(benchmark::State& state) {
+    for (auto _ : state) {
+        std::filesystem::remove_all(BenchFolder());
+        std::filesystem::create_directories(BenchFolder());
+        NullLog log;
+        Timings file;
+        {
+            SqlitePreferenceStore store(BenchFolder() / "prefs.sqlite", log);
+            file = MeasureCalls(store);
+        }
+        MemoryPreferenceStore memory;
+        Timings mem = MeasureCalls(memory);
+        std::filesystem::remove_all(BenchFolder());
+
+        state.counters["achievement_median_us"] = Percentile(file.achievement, 0.5);
+        state.counters["achievement_p99_us"] = Percentile(file.achievement, 0.99);
+        state.counters["challenge_median_us"] = Percentile(file.challenge, 0.5);
+        state.counters["challenge_p99_us"] = Percentile(file.challenge, 0.99);
+        state.counters["challenge_counted_median_us"] = Percentile(file.selected, 0.5);
+        state.counters["challenge_counted_p99_us"] = Percentile(file.selected, 0.99);
+        state.counters["busy_second_median_us"] = Percentile(file.second, 0.5);
+        state.counters["busy_second_p99_us"] = Percentile(file.second, 0.99);
+        state.counters["busy_second_cpu_p99_us"] = Percentile(file.secondCpu, 0.99);
+        state.counters["memory_achievement_median_us"] = Percentile(mem.achievement, 0.5);
+        state.counters["memory_busy_second_median_us"] = Percentile(mem.second, 0.5);
+        state.counters["file_vs_memory"] = Percentile(file.second, 0.5) / Percentile(mem.second, 0.5);
+    }
+}
+
+// The list's first opening makes its 21 badges; a later opening only refreshes their pictures.
+void AchievementsList(benchmark::State& state) {
+    for (auto _ : state) {
+        MemoryPreferenceStore store;
+        Game game(store);
+        std::vector<double> build;
+        std::vector<double> refresh;
+        for (int load = 0; load < 50; ++load) {
+            game.Load();
+            auto* menu = game.engine->Root().Find("Canvas/Achievements")->Get<velmora::AchievementsMenu>();
+            auto start = Clock::now();
+            menu->LoadAchievementsMenu();
+            game.engine->Tick(1.0f / 60.0f); // the copies' first activation
+            build.push_back(Micros(start) / 1000.0);
+            start = Clock::now();
+            menu->LoadAchievementsMenu();
+            refresh.push_back(Micros(start) / 1000.0);
+        }
+        state.counters["build_median_ms"] = Percentile(build, 0.5);
+        state.counters["build_max_ms"] = Percentile(build, 1.0);
+        state.counters["refresh_median_ms"] = Percentile(refresh, 0.5);
+        state.counters["badges"] =
+            static_cast<double>(game.engine->Root().Find("Canvas/Achievements/Window/List")->ChildCount());
+    }
+}
+
+BENCHMARK(CountersSideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(AchievementsList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
