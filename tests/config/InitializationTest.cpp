@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -57,7 +59,8 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
     };
     auto dir =
         std::filesystem::temp_directory_path() /
-        ("velmora-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("velmora-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir);

@@ -121,8 +121,12 @@ TEST_F(LeaderboardEndToEnd, AFirstLaunchRegistersThePlayerAndLoadsTheList) {
         Get("velmora-dev-private/add/" + std::to_string(key) + "/" + std::to_string(100 * key) + "/0/Rival+" +
             std::to_string(key));
     }
-    EnterName("ann", "Ann Lee");
-    const std::string out = Play("ann", kLook);
+    // The very first launch: the name, the tutorial's two steps, then the game scene registers and loads.
+    const std::string out =
+        Play("ann", "wait 1\npress Canvas/Start Menu/Panel/Name\ntype Ann Lee\n"
+                    "press Canvas/Start Menu/Panel/Start\nwait 2\n"
+                    "press Canvas/Tutorial/Got It\nwait 3\npress Canvas/Tutorial/Got It\n" +
+                        kLook);
     EXPECT_NE(out.find("INFO New player id added: 4\n"), std::string::npos) << out;
     EXPECT_EQ(PlayerId(out), 4);
     EXPECT_NE(out.find("Rows/Row/Name\tactive=1\tpos=-22.000,0.000\tscale=1.000,1.000\ttext=Rival 3\n"),

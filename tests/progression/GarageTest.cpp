@@ -209,6 +209,22 @@ TEST_F(GarageTest, MarksAreRememberedAndTheBackKeyWaitsForOpenPanels) {
     EXPECT_EQ(scene.Count(exit), 1);
 }
 
+TEST_F(GarageTest, ASecondShowcaseRemovesItselfAndTheFirstPresentsThePurchase) {
+    scene.prefs.SetInt("Wallet", 60);
+    Load();
+    Node& extra = scene.engine->Root().CreateChild("Second Showcase");
+    extra.Add<DisplayCar>();
+    scene.Tick();
+    EXPECT_EQ(scene.engine->Root().Child("Second Showcase"), nullptr);
+    Menu().NextCar();
+    DriveIn();
+    Menu().Buy();
+    EXPECT_TRUE(At("Showcase").Get<platform::Animation>()->IsPlaying("DisplayCarIn"));
+    At("Showcase").Get<DisplayCar>()->DisplayCarOut();
+    scene.Tick(20); // the clip's end removes the vehicle shown
+    EXPECT_EQ(At("Showcase").ChildCount(), 3u);
+}
+
 // Stored indexes name vehicles by their place in the folder, so the order must not change between
 // launches: it is the order of the file names.
 TEST(GarageOrder, TheShippedVehiclesComeInFileNameOrderAtEveryLaunch) {

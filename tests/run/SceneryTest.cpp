@@ -35,7 +35,8 @@ class SceneryTest : public ::testing::Test {
         Calls().clear();
         dir = std::filesystem::temp_directory_path() /
               ("velmora-scenery-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Game/Prefab/Environment");

@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -22,7 +24,8 @@ class AudioTest : public ::testing::Test {
     void SetUp() override {
         dir =
             std::filesystem::temp_directory_path() /
-            ("velmora-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("velmora-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         WriteWav(dir / "Audio/Blip.wav", 0.5);
         WriteWav(dir / "Audio/Song.wav", 2.0, 44100, 2);

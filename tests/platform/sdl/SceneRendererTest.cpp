@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -27,7 +29,8 @@ class SceneRendererTest : public ::testing::Test {
         ASSERT_EQ(TTF_Init(), 0);
         dir =
             std::filesystem::temp_directory_path() /
-            ("velmora-draw-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("velmora-draw-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Sprites");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -76,7 +78,8 @@ class ScreenshotTest : public ::testing::Test {
         out = kept ? std::filesystem::path(keep)
                    : std::filesystem::temp_directory_path() /
                          ("velmora-shot-" +
-                          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                          std::to_string(::getpid()));
         if (!kept) {
             std::filesystem::remove_all(out);
         }

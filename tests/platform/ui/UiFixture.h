@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,7 +31,8 @@ class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("velmora-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("velmora-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");
         engine = std::make_unique<Engine>(Engine::Options{dir, 7, 0.02f, 5}, log);
