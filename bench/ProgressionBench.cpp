@@ -8,19 +8,25 @@
 //    99th percentile over 200 such seconds, in wall clock and as the thread's processor time; the goal is
 //    under 1 ms of store time);
 //  - building the achievements list of 21 badges when it is first opened, and refreshing it when opened
-//    again (median and maximum over 50 fresh game scenes; the goal is within one 16.7 ms frame).
+//    again (median and maximum over 50 fresh game scenes; the goal is within one 16.7 ms frame), and the
+//    first frame that draws the opened list beside the frame after it.
 // The store file goes to $VELMORA_BENCH_DIR, else the system's temporary folder. Run a release build:
 //   build/release/bench/ProgressionBench
 #include "config/Initialization.h"
 #include "config/Tools.h"
+#include "menus/MenuState.h"
 #include "progression/AchievementsMenu.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/ServiceSet.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/SqlitePreferenceStore.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -231,8 +237,60 @@ void AchievementsList(benchmark::State& state) {
     }
 }
 
+// The frame that first shows the opened list, drawn by SDL's software renderer at 1280 x 720 (offscreen
+// unless DISPLAY is set), after a frame of the scene with the list shut: its cost over the following frame
+// is the rasterising of the badges met for the first time.
+void AchievementsListFirstFrame(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Init(SDL_INIT_VIDEO);
+    TTF_Init();
+    SDL_Window* window = SDL_CreateWindow("ProgressionBench", 0, 0, 1280, 720, 0);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    for (auto _ : state) {
+        if (renderer == nullptr) {
+            state.SkipWithError(SDL_GetError());
+            break;
+        }
+        std::vector<double> first;
+        std::vector<double> next;
+        for (int launch = 0; launch < 10; ++launch) {
+            MemoryPreferenceStore store;
+            Game game(store);
+            NullLog log;
+            SceneRenderer scene(renderer, log); // caches as cold as at a launch
+            scene.Draw(*game.engine, 1280, 720);
+            Node& panel = *game.engine->Root().Find("Canvas/Achievements");
+            panel.Get<velmora::MenuState>()->OpenMenu();
+            panel.Get<velmora::AchievementsMenu>()->LoadAchievementsMenu();
+            for (int frame = 0; frame < 15; ++frame) { // the panel grows in
+                game.engine->Tick(1.0f / 60.0f);
+            }
+            auto start = Clock::now();
+            scene.Draw(*game.engine, 1280, 720);
+            SDL_RenderFlush(renderer);
+            first.push_back(Micros(start) / 1000.0);
+            start = Clock::now();
+            scene.Draw(*game.engine, 1280, 720);
+            SDL_RenderFlush(renderer);
+            next.push_back(Micros(start) / 1000.0);
+        }
+        state.counters["list_first_frame_median_ms"] = Percentile(first, 0.5);
+        state.counters["list_first_frame_max_ms"] = Percentile(first, 1.0);
+        state.counters["list_next_frame_median_ms"] = Percentile(next, 0.5);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+}
+
 BENCHMARK(CountersSideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(AchievementsList)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(AchievementsListFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

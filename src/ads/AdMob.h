@@ -22,6 +22,8 @@ namespace velmora {
 // Ad type codes: 0 banner, 1 interstitial, 2 rewarded video. Banners and interstitials are paced by the
 // stored counters "bannerDelay" and "interstitialsDelay": with a configured delay N >= 1 a banner is asked
 // for at online loads 1, 1 + N, 1 + 2N, ...; loads made offline do not count.
+//
+// Hooks: OnStart once per load of the game scene (its node must be active at the load): the requests.
 class AdMob : public platform::Component {
   public:
     static constexpr int kBanner = 0;

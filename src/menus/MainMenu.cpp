@@ -209,6 +209,7 @@ void MainMenu::ShowSelectedVehicle() {
             }
         }
         platform::Instantiate(*menu.Vehicle(menu.selectedVehicle), *menu.traffic);
+        PlayerController::finishedDriveIn = false;
     }
 }
 

@@ -20,6 +20,9 @@ class MenuState;
 // collection ("DailyGiftPreviousTime"), climbing the configured rungs ("DailyGiftNumber" is the next one)
 // and starting again or ending after the last, as configured. While a gift is due the start screen waits
 // (StartMenu::startGame) until the reward pop-up's coins are collected.
+//
+// Hooks: OnCreate once per scene load (publishes `instance`, which the start screen's first activation
+// then finds).
 class DailyGift : public platform::Component {
   public:
     ~DailyGift() override;

@@ -16,6 +16,8 @@ class MenuState;
 // the score beside the best (or the challenge's target) and the coins earned, then either opens the
 // doubling offer or hands over to the dead menu. The offer pays the run's coins once more for a finished
 // video, once; its decline control hands over without paying.
+//
+// Hooks: OnStart once per run (the end screen's first activation).
 class End : public platform::Component {
   public:
     MenuState* bonusMenu = nullptr; // the doubling offer

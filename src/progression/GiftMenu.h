@@ -20,6 +20,9 @@ namespace velmora {
 // double-by-video control; the main-menu button "Gifts" gets its mark. Every payment goes through the
 // reward pop-up and restarts the countdown. With the gifts switched off (giftsActive) the panel shows
 // nothing and no countdown runs.
+//
+// Hooks: OnCreate once per scene load (publishes `instance`); OnStart once (reads "GiftTimer", starts the
+// countdown). The countdown itself runs on the scene's Tools, so closing the panel never stops it.
 class GiftMenu : public platform::Component {
   public:
     ~GiftMenu() override;

@@ -8,6 +8,8 @@ namespace velmora {
 
 // One star button of the rating. Its index is its place among its siblings; it shows starFill when its
 // index is at most ExitMenu::stars, otherwise star.
+//
+// Hooks: OnFrame every tick (follows the rating).
 class RateStars : public platform::Component {
   public:
     std::string star;     // sprite of an empty star

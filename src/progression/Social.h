@@ -13,6 +13,8 @@ namespace velmora {
 // The social panel: three buttons that open the game's pages and pay a reward the first time each is
 // opened ("FacebookReward", "TwitterReward", "InstagramReward"). The marks show the links not yet
 // rewarded.
+//
+// Hooks: OnStart once per scene load (opens the marks of the links not yet rewarded).
 class Social : public platform::Component {
   public:
     platform::Node* facebookMark = nullptr;

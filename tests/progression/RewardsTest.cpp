@@ -1,5 +1,6 @@
 #include "progression/Rewards.h"
 #include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
 #include "progression/Wallet.h"
 #include "tests/progression/ProgressionScene.h"
 
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora {
 namespace {
 
@@ -15,8 +18,11 @@ using progressiontest::ProgressionScene;
 
 class RewardsTest : public ::testing::Test {
   protected:
-    void Load() {
-        scene.Load([](platform::Node& root) {
+    void Load(const std::function<void(platform::Node&)>& more = {}) {
+        scene.Load([&more](platform::Node& root) {
+            if (more) {
+                more(root);
+            }
             platform::Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
@@ -65,12 +71,25 @@ TEST_F(RewardsTest, AMessageReplacesAPendingAmountAndCreditsNothing) {
 }
 
 TEST_F(RewardsTest, CollectingTheDailyGiftReleasesTheStartTransitionOnce) {
-    Load();
-    StartMenu::startGame = true;
+    Load([](platform::Node& root) {
+        platform::Node& canvas = root.CreateChild("Canvas");
+        canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart"};
+        canvas.Add<ScreenChanger>();
+    });
+    auto* transition = scene.engine->Root().Child("Canvas")->Get<platform::Animation>();
+    auto* popup = scene.engine->Root().Child("Reward")->Get<Rewards>();
+    StartMenu::startGame = true; // the daily gift holds the way to the menu
     Rewards::ShowReward(5);
-    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_FALSE(transition->IsPlaying("ToStart"));
+    popup->GetReward();
+    EXPECT_TRUE(transition->IsPlaying("ToStart"));
     EXPECT_FALSE(StartMenu::startGame);
     EXPECT_EQ(scene.prefs.GetInt("Wallet"), 5);
+    scene.Tick(60); // the transition has played
+    Rewards::ShowReward(5);
+    popup->GetReward();
+    EXPECT_FALSE(transition->IsPlaying("ToStart"));
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 10);
 }
 
 // The coins were announced, so they are the player's: left uncollected when the scene ends or the game

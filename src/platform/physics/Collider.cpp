@@ -20,14 +20,6 @@ Collider::Box Collider::WorldBox() const {
     return BoxAt(GetNode().WorldPosition(), GetNode().WorldScale());
 }
 
-Collider::Box Collider::BoxAt(Vec3 p, Vec2 s) const {
-    float cx = p.x + offset.x * s.x;
-    float cy = p.y + offset.y * s.y;
-    float hw = std::fabs(size.x * s.x) * 0.5f;
-    float hh = std::fabs(size.y * s.y) * 0.5f;
-    return {cx - hw, cy - hh, cx + hw, cy + hh};
-}
-
 Collider::~Collider() {
     // A collider destroyed without being disabled first (a subtree released from a running scene)
     // must not stay behind in the world.

@@ -27,11 +27,18 @@ struct CurlHttpClient::Transfer {
     }
 };
 
-CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : options(options) {
-    // Not thread-safe by libcurl's rules; clients are made on the main thread.
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
+CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : options(options) {}
+
+// libcurl, and the TLS library under it, is set up at the first request: a game that never goes online
+// does not carry the two megabytes that setting up TLS touches. Not thread-safe by libcurl's rules;
+// requests are made on the main thread.
+CURLM* CurlHttpClient::Multi() {
+    if (multi == nullptr) {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi = curl_multi_init();
+    }
+    return multi;
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -43,15 +50,18 @@ CurlHttpClient::~CurlHttpClient() {
         transfer->request.Finish(std::move(result));
     }
     transfers.clear();
-    curl_multi_cleanup(multi);
+    if (multi != nullptr) {
+        curl_multi_cleanup(multi);
+    }
 }
 
 HttpRequest CurlHttpClient::Get(const std::string& url) {
     auto transfer = std::make_unique<Transfer>();
     transfer->maxBytes = options.maxReplyBytes;
+    CURLM* started = Multi();
     transfer->easy = curl_easy_init();
     HttpRequest request = transfer->request;
-    if (transfer->easy == nullptr || multi == nullptr) {
+    if (transfer->easy == nullptr || started == nullptr) {
         request.Finish({true, false, 0, "could not start an HTTP request", ""});
         return request;
     }

@@ -36,6 +36,7 @@ class CurlHttpClient : public HttpClient {
     struct Transfer;
 
     void Complete(Transfer& transfer, CURLcode code);
+    CURLM* Multi(); // made at the first request
 
     CurlHttpOptions options;
     CURLM* multi = nullptr;
