@@ -5,6 +5,7 @@
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#include <future>
 #include <shared_mutex>
 #include <unordered_map>
 #include <utility>
@@ -199,9 +200,17 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync) : fil
     if (code != SQLITE_DONE) {
         writer->Fail();
     }
+    writerThread = std::thread([this] { Write(); });
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard lock(queueLock);
+        stopping = true;
+    }
+    queued.notify_one();
+    writerThread.join();
+}
 
 std::unique_ptr<SqliteStorage::Connection> SqliteStorage::Borrow() {
     {
@@ -225,39 +234,41 @@ void SqliteStorage::Return(std::unique_ptr<Connection> connection) {
 struct SqliteStorage::Pending {
     const std::string& board;
     const Entry& entry;
-    bool done = false;
-    std::exception_ptr failure;
+    std::promise<void> done;
 };
 
 void SqliteStorage::Add(const std::string& board, const Entry& posted) {
-    Pending pending{board, posted, false, nullptr};
+    Pending pending{board, posted, {}};
+    std::future<void> done = pending.done.get_future();
+    {
+        std::lock_guard lock(queueLock);
+        queue.push_back(&pending);
+    }
+    queued.notify_one();
+    done.get(); // rethrows the commit's failure
+}
+
+void SqliteStorage::Write() {
     std::unique_lock lock(queueLock);
-    queue.push_back(&pending);
-    while (!pending.done) {
-        if (committing) {
-            committed.wait(lock);
-            continue;
+    while (true) {
+        queued.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (queue.empty()) {
+            return; // stopping, and nothing left to write
         }
-        // No commit under way: this thread commits everything queued, its own post included.
-        committing = true;
+        // Everything that queued up during the last commit goes in this one.
         const std::vector<Pending*> batch = std::exchange(queue, {});
         lock.unlock();
-        std::exception_ptr failure;
         try {
             Commit(batch);
-        } catch (...) { // whatever went wrong, the waiting posts must hear of it
-            failure = std::current_exception();
+            for (Pending* pending : batch) {
+                pending->done.set_value();
+            }
+        } catch (...) {
+            for (Pending* pending : batch) {
+                pending->done.set_exception(std::current_exception());
+            }
         }
         lock.lock();
-        for (Pending* each : batch) {
-            each->done = true;
-            each->failure = failure;
-        }
-        committing = false;
-        committed.notify_all();
-    }
-    if (pending.failure) {
-        std::rethrow_exception(pending.failure);
     }
 }
 

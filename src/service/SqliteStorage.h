@@ -6,16 +6,17 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
 
 namespace service {
 
-// Every board in one SQLite file in WAL mode. One connection writes; readers take a connection of their
-// own from a pool, so reads never wait for a write to commit. Writes are committed in groups: while one
-// commit is on its way to the disk, the posts that arrive queue up and go together in the next one, so a
-// durable commit per acknowledged post doesn't cap the rate of posts at the rate of disk syncs.
+// Every board in one SQLite file in WAL mode. One thread writes, on its own connection; readers take a
+// connection of their own from a pool, so reads never wait for a write to commit. Writes are committed in
+// groups: while one commit is under way, the posts that arrive queue up and go together in the next one,
+// so a commit per acknowledged post doesn't cap the rate of posts at the rate of commits.
 class SqliteStorage : public Storage {
   public:
     // Normal: a commit is in the operating system's hands before the write is acknowledged, so it
@@ -42,14 +43,16 @@ class SqliteStorage : public Storage {
 
     struct Pending;
     struct RankIndex;
+    void Write(); // the writing thread
     void Commit(const std::vector<Pending*>& batch);
 
     std::filesystem::path file;
     std::unique_ptr<Connection> writer;
     std::mutex queueLock;
-    std::condition_variable committed;
+    std::condition_variable queued;
     std::vector<Pending*> queue;
-    bool committing = false;
+    bool stopping = false;
+    std::thread writerThread;
     std::unique_ptr<RankIndex> ranks;
     std::mutex poolLock;
     std::vector<std::unique_ptr<Connection>> readers;
