@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace platform;
@@ -54,6 +56,13 @@ void WriteOne(PreferenceStore& store, int index) {
     }
 }
 
+// Times this thread was switched out involuntarily so far.
+long Preemptions() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 void Measure(benchmark::State& state, const std::function<std::unique_ptr<PreferenceStore>()>& make) {
     for (auto _ : state) {
         std::unique_ptr<PreferenceStore> store = make();
@@ -68,10 +77,17 @@ void Measure(benchmark::State& state, const std::function<std::unique_ptr<Prefer
                 std::max(checkpointMicros,
                          std::chrono::duration<double, std::micro>(Clock::now() - checkpointStart).count());
         };
+        // On a shared machine the longest writes are mostly time slices taken by other processes: the
+        // writes during which this thread was not preempted are counted apart.
+        double maxUnpreempted = 0.0;
         for (int index = 0; index < writes; ++index) {
+            const long preemptionsBefore = Preemptions();
             const auto start = Clock::now();
             WriteOne(*store, index);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            if (Preemptions() == preemptionsBefore) {
+                maxUnpreempted = std::max(maxUnpreempted, micros.back());
+            }
             if ((index + 1) % 1000 == 0) {
                 checkpoint();
             }
@@ -84,6 +100,7 @@ void Measure(benchmark::State& state, const std::function<std::unique_ptr<Prefer
         state.counters["max_us"] = micros.back();
         state.counters["over_2ms"] = static_cast<double>(
             std::count_if(micros.begin(), micros.end(), [](double us) { return us > 2000; }));
+        state.counters["max_not_preempted_us"] = maxUnpreempted;
         state.counters["checkpoint_max_us"] = checkpointMicros;
         state.counters["stall_max_us"] = std::max(micros.back(), checkpointMicros);
     }
