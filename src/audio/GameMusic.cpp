@@ -23,6 +23,7 @@ const platform::Registration<GameMusic> registration{
         t.Op("StartPauseMusic", &GameMusic::StartPauseMusic);
         t.Op("StopMusic", &GameMusic::StopMusic);
         t.Op("Loop", static_cast<void (GameMusic::*)()>(&GameMusic::Loop));
+        t.CopyFieldsOnly(); // the playlist position and the source are the playing copy's own
     }};
 
 bool MusicActive() {

@@ -22,8 +22,6 @@ class GameMusic : public platform::Component {
   public:
     static inline platform::AudioSource* source = nullptr;
 
-    GameMusic() = default;
-    GameMusic(const GameMusic& other) : Component(other), n(other.n), speed(other.speed) {}
     ~GameMusic() override;
 
     void StartMenuMusic();

@@ -11,7 +11,10 @@ namespace velmora {
 
 namespace {
 const platform::Registration<GameSounds> registration{
-    "GameSounds", [](auto& t) { t.Op("ButtonClicked", &GameSounds::ButtonClicked); }};
+    "GameSounds", [](auto& t) {
+        t.Op("ButtonClicked", &GameSounds::ButtonClicked);
+        t.CopyFieldsOnly(); // the source is the playing copy's own
+    }};
 
 bool SoundsActive() {
     return Initialization::data != nullptr && Initialization::data->general.soundsActive;

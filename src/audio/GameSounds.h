@@ -18,8 +18,6 @@ class GameSounds : public platform::Component {
   public:
     static inline platform::AudioSource* source = nullptr;
 
-    GameSounds() = default;
-    GameSounds(const GameSounds& other) : Component(other) {}
     ~GameSounds() override;
 
     // The one way to play a sound effect (a resource path such as "Audio/Sounds/CarCrash.wav").

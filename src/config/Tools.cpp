@@ -21,8 +21,8 @@ namespace velmora {
 
 namespace {
 const platform::Registration<Tools> registration{"Tools", [](auto& t) {
-                                                     t.Op("RestartGame", &Tools::RestartGameControl);
-                                                     t.Op("ExitGame", &Tools::ExitGameControl);
+                                                     t.Op("RestartGame", &Tools::RestartGame);
+                                                     t.Op("ExitGame", &Tools::ExitGame);
                                                  }};
 } // namespace
 

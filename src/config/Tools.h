@@ -41,10 +41,6 @@ class Tools : public platform::Component {
     // Marks the challenge completed for good and announces it; the run goes on.
     static void ChallengeCompleted(const Challenge& challenge);
 
-    // The operations controls bind to ("RestartGame", "ExitGame").
-    void RestartGameControl() { RestartGame(); }
-    void ExitGameControl() { ExitGame(); }
-
   protected:
     void OnCreate() override;
     void OnStart() override;

@@ -33,6 +33,8 @@ const platform::Registration<PlayerController> registration{
         t.Op("DestroyVehicle", &PlayerController::DestroyVehicle);
         t.Op("StartJump", &PlayerController::StartJump);
         t.Op("EndJump", &PlayerController::EndJump);
+        // A copy carries the authored values only; everything else is set up when it is first activated.
+        t.CopyFieldsOnly();
     }};
 
 platform::Animation* AnimationAt(platform::Node& root, const char* path) {
@@ -51,11 +53,6 @@ void Rewind(platform::Animation* animation, const std::string& clip) {
     animation->Stop(clip);
 }
 } // namespace
-
-// A copy carries the authored values only; everything else is set up when it is first activated.
-PlayerController::PlayerController(const PlayerController& other)
-    : Component(other), speed(other.speed), cost(other.cost), crashed(other.crashed),
-      switchSpeed(other.switchSpeed) {}
 
 PlayerController::~PlayerController() {
     if (playerController == this) {

@@ -24,8 +24,6 @@ namespace velmora {
 // trigger collider on the node tagged "Player". A copy outside the node named "Traffic" stays inert.
 class PlayerController : public platform::Component {
   public:
-    PlayerController() = default;
-    PlayerController(const PlayerController& other);
     ~PlayerController() override;
 
     // Authored per vehicle.

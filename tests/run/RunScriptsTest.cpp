@@ -84,7 +84,8 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
     const Case cases[] = {
         {"pause",
          "--offline",
-         {"INFO <b>(Game)</b> Pause Game(Android).",
+         {// a run started from the main menu plays the game songs, not the menu music
+          "MUSIC Audio/Music/Game", "INFO <b>(Game)</b> Pause Game(Android).",
           "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
           "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=1\n",
           "MUSIC Audio/Music/Pause.wav 1.00",
