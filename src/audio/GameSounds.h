@@ -16,6 +16,9 @@ namespace velmora {
 // activation sets the effects volume through ChangeVolume.
 class GameSounds : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static inline platform::AudioSource* source = nullptr;
 
     ~GameSounds() override;

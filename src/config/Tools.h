@@ -13,6 +13,9 @@ namespace velmora {
 // the game scene, active from the scene load, so that its first activation comes before the run's screen.
 class Tools : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static inline Tools* tools = nullptr;
     static inline bool challengeMode = false;
     static inline int challengeNumber = -1;

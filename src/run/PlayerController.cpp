@@ -35,6 +35,7 @@ const platform::Registration<PlayerController> registration{
         t.Op("EndJump", &PlayerController::EndJump);
         // A copy carries the authored values only; everything else is set up when it is first activated.
         t.CopyFieldsOnly();
+        t.Reset(&PlayerController::ResetClassState);
     }};
 
 platform::Animation* AnimationAt(platform::Node& root, const char* path) {
@@ -53,6 +54,19 @@ void Rewind(platform::Animation* animation, const std::string& clip) {
     animation->Stop(clip);
 }
 } // namespace
+
+void PlayerController::ResetClassState() {
+    roadLane = 1;
+    stopPlayer = false;
+    boost = false;
+    staticSpeed = 0.0f;
+    staticSwitchSpeed = 0.0f;
+    isJumping = false;
+    finishedDriveIn = false;
+    playerController = nullptr;
+    boostsRunning = 0;
+    boostsBlowing = 0;
+}
 
 PlayerController::~PlayerController() {
     if (playerController == this) {

@@ -45,6 +45,9 @@ class PlayerController : public platform::Component {
     // Lanes are this far apart in the vehicle's local y; up (towards lane 0) adds it.
     static constexpr float kLaneSpacing = 45.0f;
 
+    // The class-level state above and below as at launch (the registration's reset).
+    static void ResetClassState();
+
     static void StopSpeed();
     void ResetSpeed();
     static void ResetPosition();
