@@ -23,6 +23,8 @@ const platform::Registration<GameMusic> registration{
         t.Op("StartPauseMusic", &GameMusic::StartPauseMusic);
         t.Op("StopMusic", &GameMusic::StopMusic);
         t.Op("Loop", static_cast<void (GameMusic::*)()>(&GameMusic::Loop));
+        t.CopyFieldsOnly(); // the playlist position and the source are the playing copy's own
+        t.Reset(&GameMusic::ResetClassState);
     }};
 
 bool MusicActive() {
@@ -49,6 +51,10 @@ float MusicVolume() {
     return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
 } // namespace
+
+void GameMusic::ResetClassState() {
+    source = nullptr;
+}
 
 GameMusic::~GameMusic() {
     // The scene that held the source is going; nobody may reach it through the class-level pointer.

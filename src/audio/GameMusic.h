@@ -20,10 +20,11 @@ namespace velmora {
 // first music change reads.
 class GameMusic : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static inline platform::AudioSource* source = nullptr;
 
-    GameMusic() = default;
-    GameMusic(const GameMusic& other) : Component(other), n(other.n), speed(other.speed) {}
     ~GameMusic() override;
 
     void StartMenuMusic();

@@ -11,12 +11,20 @@ namespace velmora {
 
 namespace {
 const platform::Registration<GameSounds> registration{
-    "GameSounds", [](auto& t) { t.Op("ButtonClicked", &GameSounds::ButtonClicked); }};
+    "GameSounds", [](auto& t) {
+        t.Op("ButtonClicked", &GameSounds::ButtonClicked);
+        t.CopyFieldsOnly(); // the source is the playing copy's own
+        t.Reset(&GameSounds::ResetClassState);
+    }};
 
 bool SoundsActive() {
     return Initialization::data != nullptr && Initialization::data->general.soundsActive;
 }
 } // namespace
+
+void GameSounds::ResetClassState() {
+    source = nullptr;
+}
 
 GameSounds::~GameSounds() {
     // The scene that held the source is going; nobody may reach it through the class-level pointer.

@@ -16,10 +16,11 @@ namespace velmora {
 // activation sets the effects volume through ChangeVolume.
 class GameSounds : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static inline platform::AudioSource* source = nullptr;
 
-    GameSounds() = default;
-    GameSounds(const GameSounds& other) : Component(other) {}
     ~GameSounds() override;
 
     // The one way to play a sound effect (a resource path such as "Audio/Sounds/CarCrash.wav").

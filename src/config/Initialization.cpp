@@ -11,8 +11,14 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Initialization> registration{"Initialization"};
+const platform::Registration<Initialization> registration{
+    "Initialization", [](auto& t) { t.Reset(&Initialization::ResetClassState); }};
 } // namespace
+
+void Initialization::ResetClassState() {
+    data.reset();
+    isConnected = false;
+}
 
 const Data& Initialization::Config() {
     static const Data empty;

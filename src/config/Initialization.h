@@ -14,6 +14,9 @@ namespace velmora {
 // application quits with exit status 2.
 class Initialization : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     // The resource path of the configuration asset.
     static constexpr const char* kDataPath = "Data/Data";
 

@@ -21,10 +21,20 @@ namespace velmora {
 
 namespace {
 const platform::Registration<Tools> registration{"Tools", [](auto& t) {
-                                                     t.Op("RestartGame", &Tools::RestartGameControl);
-                                                     t.Op("ExitGame", &Tools::ExitGameControl);
+                                                     t.Op("RestartGame", &Tools::RestartGame);
+                                                     t.Op("ExitGame", &Tools::ExitGame);
+                                                     t.Reset(&Tools::ResetClassState);
                                                  }};
 } // namespace
+
+void Tools::ResetClassState() {
+    tools = nullptr;
+    challengeMode = false;
+    challengeNumber = -1;
+    achievementScore.clear();
+    challengeScore = 0;
+    completed = false;
+}
 
 void Tools::OnCreate() {
     tools = this;

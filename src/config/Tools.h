@@ -13,6 +13,9 @@ namespace velmora {
 // the game scene, active from the scene load, so that its first activation comes before the run's screen.
 class Tools : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static inline Tools* tools = nullptr;
     static inline bool challengeMode = false;
     static inline int challengeNumber = -1;
@@ -40,10 +43,6 @@ class Tools : public platform::Component {
     static void ChallengeIncrease(const std::string& name);
     // Marks the challenge completed for good and announces it; the run goes on.
     static void ChallengeCompleted(const Challenge& challenge);
-
-    // The operations controls bind to ("RestartGame", "ExitGame").
-    void RestartGameControl() { RestartGame(); }
-    void ExitGameControl() { ExitGame(); }
 
   protected:
     void OnCreate() override;

@@ -7,8 +7,13 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Flash> registration{"Flash"};
+const platform::Registration<Flash> registration{"Flash", [](auto& t) { t.Reset(&Flash::ResetClassState); }};
 } // namespace
+
+void Flash::ResetClassState() {
+    anim = nullptr;
+    flash = nullptr;
+}
 
 Flash::~Flash() {
     if (flash == this) {

@@ -11,6 +11,9 @@ namespace velmora {
 // The full-screen white flash (a crash, a purchase): the clip "Flash" on the flash node's animation.
 class Flash : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Flash() override;
 
     static void Show();

@@ -15,9 +15,19 @@ const platform::Registration<MenuState> registration{"MenuState", [](auto& t) {
                                                      }};
 } // namespace
 
+MenuState::~MenuState() {
+    if (open) {
+        --openPanels; // the scene went with the panel still open
+    }
+}
+
 void MenuState::OpenMenu() {
     if (auto* anim = GetNode().Get<platform::Animation>()) {
         anim->Play("MenuGrow");
+    }
+    if (!open) {
+        open = true;
+        ++openPanels;
     }
     MainMenu::openMenu = true;
 }
@@ -26,7 +36,11 @@ void MenuState::CloseMenu() {
     if (auto* anim = GetNode().Get<platform::Animation>()) {
         anim->Play("MenuShrink");
     }
-    MainMenu::openMenu = false;
+    if (open) {
+        open = false;
+        --openPanels;
+    }
+    MainMenu::openMenu = openPanels > 0;
 }
 
 } // namespace velmora

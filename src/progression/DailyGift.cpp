@@ -197,6 +197,11 @@ void DailyGift::OpenDailyGift() {
     }
     if (getDoubleReward != nullptr && (!gifts.doubleAdReward || !Initialization::isConnected)) {
         getDoubleReward->SetActive(false);
+        // The collect control, alone on the panel, moves to its middle.
+        platform::Node* panel = getDoubleReward->Parent();
+        if (platform::Node* collect = panel != nullptr ? panel->Child("Collect") : nullptr) {
+            collect->localPosition.x = 0;
+        }
     }
     if (reward != nullptr) {
         reward->text = std::to_string(gifts.dailyRewardAmount[static_cast<size_t>(giftNumber)]);

@@ -29,9 +29,16 @@ const platform::Registration<Game> registration{"Game", [](auto& t) {
                                                     t.Op("ContinueGame", &Game::ContinueGame);
                                                     t.Op("DeclineContinue", &Game::DeclineContinue);
                                                     t.Op("Restart", &Game::Restart);
+                                                    t.Reset(&Game::ResetClassState);
                                                 }};
 
 } // namespace
+
+void Game::ResetClassState() {
+    continueGame = false;
+    firstDeath = true;
+    instance = nullptr;
+}
 
 Game::~Game() {
     if (instance == this) {

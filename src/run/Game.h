@@ -29,6 +29,9 @@ class MenuState;
 // awaited, so the panel always has a way out.
 class Game : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Game() override;
 
     MenuState* continueMenu = nullptr;

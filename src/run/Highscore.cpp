@@ -13,8 +13,15 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Highscore> registration{"Highscore"};
+const platform::Registration<Highscore> registration{"Highscore",
+                                                     [](auto& t) { t.Reset(&Highscore::ResetClassState); }};
 } // namespace
+
+void Highscore::ResetClassState() {
+    highscore = 0;
+    highscoreUI = nullptr;
+    display = nullptr;
+}
 
 Highscore::~Highscore() {
     if (display == this) {

@@ -13,6 +13,9 @@ namespace velmora {
 // SaveHighscore, at the end of a normal run that set a new best.
 class Highscore : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Highscore() override;
 
     // The best held in memory; -1 only while the display's first activation loads it.

@@ -12,12 +12,16 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Line> registration{"Line"};
+const platform::Registration<Line> registration{"Line", [](auto& t) { t.Reset(&Line::ResetClassState); }};
 }
 
 namespace {
 constexpr float kSwitchX = 0.21f; // world x where the first of a pair switches the second on
 } // namespace
+
+void Line::ResetClassState() {
+    first = false;
+}
 
 void Line::OnCreate() {
     platform::Node& node = GetNode();

@@ -14,6 +14,10 @@ namespace velmora {
 //
 // Hooks: OnCreate once (the path, the first one's head start), OnStart once, OnPhysicsStep every step.
 class Line : public platform::Component {
+  public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
   protected:
     void OnCreate() override;
     void OnStart() override;

@@ -16,8 +16,15 @@ const platform::Registration<Pause> registration{"Pause", [](auto& t) {
                                                      t.Field("music", &Pause::music);
                                                      t.Op("PauseGame", &Pause::PauseGame);
                                                      t.Op("ResumeGame", &Pause::ResumeGame);
+                                                     t.Reset(&Pause::ResetClassState);
                                                  }};
 } // namespace
+
+void Pause::ResetClassState() {
+    pauseGame = false;
+    pauseActive = false;
+    instance = nullptr;
+}
 
 Pause::~Pause() {
     if (instance == this) {

@@ -20,6 +20,9 @@ class MenuState;
 // OnStart (menu closed), OnFrame (the back key).
 class Pause : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Pause() override;
 
     MenuState* pause = nullptr;

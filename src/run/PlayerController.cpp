@@ -33,6 +33,9 @@ const platform::Registration<PlayerController> registration{
         t.Op("DestroyVehicle", &PlayerController::DestroyVehicle);
         t.Op("StartJump", &PlayerController::StartJump);
         t.Op("EndJump", &PlayerController::EndJump);
+        // A copy carries the authored values only; everything else is set up when it is first activated.
+        t.CopyFieldsOnly();
+        t.Reset(&PlayerController::ResetClassState);
     }};
 
 platform::Animation* AnimationAt(platform::Node& root, const char* path) {
@@ -52,10 +55,18 @@ void Rewind(platform::Animation* animation, const std::string& clip) {
 }
 } // namespace
 
-// A copy carries the authored values only; everything else is set up when it is first activated.
-PlayerController::PlayerController(const PlayerController& other)
-    : Component(other), speed(other.speed), cost(other.cost), crashed(other.crashed),
-      switchSpeed(other.switchSpeed) {}
+void PlayerController::ResetClassState() {
+    roadLane = 1;
+    stopPlayer = false;
+    boost = false;
+    staticSpeed = 0.0f;
+    staticSwitchSpeed = 0.0f;
+    isJumping = false;
+    finishedDriveIn = false;
+    playerController = nullptr;
+    boostsRunning = 0;
+    boostsBlowing = 0;
+}
 
 PlayerController::~PlayerController() {
     if (playerController == this) {

@@ -24,8 +24,6 @@ namespace velmora {
 // trigger collider on the node tagged "Player". A copy outside the node named "Traffic" stays inert.
 class PlayerController : public platform::Component {
   public:
-    PlayerController() = default;
-    PlayerController(const PlayerController& other);
     ~PlayerController() override;
 
     // Authored per vehicle.
@@ -46,6 +44,9 @@ class PlayerController : public platform::Component {
 
     // Lanes are this far apart in the vehicle's local y; up (towards lane 0) adds it.
     static constexpr float kLaneSpacing = 45.0f;
+
+    // The class-level state above and below as at launch (the registration's reset).
+    static void ResetClassState();
 
     static void StopSpeed();
     void ResetSpeed();

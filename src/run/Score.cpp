@@ -13,8 +13,15 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Score> registration{"Score"};
+const platform::Registration<Score> registration{"Score", [](auto& t) { t.Reset(&Score::ResetClassState); }};
 } // namespace
+
+void Score::ResetClassState() {
+    newHighscore = false;
+    score = 0;
+    scoreUI = nullptr;
+    display = nullptr;
+}
 
 Score::~Score() {
     if (display == this) {

@@ -13,6 +13,9 @@ namespace velmora {
 // utilities' and the best-score display's.
 class Score : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Score() override;
 
     // Set at the first point of the process that beats the best score; never cleared.

@@ -13,8 +13,10 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<SpawnTraffic> registration{
-    "SpawnTraffic", [](auto& t) { t.Field("roadLanes", &SpawnTraffic::roadLanes); }};
+const platform::Registration<SpawnTraffic> registration{"SpawnTraffic", [](auto& t) {
+                                                            t.Field("roadLanes", &SpawnTraffic::roadLanes);
+                                                            t.Reset(&SpawnTraffic::ResetClassState);
+                                                        }};
 
 platform::Random& Dice() {
     return platform::Engine::Current()->random;
@@ -29,6 +31,17 @@ std::vector<platform::Node*> CopyInto(const std::vector<platform::Node*>& templa
     return copies;
 }
 } // namespace
+
+void SpawnTraffic::ResetClassState() {
+    passed = 0;
+    fullSpawning = false;
+    spawnTraffic = nullptr;
+    traffic.clear();
+    traps.clear();
+    pickups.clear();
+    spawnTrap = false;
+    increaseSpeed = 0.0f;
+}
 
 SpawnTraffic::~SpawnTraffic() {
     if (spawnTraffic == this) {

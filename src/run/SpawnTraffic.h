@@ -26,6 +26,9 @@ struct RoadObjects {
 // wave also adds 0.1 to the road speed and one point.
 class SpawnTraffic : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~SpawnTraffic() override;
 
     // The lane nodes, indexed by lane number (0 top, 1 middle, 2 bottom).

@@ -21,11 +21,11 @@ namespace {
 const platform::Registration<Traffic> registration{"Traffic", [](auto& t) {
                                                        t.Field("speed", &Traffic::speed);
                                                        t.Field("crashed", &Traffic::crashed);
+                                                       // The path and the body are taken at a copy's
+                                                       // own first activation.
+                                                       t.CopyFieldsOnly();
                                                    }};
 } // namespace
-
-// A copy carries the authored values; the path and the body are taken at its own first activation.
-Traffic::Traffic(const Traffic& other) : Component(other), speed(other.speed), crashed(other.crashed) {}
 
 void Traffic::OnStart() {
     startPos = RoadPath::LocalPoint(GetNode());

@@ -16,9 +16,6 @@ namespace velmora {
 // same lane, and reports its pass when it reaches the region named "Road".
 class Traffic : public platform::Component {
   public:
-    Traffic() = default;
-    Traffic(const Traffic& other);
-
     float speed = 5.0f;  // its own road speed, below the player's
     std::string crashed; // body sprite after a crash
     std::string normal;  // body sprite at first activation, restored after a knock-away

@@ -17,6 +17,8 @@
 #include "platform/ui/InputField.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -173,9 +175,10 @@ TEST(ScreenFlow, TheTutorialAndExitTransitionsLeaveTheScene) {
     }
 }
 
-TEST(ScreenFlow, ClosingAnyPanelClearsTheOpenPanelFlag) {
+TEST(ScreenFlow, ClosingOnePanelKeepsTheFlagWhileAnotherIsOpen) {
     MenusScene s;
     s.prefs.SetString("Username", "Ada");
+    s.prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(s.engine.services.clock->Now()));
     s.Load();
     s.Run(1.0f);
     auto* settings = s.At("Canvas/Settings").Get<MenuState>();
@@ -187,11 +190,57 @@ TEST(ScreenFlow, ClosingAnyPanelClearsTheOpenPanelFlag) {
     EXPECT_TRUE(s.Open("Canvas/Settings"));
     EXPECT_TRUE(s.Open("Canvas/No Internet Connection"));
     offline->CloseMenu();
-    EXPECT_FALSE(MainMenu::openMenu); // one flag, not a count
+    EXPECT_TRUE(MainMenu::openMenu); // the settings are still open
     s.Run(0.3f);
     EXPECT_FALSE(s.Open("Canvas/No Internet Connection"));
     EXPECT_EQ(s.At("Canvas/No Internet Connection").localScale.x, 0.0f); // closed panels take no touches
     EXPECT_TRUE(s.Open("Canvas/Settings"));
+    offline->CloseMenu(); // a second close of the same panel counts once
+    EXPECT_TRUE(MainMenu::openMenu);
+    settings->CloseMenu();
+    EXPECT_FALSE(MainMenu::openMenu);
+}
+
+// The back key on the main menu opens the way out only when no panel is open, however the panels were
+// stacked and in whatever order they closed.
+TEST(ScreenFlow, TheBackKeyOpensTheExitDialogOnlyWhenNoPanelIsOpen) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> presses;
+        bool exitOpens;
+    };
+    const Case cases[] = {
+        {"no panel", {}, true},
+        {"the timed gift", {"Canvas/Main Menu/Gifts"}, false},
+        {"its reward collected, the gift still open",
+         {"Canvas/Main Menu/Gifts", "Canvas/Gift/Panel/Collect", "Canvas/Reward/Window/Collect"},
+         false},
+        {"its reward collected and the gift closed",
+         {"Canvas/Main Menu/Gifts", "Canvas/Gift/Panel/Collect", "Canvas/Reward/Window/Collect",
+          "Canvas/Gift/Panel/Close"},
+         true},
+        {"the reset confirmation cancelled, the settings still open",
+         {"Canvas/Main Menu/Settings", "Canvas/Settings/Panel/Reset",
+          "Canvas/Settings/Reset Confirm/Panel/Cancel"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenusScene s;
+        s.prefs.SetString("Username", "Ada");
+        s.prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(s.engine.services.clock->Now()));
+        s.Load();
+        s.Run(1.0f);
+        for (const std::string& path : c.presses) {
+            ASSERT_TRUE(s.Press(path));
+            s.Run(0.5f);
+        }
+        s.engine.input.backKeyDown = true;
+        s.Tick();
+        s.engine.input.backKeyDown = false; // down for one tick, as the backends clear it
+        s.Run(0.5f);
+        EXPECT_EQ(s.Open("Canvas/Exit/Rate") || s.Open("Canvas/Exit/Quit"), c.exitOpens);
+    }
 }
 
 TEST(ScreenFlow, TheTutorialsTwoStepsEndInTheGameScene) {

@@ -141,8 +141,10 @@ TEST_F(DriveSceneTest, TheHudBadgesAreDrawnCardsThatHoldTheirContentsInsideTheVi
             const char* path;
             std::vector<const char*> contents; // drawn on the badge
         };
-        for (const Badge& badge : {Badge{"Top/Score Badge", {"Top/Highscore", "Game/Score"}},
-                                   Badge{"Coins Badge", {"Coins", "Wallet"}}}) {
+        // The best score's pill shows on every screen; the run's score has its own card above it.
+        for (const Badge& badge :
+             {Badge{"Top/Score Badge", {"Top/Highscore"}}, Badge{"Game/Score Badge", {"Game/Score"}},
+              Badge{"Coins Badge", {"Coins", "Wallet"}}}) {
             SCOPED_TRACE(badge.path);
             platform::Node* node = canvas->Find(badge.path);
             ASSERT_NE(node, nullptr);

@@ -17,6 +17,7 @@ const Registration<Animation> registration{"Animation", [](auto& t) {
                                                t.Op("Play", &Animation::Play);
                                                t.Op("Stop",
                                                     static_cast<void (Animation::*)()>(&Animation::Stop));
+                                               t.CopyFieldsOnly();
                                            }};
 
 // Accumulated frame times are compared with key and event times within this (1/60 s summed is inexact).

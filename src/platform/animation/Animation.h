@@ -26,10 +26,7 @@ struct AnimationClip;
 //    deactivated node's clip is frozen at that event's time).
 class Animation : public Component {
   public:
-    Animation() = default;
-    // A copy plays the same clips but starts with nothing playing.
-    Animation(const Animation& other)
-        : Component(other), clips(other.clips), playOnEnable(other.playOnEnable) {}
+    // A copy (registered CopyFieldsOnly) plays the same clips but starts with nothing playing.
 
     // Resource paths of the clips this component can play ("Animations/Jump"); a clip's name is the
     // "name" inside its file. Loaded when the component is created (a bad clip is a DataError) or

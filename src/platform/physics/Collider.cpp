@@ -13,6 +13,7 @@ namespace {
 const Registration<Collider> registration{"Collider", [](auto& t) {
                                               t.Field("size", &Collider::size);
                                               t.Field("offset", &Collider::offset);
+                                              t.CopyFieldsOnly();
                                           }};
 } // namespace
 

@@ -15,9 +15,7 @@ class PhysicsWorld;
 // colliders of different nodes whose boxes overlap is in contact (see PhysicsWorld).
 class Collider : public Component {
   public:
-    Collider() = default;
-    // A copy is a new collider: it gets its own identity when enabled.
-    Collider(const Collider& other) : Component(other), size(other.size), offset(other.offset) {}
+    // A copy is a new collider (registered CopyFieldsOnly): it gets its own identity when enabled.
     ~Collider() override;
 
     Vec2 size{1.0f, 1.0f};

@@ -33,8 +33,10 @@ struct TypeInfo;
 // OnContactBegin/End once per contact, OnContactStay every step the contact lasts; OnQuit once, when the
 // application quits.
 //
-// Components must be copyable: Instantiate copies them with their copy constructor (references to nodes
-// and components inside the copied subtree are then redirected to the copies).
+// Instantiate copies components as their registration says (TypeRegistry::Clone): the whole component
+// with its copy constructor, or, for a type registered with CopyFieldsOnly because it holds runtime state,
+// its registered fields on a new one. References to nodes and components inside the copied subtree are
+// then redirected to the copies. No component writes a copy constructor of its own.
 class Component {
   public:
     Component() = default;

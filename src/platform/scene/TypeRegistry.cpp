@@ -178,9 +178,32 @@ std::unique_ptr<Component> TypeRegistry::Clone(const Component& c) const {
     if (info == nullptr) {
         return nullptr;
     }
-    auto copy = info->clone(c);
+    std::unique_ptr<Component> copy;
+    if (info->clone) {
+        copy = info->clone(c);
+    } else {
+        copy = info->create();
+        copy->enabled_ = c.enabled_;
+        for (const FieldInfo& field : info->fields) {
+            field.copy(*copy, c);
+        }
+    }
     copy->type_ = info;
     return copy;
+}
+
+void TypeRegistry::ResetClassState() const {
+    std::vector<const TypeInfo*> types;
+    for (const auto& [name, info] : byName_) {
+        if (info->reset) {
+            types.push_back(info.get());
+        }
+    }
+    std::sort(types.begin(), types.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    for (const TypeInfo* type : types) {
+        type->reset();
+    }
 }
 
 bool TypeRegistry::Invoke(Component& c, std::string_view op, const OpArg& arg) {

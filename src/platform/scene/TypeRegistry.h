@@ -196,6 +196,7 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, const FieldReader&)> read;
     std::function<void(Component&, const RefRemap&)> remap; // empty for plain values
     std::function<void*(Component&)> address;               // typed by `kind`; for animation tracks
+    std::function<void(Component&, const Component&)> copy; // assigns the source's value
 };
 
 struct OpInfo {
@@ -204,13 +205,16 @@ struct OpInfo {
 };
 
 // Everything the engine knows about a component type: its name, how to create and copy it, its fields
-// (for data files and animation) and its operations (for clips, UI bindings and delayed calls).
+// (for data files and animation), its operations (for clips, UI bindings and delayed calls) and how to
+// put its class-level state back as at launch.
 struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
+    // The whole component (its copy constructor); empty when the type copies its fields only.
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::function<void()> reset; // empty when the type has no class-level state
     // Per-step hooks (Component's kLacks* bits) that components of exactly this type were seen to lack.
     mutable uint8_t lacks = 0;
 
@@ -229,8 +233,12 @@ class TypeRegistry {
 
     // Creates a component by type name (null when unknown), tagged with its type.
     std::unique_ptr<Component> Create(std::string_view name) const;
-    // Copies a component, tagged with its type; null for an unregistered type.
+    // Copies a component, tagged with its type; null for an unregistered type. The copy has the source's
+    // enabled flag and either the whole component or, for a type registered with CopyFieldsOnly, its
+    // registered fields on a new component (references are redirected afterwards by the caller).
     std::unique_ptr<Component> Clone(const Component& c) const;
+    // Runs the reset of every type that has one (in name order).
+    void ResetClassState() const;
 
     // Calls the operation on every component of the node that has it; returns how many had it.
     static int Invoke(Node& node, std::string_view op, const OpArg& arg = {});
@@ -291,7 +299,23 @@ template <class T> class ComponentType {
             };
         }
         f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        f.copy = [member](Component& to, const Component& from) {
+            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+        };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Every member that is not a registered field is runtime state: a copy (Instantiate) takes the
+    // registered fields and the enabled flag, and starts the rest as a new component does.
+    ComponentType& CopyFieldsOnly() {
+        info_.clone = nullptr;
+        return *this;
+    }
+
+    // Puts the type's class-level (static) state back as at launch; platform::ResetClassState runs it.
+    ComponentType& Reset(void (*reset)()) {
+        info_.reset = reset;
         return *this;
     }
 
@@ -308,6 +332,20 @@ template <class T> class ComponentType {
         return *this;
     }
 
+    // A class-level operation: called the same whatever component of the type it is invoked on.
+    template <class R, class... A> ComponentType& Op(std::string name, R (*function)(A...)) {
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        info_.ops.push_back({std::move(name), [function](Component&, const OpArg& arg) {
+                                 if constexpr (sizeof...(A) == 0) {
+                                     (void)arg;
+                                     function();
+                                 } else {
+                                     function(detail::ConvertArg<A...>(arg));
+                                 }
+                             }});
+        return *this;
+    }
+
   private:
     TypeInfo& info_;
 };
@@ -318,13 +356,21 @@ template <class T> class Registration {
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->create = [] { return std::make_unique<T>(); };
-        info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+        if constexpr (std::is_copy_constructible_v<T>) {
+            info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+        }
         ComponentType<T> type(*info);
         describe(type);
         TypeRegistry::Instance().Add(std::move(info), std::type_index(typeid(T)));
     }
     explicit Registration(std::string name) : Registration(std::move(name), [](ComponentType<T>&) {}) {}
 };
+
+// Puts the class-level state of every registered component type back as at launch (for tests that run
+// many scenes in one process).
+inline void ResetClassState() {
+    TypeRegistry::Instance().ResetClassState();
+}
 
 template <class C>
 std::string
