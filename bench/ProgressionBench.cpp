@@ -12,16 +12,14 @@
 //    first frame that draws the opened list beside the frame after it.
 // The store file goes to $VELMORA_BENCH_DIR, else the system's temporary folder. Run a release build:
 //   build/release/bench/ProgressionBench
+#include "BenchLaunch.h"
+
 #include "config/Initialization.h"
 #include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "progression/AchievementsMenu.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/LaunchOptions.h"
-#include "platform/engine/ServiceSet.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "platform/services/Log.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
@@ -44,43 +42,21 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-class NullLog : public Log {
-  public:
-    void Info(std::string_view) override {}
-    void Error(std::string_view) override {}
-};
-
 std::filesystem::path BenchFolder() {
     const char* folder = std::getenv("VELMORA_BENCH_DIR");
     std::filesystem::path path = folder != nullptr ? folder : std::filesystem::temp_directory_path();
     return path / "velmora-progression-bench";
 }
 
-double Percentile(std::vector<double> values, double at) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(at * static_cast<double>(values.size())))];
-}
+using bench::Percentile;
 
 double Micros(Clock::time_point since) {
     return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
 }
 
 // The game scene, its configuration loaded, with the given store.
-struct Game {
-    NullLog log;
-    ServiceSet services;
-    std::unique_ptr<Engine> engine;
-
-    explicit Game(PreferenceStore& store) {
-        LaunchOptions options;
-        options.headless = true;
-        options.prefs = ":memory:";
-        options.online = false;
-        options.time = "2026-06-01 12:00:00";
-        std::string error;
-        services.Create(options, log, true, error);
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
-        services.Apply(engine->services);
+struct Game : bench::Launch {
+    explicit Game(PreferenceStore& store) : bench::Launch(false) {
         engine->services.prefs = &store;
         store.SetString("Username", "Bench"); // a returning player
         Load();
@@ -186,7 +162,7 @@ void CountersSideBySide(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(BenchFolder());
         std::filesystem::create_directories(BenchFolder());
-        NullLog log;
+        bench::NullLog log;
         Timings file;
         {
             SqlitePreferenceStore store(BenchFolder() / "prefs.sqlite", log);
@@ -260,7 +236,7 @@ void AchievementsListFirstFrame(benchmark::State& state) {
         for (int launch = 0; launch < 10; ++launch) {
             MemoryPreferenceStore store;
             Game game(store);
-            NullLog log;
+            bench::NullLog log;
             SceneRenderer scene(renderer, log); // caches as cold as at a launch
             scene.Draw(*game.engine, 1280, 720);
             Node& panel = *game.engine->Root().Find("Canvas/Achievements");

@@ -4,11 +4,9 @@
 // so the ratio shows what the first reading of the scene's files costs. Drawing is not counted (headless).
 // Counters are milliseconds: the median and maximum over the iterations. Run a release build:
 //   build/release/bench/StartBench
-#include "platform/engine/Engine.h"
-#include "platform/engine/LaunchOptions.h"
-#include "platform/engine/ServiceSet.h"
+#include "BenchLaunch.h"
+
 #include "platform/scene/Node.h"
-#include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
@@ -23,31 +21,12 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-class NullLog : public Log {
-  public:
-    void Info(std::string_view) override {}
-    void Error(std::string_view) override {}
-};
-
-struct Launch {
-    NullLog log;
-    ServiceSet services;
-    std::unique_ptr<Engine> engine;
-
-    Launch() {
-        LaunchOptions options;
-        options.headless = true;
-        options.prefs = ":memory:";
-        options.online = false;
-        options.time = "2026-06-01 12:00:00";
-        std::string error;
-        services.Create(options, log, true, error);
+struct Launch : bench::Launch {
+    Launch() : bench::Launch(false) {
         // A returning player who has had today's gift goes straight to the main menu.
         services.prefs->SetString("Username", "Ada");
         services.prefs->SetInt("DailyGiftNumber", 1);
         services.prefs->SetString("DailyGiftPreviousTime", "2026-06-01 11:00:00");
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
-        services.Apply(engine->services);
     }
     // Loads the game scene and ticks until the main menu shows on screen; the ticks it took.
     int ToMainMenu() {
@@ -63,11 +42,6 @@ struct Launch {
     }
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_ColdStartToMainMenu(benchmark::State& state) {
     std::vector<double> times;
     int ticks = 0;
@@ -77,7 +51,7 @@ void BM_ColdStartToMainMenu(benchmark::State& state) {
         ticks = launch.ToMainMenu();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    state.counters["median_ms"] = Median(times);
+    state.counters["median_ms"] = bench::Percentile(times, 0.5);
     state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
     state.counters["ticks"] = ticks;
     if (ticks >= 600) {
@@ -95,7 +69,7 @@ void BM_WarmLoadToMainMenu(benchmark::State& state) {
         launch.ToMainMenu();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    state.counters["median_ms"] = Median(times);
+    state.counters["median_ms"] = bench::Percentile(times, 0.5);
     state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
 }
 BENCHMARK(BM_WarmLoadToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -3,6 +3,8 @@
 // tenth and twentieth run (no growth from run to run). Run a release build:
 //   build/release/bench/TwentyRunsBench --benchmark_filter=Headless
 //   DISPLAY=:12 build/release/bench/TwentyRunsBench --benchmark_filter=Window   (under Xvfb, about 45 s)
+#include "BenchLaunch.h"
+
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
@@ -37,35 +39,11 @@ using namespace platform;
 constexpr int kFps = 60;
 constexpr float kFrame = 1.0f / kFps;
 
-class NullLog : public Log {
-  public:
-    void Info(std::string_view) override {}
-    void Error(std::string_view) override {}
-};
-
-// Everything a launch has, offline, with the store in memory and a player who has chosen a name.
-struct Launch {
-    NullLog log;
-    ServiceSet services;
-    TraceAudioDevice audio{{}, [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; }};
-    std::unique_ptr<Engine> engine;
-
-    explicit Launch(bool headless) {
-        LaunchOptions options;
-        options.headless = headless;
-        options.prefs = ":memory:";
-        options.online = false;
-        options.time = "2026-06-01 12:00:00";
-        std::string error;
-        services.Create(options, log, headless, error);
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
-        services.Apply(engine->services);
-        if (headless) {
-            engine->services.audio = &audio;
-        }
+// Everything a launch has, with a player who has chosen a name.
+struct Launch : bench::Launch {
+    explicit Launch(bool headless) : bench::Launch(headless, headless) {
         engine->services.prefs->SetString("Username", "Bench");
     }
-    ~Launch() { engine.reset(); }
     void Tick() {
         engine->Tick(kFrame);
         engine->input.EndTick();

@@ -4,6 +4,7 @@
 #include "menus/MainMenu.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
@@ -68,6 +69,17 @@ void DisplayCar::DisplayCarOut() {
     if (anim != nullptr) {
         anim->Play("DisplayCarOut");
     }
+}
+
+void DisplayCar::OnFrame(float /*dt*/) {
+    if (GetEngine().input.backKeyDown && vehicle != nullptr &&
+        (anim == nullptr || !anim->IsPlaying("DisplayCarOut"))) {
+        DisplayCarOut();
+    }
+}
+
+bool DisplayCar::IsShowing() {
+    return instance != nullptr && instance->vehicle != nullptr;
 }
 
 void DisplayCar::DestroyVehicle() {

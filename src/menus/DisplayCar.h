@@ -22,10 +22,13 @@ class DisplayCar : public platform::Component {
     void DisplayCarOut();
     // Called by the end of "DisplayCarOut".
     void DestroyVehicle();
+    // A vehicle is on show, until the end of its close: the back key closes the showcase, not the menu.
+    static bool IsShowing();
 
   protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame(float dt) override;
 
   private:
     static inline DisplayCar* instance = nullptr;

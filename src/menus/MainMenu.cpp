@@ -77,7 +77,7 @@ void MainMenu::OnStart() {
 }
 
 void MainMenu::OnFrame(float /*dt*/) {
-    if (GetEngine().input.backKeyDown && !openMenu) {
+    if (GetEngine().input.backKeyDown && !openMenu && !DisplayCar::IsShowing()) {
         if (exit != nullptr) {
             exit->OpenMenu();
         }

@@ -87,7 +87,7 @@ void SettingsMenu::ResetGame() {
     // The class-level state that outlives a reload goes back to a first launch's.
     StartMenu::restarted = false;
     StartMenu::startGame = false;
-    Game::continueGame = false;
+    Game::ResetClassState(); // the continue flags too: the next run may offer its continue again
     Tools::challengeMode = false;
     Tools::challengeNumber = -1;
     Tools::challengeScore = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <sys/socket.h>
 
 namespace service {
@@ -77,6 +78,20 @@ HttpServer::HttpServer(Service& service, HttpServerOptions options)
         response.set_content(std::move(reply.body), "text/plain; charset=utf-8");
         return httplib::Server::HandlerResponse::Handled;
     });
+
+    // Without a handler the library would put the exception's text in a reply header.
+    server->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "velmora-leaderboard: request failed: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "velmora-leaderboard: request failed\n");
+            }
+            response.status = 500;
+            response.set_content("error: the service failed on this request\n", "text/plain; charset=utf-8");
+        });
 
     server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         if (!accessLog) {

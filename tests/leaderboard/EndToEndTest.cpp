@@ -1,5 +1,6 @@
 // End to end: the real game, headless, against the real leaderboard service (velmora-leaderboard) on a
 // free loopback port, as a player's phone would talk to it.
+#include "tests/fixtures/GameProcess.h"
 #include "tests/platform/services/TempFolder.h"
 #include "tests/service/ServiceProcess.h"
 
@@ -7,62 +8,34 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace velmora {
 namespace {
 
 // One headless game: started, then waited for, so that several can run at once.
-class GameProcess {
+class HeadlessGame {
   public:
-    GameProcess(const std::vector<std::string>& options, const std::filesystem::path& output)
-        : output(output) {
-        std::vector<std::string> args{VELMORA_BINARY_DIR "/velmora", "--headless", "--seed", "1", "--online"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    HeadlessGame(const std::vector<std::string>& options, const std::filesystem::path& output)
+        : process(Args(options), output, output.string() + ".err") {}
 
-    // The game's output once it has ended; empty when it did not end well.
+    // The game's output once it has ended; empty when it could not start.
     std::string Wait() {
-        if (pid < 0) {
-            ADD_FAILURE() << "cannot start the game";
-            return "";
-        }
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0) {
-        }
-        pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ended with status " << status;
-        std::ifstream in(output, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const testing::Outcome o = process.Wait();
+        EXPECT_EQ(o.status, 0) << "the game ended with status " << o.status << "\n" << o.err;
+        return o.out;
     }
 
   private:
-    pid_t pid = -1;
-    std::filesystem::path output;
+    static std::vector<std::string> Args(const std::vector<std::string>& options) {
+        std::vector<std::string> args{"--headless", "--seed", "1", "--online"};
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
+
+    testing::GameProcess process;
 };
 
 class LeaderboardEndToEnd : public ::testing::Test {
@@ -79,12 +52,12 @@ class LeaderboardEndToEnd : public ::testing::Test {
         return request.Result().text;
     }
 
-    GameProcess Start(const std::string& player, const std::string& script) {
+    HeadlessGame Start(const std::string& player, const std::string& script) {
         const std::string name = player + "-" + std::to_string(runs++);
         folder.Write(name + ".txt", script);
-        return GameProcess({"--leaderboard", Url(), "--prefs", (folder / (player + ".db")).string(),
-                            "--script", (folder / (name + ".txt")).string()},
-                           folder / (name + ".out"));
+        return HeadlessGame({"--leaderboard", Url(), "--prefs", (folder / (player + ".db")).string(),
+                             "--script", (folder / (name + ".txt")).string()},
+                            folder / (name + ".out"));
     }
     std::string Play(const std::string& player, const std::string& script) {
         return Start(player, script).Wait();
@@ -176,8 +149,8 @@ TEST_F(LeaderboardEndToEnd, TwoPlayersRegisteringAtOnceGetDistinctKeys) {
     Get("velmora-dev-private/add/1/50/0/Rival");
     EnterName("ann", "Ann");
     EnterName("bob", "Bob");
-    GameProcess ann = Start("ann", kLook);
-    GameProcess bob = Start("bob", kLook);
+    HeadlessGame ann = Start("ann", kLook);
+    HeadlessGame bob = Start("bob", kLook);
     ann.Wait();
     bob.Wait();
     // A clash the check after the write could not see (headless play compresses its one second of

@@ -237,6 +237,7 @@ TEST(ScreenFlow, TheBackKeyOpensTheExitDialogOnlyWhenNoPanelIsOpen) {
         }
         s.engine.input.backKeyDown = true;
         s.Tick();
+        s.engine.input.backKeyDown = false; // down for one tick, as the backends clear it
         s.Run(0.5f);
         EXPECT_EQ(s.Open("Canvas/Exit/Rate") || s.Open("Canvas/Exit/Quit"), c.exitOpens);
     }

@@ -8,7 +8,11 @@
 #include "audio/GameSounds.h"
 #include "progression/Rewards.h"
 #include "progression/Wallet.h"
+#include "run/Game.h"
 #include "run/Highscore.h"
+#include "run/Pause.h"
+#include "run/Score.h"
+#include "tests/run/GameTestAccess.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/services/Vibrator.h"
@@ -157,6 +161,27 @@ TEST_F(SettingsTest, TheResetDeletesEverythingAndReloadsAsAFirstLaunch) {
     // A coin earned after the reset is added to nothing.
     Wallet::AddCoins(3, false);
     EXPECT_EQ(s.prefs.GetInt("Wallet"), 3);
+}
+
+// The run's class-level state outlives reloads, so the reset puts it back too: the next run may offer
+// its continue and starts unpaused, from no points and no best beaten.
+TEST_F(SettingsTest, TheResetPutsTheRunStateBackToAFirstLaunchs) {
+    GameTestAccess::SetFirstDeath(false);
+    Game::continueGame = true;
+    Pause::pauseGame = true;
+    Score::newHighscore = true;
+
+    ASSERT_TRUE(s.Press("Canvas/Settings/Panel/Reset"));
+    s.Run(0.3f);
+    ASSERT_TRUE(s.Press("Canvas/Settings/Reset Confirm/Panel/Delete"));
+    s.Run(2.0f);
+
+    EXPECT_TRUE(s.Open("Canvas/Start Menu")); // the reload went to the name entry, not into a run
+    EXPECT_TRUE(GameTestAccess::FirstDeath());
+    EXPECT_FALSE(Game::continueGame);
+    EXPECT_FALSE(Pause::pauseGame);
+    EXPECT_FALSE(Score::newHighscore);
+    EXPECT_EQ(Score::GetScore(), 0);
 }
 
 TEST_F(SettingsTest, ThePressedLabelFollowsThePointer) {

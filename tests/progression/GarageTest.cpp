@@ -225,6 +225,30 @@ TEST_F(GarageTest, ASecondShowcaseRemovesItselfAndTheFirstPresentsThePurchase) {
     EXPECT_EQ(At("Showcase").ChildCount(), 3u);
 }
 
+TEST_F(GarageTest, TheBackKeyClosesTheShowcaseAndOpensTheExitOnlyOnceItIsGone) {
+    scene.prefs.SetInt("Wallet", 60);
+    Load();
+    Menu().NextCar();
+    DriveIn();
+    Menu().Buy();
+    const std::string exit = "<b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).";
+    auto back = [this] {
+        scene.engine->input.backKeyDown = true;
+        scene.Tick();
+        scene.engine->input.backKeyDown = false; // down for one tick, as the backends clear it
+    };
+    back();
+    EXPECT_EQ(scene.Count(exit), 0);
+    EXPECT_TRUE(At("Showcase").Get<platform::Animation>()->IsPlaying("DisplayCarOut"));
+    scene.Tick(5);
+    back(); // again while it closes: the close goes on where it is
+    EXPECT_EQ(scene.Count(exit), 0);
+    scene.Tick(5); // the clip (0.2 s) has ended and removed the vehicle shown
+    EXPECT_EQ(At("Showcase").ChildCount(), 3u);
+    back();
+    EXPECT_EQ(scene.Count(exit), 1);
+}
+
 // Stored indexes name vehicles by their place in the folder, so the order must not change between
 // launches: it is the order of the file names.
 TEST(GarageOrder, TheShippedVehiclesComeInFileNameOrderAtEveryLaunch) {

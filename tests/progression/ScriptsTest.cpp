@@ -5,50 +5,32 @@
 #include "platform/services/MemoryLog.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
-#include <gtest/gtest.h>
+#include "tests/fixtures/GameProcess.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Outcome;
+using testing::ReadFile;
 
 constexpr const char* kTime = "2026-12-24 10:00:00";
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs the script against a store that `fill` prepares (a returning player whose day's gift is taken,
 // unless `fill` says otherwise) and, when `resources` is given, against that resources folder.
 Outcome Play(const std::string& script, const std::function<void(platform::PreferenceStore&)>& fill,
              const fs::path& resources = {}, const char* seed = "1") {
-    const fs::path dir =
-        fs::temp_directory_path() / ("velmora-progression-" + std::to_string(::getpid()) + "-" + script);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing::TestFolder dir("progression-" + script);
     const fs::path prefs = dir / "prefs.sqlite";
     {
         platform::MemoryLog log;
@@ -62,8 +44,7 @@ Outcome Play(const std::string& script, const std::function<void(platform::Prefe
         fill(store);
     }
     const char* shots = std::getenv("VELMORA_SCRIPT_SHOTS");
-    std::vector<std::string> args{VELMORA_BINARY_DIR "/velmora",
-                                  "--headless",
+    std::vector<std::string> args{"--headless",
                                   "--seed",
                                   seed,
                                   "--offline",
@@ -79,33 +60,7 @@ Outcome Play(const std::string& script, const std::function<void(platform::Prefe
         args.push_back("--resources");
         args.push_back(resources.string());
     }
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const std::string outPath = (dir / "out").string();
-    const std::string errPath = (dir / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return outcome;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    fs::remove_all(dir);
-    return outcome;
+    return testing::Play(args);
 }
 
 // The output holds these lines, in this order, and no error.
@@ -153,9 +108,7 @@ TEST(ProgressionScripts, TheAchievementsListPagesAndShowsEachBadgesProgress) {
 
 // The shipped resources with a configuration that asks only 2 points of "Great Driver!", so that a run
 // without steering completes it.
-fs::path EasyChallengeResources() {
-    const fs::path root = fs::temp_directory_path() / ("velmora-easy-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+void EasyChallengeResources(const fs::path& root) {
     fs::create_directories(root / "Data");
     for (const auto& entry : fs::directory_iterator(VELMORA_RESOURCES)) {
         if (entry.path().filename() != "Data") {
@@ -167,15 +120,14 @@ fs::path EasyChallengeResources() {
     data = std::regex_replace(data, target, "$012");
     EXPECT_NE(data.find("\"score\": 2,"), std::string::npos);
     std::ofstream(root / "Data" / "Data.json") << data;
-    return root;
 }
 
 TEST(ProgressionScripts, AChallengeIsPlayedToItsCompletionAndItsRewardCollectedOnce) {
-    const fs::path resources = EasyChallengeResources();
+    const testing::TestFolder resources("easy");
+    EasyChallengeResources(resources.path);
     // Seed 8 scores its two points before the first crash.
     const Outcome o = Play(
-        "challenge", [](platform::PreferenceStore&) {}, resources, "8");
-    fs::remove_all(resources);
+        "challenge", [](platform::PreferenceStore&) {}, resources.path, "8");
     ExpectInOrder(o, {"Canvas/Challenges/Detail/Window/Name\tactive=1", "text=Great Driver!",
                       "Canvas/Top/Highscore\tactive=1", "text=REACH: 2",
                       "INFO <b>(Challenges)</b> Challenge \"Great Driver!\" Completed",

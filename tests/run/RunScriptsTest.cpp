@@ -1,77 +1,21 @@
 // Plays the run-state scripts (tests/fixtures/run/scripts) on the real `velmora` executable and scene:
 // pause and resume, the continue offer running out, declined and taken, and the dead menu.
+#include "tests/fixtures/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace velmora {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::Outcome;
 
 Outcome Play(const std::string& script, const std::string& network) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("velmora-run-script-" + std::to_string(::getpid()) + "-" + script);
-    std::filesystem::create_directories(dir);
-    const std::string outPath = (dir / "out").string();
-    const std::string errPath = (dir / "err").string();
-    std::vector<std::string> args{VELMORA_BINARY_DIR "/velmora",
-                                  "--headless",
-                                  "--seed",
-                                  "1",
-                                  "--prefs",
-                                  ":memory:",
-                                  network,
-                                  "--trace-audio",
-                                  "--time",
-                                  "2026-06-01 12:00:00",
-                                  "--script",
-                                  VELMORA_TEST_FIXTURES "/run/scripts/" + script + ".txt"};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return outcome;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    std::filesystem::remove_all(dir);
-    return outcome;
+    return testing::Play({"--headless", "--seed", "1", "--prefs", ":memory:", network, "--trace-audio",
+                          "--time", "2026-06-01 12:00:00", "--script",
+                          VELMORA_TEST_FIXTURES "/run/scripts/" + script + ".txt"});
 }
 
 // Each script against the lines its output must hold, in this order.

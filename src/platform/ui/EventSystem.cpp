@@ -74,15 +74,30 @@ template <class T> void CollectAll(Node& node, std::vector<T*>& out) {
     }
 }
 
+// Whether some node at or below `node` holds a component at `address`. Only addresses are compared, so
+// the one looked for may no longer exist; a Control derives from Component alone, so a control and its
+// component share their address.
+bool Holds(const Node& node, const void* address) {
+    for (const auto& c : node.Components()) {
+        if (static_cast<const void*>(c.get()) == address) {
+            return true;
+        }
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        if (Holds(*node.Child(i), address)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the control still exists in the running scene (a binding may have replaced the scene).
 bool Alive(Engine& engine, const Control* control) {
     if (control == nullptr) {
         return false;
     }
-    std::vector<Control*> all;
-    CollectAll(engine.Root(), all);
-    CollectAll(engine.Overlay(), all);
-    return std::find(all.begin(), all.end(), control) != all.end();
+    const void* address = control;
+    return Holds(engine.Root(), address) || Holds(engine.Overlay(), address);
 }
 
 void EndOtherEdits(Engine& engine, const Control* except) {

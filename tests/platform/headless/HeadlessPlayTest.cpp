@@ -1,22 +1,16 @@
 // Runs the real `velmora` executable headless on the fixture scenes of tests/fixtures/headless.
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/GameProcess.h"
 #include "tests/platform/services/TempFolder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace platform::headless {
 namespace {
@@ -24,57 +18,12 @@ namespace {
 const std::string kFixtures = VELMORA_TEST_FIXTURES "/headless";
 const std::string kResources = kFixtures + "/resources";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using velmora::testing::Outcome;
+using velmora::testing::ReadFile;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs velmora with these arguments (an argument vector, no shell); stdout and stderr go through files so
-// that neither pipe can fill up and stall the child.
+// Runs velmora with these arguments to its end.
 Outcome Velmora(const std::vector<std::string>& args) {
-    static int runs = 0;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("velmora-play-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-    std::filesystem::create_directories(dir);
-    const std::string outPath = (dir / "out").string();
-    const std::string errPath = (dir / "err").string();
-
-    std::string exe = VELMORA_BINARY_DIR "/velmora";
-    std::vector<std::string> argvText{exe};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvText) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << exe;
-        return outcome;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    std::filesystem::remove_all(dir);
-    return outcome;
+    return velmora::testing::Play(args);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
