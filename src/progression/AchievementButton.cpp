@@ -4,6 +4,7 @@
 #include "config/SavedData.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/AchievementsMenu.h"
+#include "progression/NodeContent.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
@@ -21,18 +22,6 @@ const platform::Registration<AchievementButton> registration{
         t.Field("window", &AchievementButton::window);
         t.Op("LoadAchievementPanel", &AchievementButton::LoadAchievementPanel);
     }};
-
-void SetSprite(platform::Node* node, const std::string& sprite) {
-    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
-        image->sprite = sprite;
-    }
-}
-
-void SetText(platform::Node* node, const std::string& text) {
-    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
-        widget->text = text;
-    }
-}
 } // namespace
 
 void AchievementButton::LoadAchievementPanel() {

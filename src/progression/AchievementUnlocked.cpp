@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
+#include "progression/NodeContent.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -15,12 +16,6 @@ namespace velmora {
 
 namespace {
 const platform::Registration<AchievementUnlocked> registration{"AchievementUnlocked"};
-
-void SetSprite(platform::Node* node, const std::string& sprite) {
-    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
-        image->sprite = sprite;
-    }
-}
 } // namespace
 
 AchievementUnlocked::~AchievementUnlocked() {

@@ -4,6 +4,7 @@
 #include "config/SavedData.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/ListPager.h"
+#include "progression/NodeContent.h"
 
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
@@ -22,12 +23,6 @@ const platform::Registration<AchievementsMenu> registration{"AchievementsMenu", 
 
 constexpr int kPerRow = 3;
 constexpr float kRowHeight = 50.0f;
-
-void SetSprite(platform::Node* node, const std::string& sprite) {
-    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
-        image->sprite = sprite;
-    }
-}
 } // namespace
 
 bool AchievementsMenu::IsCompleted(const Achievement& achievement) {

@@ -3,6 +3,7 @@
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "config/Tools.h"
+#include "progression/NodeContent.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
@@ -18,18 +19,6 @@ const platform::Registration<ChallengesButton> registration{"ChallengesButton", 
                                                                 t.Op("LoadChallengePanel",
                                                                      &ChallengesButton::LoadChallengePanel);
                                                             }};
-
-void SetSprite(platform::Node* node, const std::string& sprite) {
-    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
-        image->sprite = sprite;
-    }
-}
-
-void SetText(platform::Node* node, const std::string& text) {
-    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
-        widget->text = text;
-    }
-}
 } // namespace
 
 void ChallengesButton::Down() {

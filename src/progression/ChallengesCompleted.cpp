@@ -3,6 +3,7 @@
 #include "config/Initialization.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
+#include "progression/NodeContent.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -18,12 +19,6 @@ const platform::Registration<ChallengesCompleted> registration{
         t.Op("PlayAgain", &ChallengesCompleted::PlayAgain);
         t.Op("BackToMenu", &ChallengesCompleted::BackToMenu);
     }};
-
-void SetText(platform::Node* node, const std::string& text) {
-    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
-        widget->text = text;
-    }
-}
 } // namespace
 
 ChallengesCompleted::~ChallengesCompleted() {

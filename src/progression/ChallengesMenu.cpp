@@ -5,6 +5,7 @@
 #include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "progression/ListPager.h"
+#include "progression/NodeContent.h"
 #include "progression/Rewards.h"
 #include "run/Highscore.h"
 
@@ -27,18 +28,6 @@ const platform::Registration<ChallengesMenu> registration{"ChallengesMenu", [](a
                                                           }};
 
 constexpr float kRowHeight = 40.0f;
-
-void SetSprite(platform::Node* node, const std::string& sprite) {
-    if (platform::Image* image = node != nullptr ? node->Get<platform::Image>() : nullptr) {
-        image->sprite = sprite;
-    }
-}
-
-void SetText(platform::Node* node, const std::string& text) {
-    if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
-        widget->text = text;
-    }
-}
 } // namespace
 
 ChallengesMenu::~ChallengesMenu() {
