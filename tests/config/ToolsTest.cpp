@@ -26,6 +26,9 @@ class ToolsTest : public ::testing::Test {
         data = config;
         Initialization::data = config;
     }
+    // No score display here consumes a continue flag set by a test: it is put back for the tests after
+    // this one in the same process.
+    void TearDown() override { Game::continueGame = false; }
     void Load() {
         auto root = std::make_unique<platform::Node>("");
         root->CreateChild("Tools").Add<Tools>();
