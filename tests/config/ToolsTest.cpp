@@ -7,6 +7,8 @@
 #include "platform/services/CacheFolder.h"
 #include "platform/services/MemoryLog.h"
 
+#include "tests/platform/services/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +26,9 @@ class ToolsTest : public ::testing::Test {
         data = config;
         Initialization::data = config;
     }
+    // No score display here consumes a continue flag set by a test: it is put back for the tests after
+    // this one in the same process.
+    void TearDown() override { Game::continueGame = false; }
     void Load() {
         auto root = std::make_unique<platform::Node>("");
         root->CreateChild("Tools").Add<Tools>();
@@ -83,8 +88,8 @@ TEST_F(ToolsTest, RestartKeepsAChallengeRunOnlyWhenTheRunIsRestarted) {
 }
 
 TEST_F(ToolsTest, QuitEmptiesTheCacheFolderAndKeepsIt) {
-    auto dir = std::filesystem::temp_directory_path() / "velmora-tools-cache";
-    std::filesystem::remove_all(dir);
+    const platform::testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path;
     std::filesystem::create_directories(dir / "shots/old");
     std::ofstream(dir / "a.tmp") << "x";
     std::ofstream(dir / "shots/old/b.png") << "y";
@@ -97,7 +102,6 @@ TEST_F(ToolsTest, QuitEmptiesTheCacheFolderAndKeepsIt) {
     engine.RunQuitHooks();
     EXPECT_TRUE(std::filesystem::is_directory(dir));
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/services/SqlitePreferenceStore.h"
 
 #include "tests/fixtures/GameProcess.h"
+#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ constexpr const char* kTime = "2026-12-24 10:00:00";
 // unless `fill` says otherwise) and, when `resources` is given, against that resources folder.
 Outcome Play(const std::string& script, const std::function<void(platform::PreferenceStore&)>& fill,
              const fs::path& resources = {}, const char* seed = "1") {
-    const testing::TestFolder dir("progression-" + script);
+    const platform::testing::TempFolder dir;
     const fs::path prefs = dir / "prefs.sqlite";
     {
         platform::MemoryLog log;
@@ -123,7 +124,7 @@ void EasyChallengeResources(const fs::path& root) {
 }
 
 TEST(ProgressionScripts, AChallengeIsPlayedToItsCompletionAndItsRewardCollectedOnce) {
-    const testing::TestFolder resources("easy");
+    const platform::testing::TempFolder resources;
     EasyChallengeResources(resources.path);
     // Seed 8 scores its two points before the first crash.
     const Outcome o = Play(
