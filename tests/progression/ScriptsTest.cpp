@@ -22,6 +22,7 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectInOrder;
 using testing::Outcome;
 using testing::ReadFile;
 
@@ -62,18 +63,6 @@ Outcome Play(const std::string& script, const std::function<void(platform::Prefe
         args.push_back(resources.string());
     }
     return testing::Play(args);
-}
-
-// The output holds these lines, in this order, and no error.
-void ExpectInOrder(const Outcome& o, const std::vector<std::string>& lines) {
-    EXPECT_EQ(o.status, 0) << o.err;
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = o.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n" << o.out;
-        at = found + line.size();
-    }
-    EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
 }
 
 TEST(ProgressionScripts, TheGarageSellsACarForTheDaysGiftAndTheNextRunDrivesIt) {
