@@ -119,7 +119,9 @@ void LeaderboardsMenu::OnStart() {
     if (loading != nullptr) {
         loading->SetActive(true);
     }
+    // The player's own row, an empty bar until it is loaded, shows with its texts.
     if (playerScore != nullptr) {
+        playerScore->SetActive(false);
         for (std::size_t i = 0; i < 3 && i < playerScore->ChildCount(); ++i) {
             playerScore->Child(i)->SetActive(false);
         }
@@ -250,6 +252,7 @@ platform::Routine LeaderboardsMenu::Load() {
     }
     if (playerScore != nullptr) {
         SetRow(*playerScore, *player);
+        playerScore->SetActive(true);
         for (std::size_t i = 0; i < 3 && i < playerScore->ChildCount(); ++i) {
             playerScore->Child(i)->SetActive(true);
         }

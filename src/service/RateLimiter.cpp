@@ -1,9 +1,27 @@
 #include "service/RateLimiter.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cmath>
+#include <cstring>
 
 namespace service {
+
+std::string RateLimitKey(const std::string& address) {
+    unsigned char bytes[16];
+    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), bytes) != 1) {
+        return address;
+    }
+    static constexpr unsigned char mappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(bytes, mappedPrefix, sizeof mappedPrefix) == 0) {
+        char text[INET_ADDRSTRLEN];
+        return inet_ntop(AF_INET, bytes + 12, text, sizeof text) != nullptr ? text
+                                                                            : address; // ::ffff:a.b.c.d
+    }
+    std::memset(bytes + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN];
+    return inet_ntop(AF_INET6, bytes, text, sizeof text) != nullptr ? std::string(text) + "/64" : address;
+}
 
 RateLimiter::RateLimiter(RateLimit limit, std::size_t maxAddresses)
     : limit(limit), maxAddresses(maxAddresses) {}

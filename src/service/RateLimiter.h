@@ -14,6 +14,10 @@ struct RateLimit {
     double seconds = 60;
 };
 
+// The address a client's writes count against: an IPv4 address as it is, an IPv6 address as its /64
+// network, since one IPv6 host usually holds a whole /64 and could change addresses within it at will.
+std::string RateLimitKey(const std::string& address);
+
 class RateLimiter {
   public:
     // At most `maxAddresses` buckets are kept; past that, full (idle) buckets are forgotten first, so the

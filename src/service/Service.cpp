@@ -240,7 +240,7 @@ const Board* Service::FindWriter(std::string_view privateCode) const {
 
 Reply Service::Write(const std::vector<std::string_view>& segments, const std::string& client) {
     int retryAfter = 0;
-    if (!limiter.Allow(client, steady(), retryAfter)) {
+    if (!limiter.Allow(RateLimitKey(client), steady(), retryAfter)) {
         Reply reply = Error(429, "too many writes from this address, try again in " +
                                      std::to_string(retryAfter) + " s");
         reply.retryAfter = retryAfter;

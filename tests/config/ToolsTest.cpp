@@ -7,6 +7,8 @@
 #include "platform/services/CacheFolder.h"
 #include "platform/services/MemoryLog.h"
 
+#include "tests/platform/services/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,8 +88,8 @@ TEST_F(ToolsTest, RestartKeepsAChallengeRunOnlyWhenTheRunIsRestarted) {
 }
 
 TEST_F(ToolsTest, QuitEmptiesTheCacheFolderAndKeepsIt) {
-    auto dir = std::filesystem::temp_directory_path() / "velmora-tools-cache";
-    std::filesystem::remove_all(dir);
+    const platform::testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path;
     std::filesystem::create_directories(dir / "shots/old");
     std::ofstream(dir / "a.tmp") << "x";
     std::ofstream(dir / "shots/old/b.png") << "y";
@@ -100,7 +102,6 @@ TEST_F(ToolsTest, QuitEmptiesTheCacheFolderAndKeepsIt) {
     engine.RunQuitHooks();
     EXPECT_TRUE(std::filesystem::is_directory(dir));
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

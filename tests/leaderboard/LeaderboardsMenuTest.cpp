@@ -342,6 +342,7 @@ TEST_F(LeaderboardsMenuTest, AFailedOrMalformedReplyEndsTheLoadAndLeavesTheScree
         EXPECT_EQ(Rows().ChildCount(), 1u); // the template, untouched
         EXPECT_EQ(TextOf(*Rows().Child(std::size_t{0}), "Name"), "");
         EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
+        EXPECT_FALSE(Screen().Find("Player")->ActiveSelf()); // no empty bar for the player's row
         EXPECT_FALSE(Screen().Find("Player/Place")->ActiveSelf());
         EXPECT_EQ(board.requests.back(), "http://board.test/pub/pipe/10");
         if (failure.isNetworkError || failure.isHttpError) {

@@ -53,15 +53,7 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const Outcome o = Play(c.script);
-        EXPECT_EQ(o.status, 0) << o.err;
-        size_t at = 0;
-        for (const std::string& line : c.lines) {
-            const size_t found = o.out.find(line, at);
-            ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n"
-                                                << o.out;
-            at = found + line.size();
-        }
-        EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
+        ASSERT_NO_FATAL_FAILURE(testing::ExpectInOrder(o, c.lines));
         if (std::string(c.script) == "settings") {
             // The reset took the name and the vibration flag with it.
             EXPECT_EQ(o.out.find("Username", o.out.find("Every saved value was deleted.")),

@@ -6,6 +6,7 @@
 #include "platform/services/SqlitePreferenceStore.h"
 
 #include "tests/fixtures/GameProcess.h"
+#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectInOrder;
 using testing::Outcome;
 using testing::ReadFile;
 
@@ -30,7 +32,7 @@ constexpr const char* kTime = "2026-12-24 10:00:00";
 // unless `fill` says otherwise) and, when `resources` is given, against that resources folder.
 Outcome Play(const std::string& script, const std::function<void(platform::PreferenceStore&)>& fill,
              const fs::path& resources = {}, const char* seed = "1") {
-    const testing::TestFolder dir("progression-" + script);
+    const platform::testing::TempFolder dir;
     const fs::path prefs = dir / "prefs.sqlite";
     {
         platform::MemoryLog log;
@@ -61,18 +63,6 @@ Outcome Play(const std::string& script, const std::function<void(platform::Prefe
         args.push_back(resources.string());
     }
     return testing::Play(args);
-}
-
-// The output holds these lines, in this order, and no error.
-void ExpectInOrder(const Outcome& o, const std::vector<std::string>& lines) {
-    EXPECT_EQ(o.status, 0) << o.err;
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = o.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n" << o.out;
-        at = found + line.size();
-    }
-    EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
 }
 
 TEST(ProgressionScripts, TheGarageSellsACarForTheDaysGiftAndTheNextRunDrivesIt) {
@@ -123,7 +113,7 @@ void EasyChallengeResources(const fs::path& root) {
 }
 
 TEST(ProgressionScripts, AChallengeIsPlayedToItsCompletionAndItsRewardCollectedOnce) {
-    const testing::TestFolder resources("easy");
+    const platform::testing::TempFolder resources;
     EasyChallengeResources(resources.path);
     // Seed 8 scores its two points before the first crash.
     const Outcome o = Play(

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -169,6 +170,30 @@ TEST_F(DriveSceneTest, TheHudBadgesAreDrawnCardsThatHoldTheirContentsInsideTheVi
         const auto coin = ImageBox(*canvas->Find("Coins"), engine.resources.Root());
         EXPECT_LE(coin.right, canvas->Find("Wallet")->Get<platform::Rect>()->WorldBox().left);
     }
+    ExpectNoErrors();
+}
+
+// Drawing order: the HUD lies under the run's panels (the continue offer and the pause menu sit in
+// Canvas/Game) and under the end screen, so their dims cover it.
+TEST_F(DriveSceneTest, TheHudIsDrawnUnderTheRunsPanelsAndTheEndScreen) {
+    engine.LoadSceneNow("Velmora");
+    platform::Node* canvas = engine.Root().Child("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto index = [canvas](std::string_view name) {
+        for (size_t i = 0; i < canvas->ChildCount(); ++i) {
+            if (canvas->Child(i)->name == name) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no Canvas/" << name;
+        return canvas->ChildCount();
+    };
+    for (const char* hud : {"Top", "Coins Badge", "Coins", "Wallet"}) {
+        SCOPED_TRACE(hud);
+        EXPECT_LT(index(hud), index("Game"));
+        EXPECT_LT(index(hud), index("End"));
+    }
+    EXPECT_NE(canvas->Find("End/Dim"), nullptr);
     ExpectNoErrors();
 }
 

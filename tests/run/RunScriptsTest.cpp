@@ -67,15 +67,7 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const Outcome o = Play(c.script, c.network);
-        EXPECT_EQ(o.status, 0) << o.err;
-        size_t at = 0;
-        for (const std::string& line : c.lines) {
-            const size_t found = o.out.find(line, at);
-            ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n"
-                                                << o.out;
-            at = found + line.size();
-        }
-        EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
+        ASSERT_NO_FATAL_FAILURE(testing::ExpectInOrder(o, c.lines));
         // Only one offer per run: a continued run is never offered another.
         if (std::string(c.script) == "continue") {
             EXPECT_EQ(o.out.find("Continue offered.", o.out.find("Continuing the run.")), std::string::npos);

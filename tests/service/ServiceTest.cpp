@@ -123,12 +123,30 @@ TEST_F(ServiceTest, WritesFromOneAddressAreRateLimited) {
     EXPECT_EQ(limited.retryAfter, 20);
     EXPECT_TRUE(limited.body.starts_with("error: too many writes")) << limited.body;
     EXPECT_EQ(Get("/wrong/add/5/10/0/Ann").status, 429);
-    // Other addresses and reads are not held back.
+    // Other addresses and reads are not held back; addresses of one IPv6 network share a limit.
     EXPECT_EQ(Get(write, "10.0.0.2").status, 200);
+    EXPECT_EQ(Get(write, "2001:db8::1").status, 200);
+    EXPECT_EQ(Get(write, "2001:db8::2").status, 200);
+    EXPECT_EQ(Get(write, "2001:db8::3").status, 200);
+    EXPECT_EQ(Get(write, "2001:db8::4").status, 429);
     EXPECT_EQ(Get("/pub/pipe/").status, 200);
     steadyNow += 20;
     EXPECT_EQ(Get(write).status, 200);
     EXPECT_EQ(Get(write).status, 429);
+}
+
+TEST(RateLimitKey, CountsAnIPv6HostByItsNetwork) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"10.0.0.1", "10.0.0.1"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff::1", "2001:db8:1:2::/64"},
+        {"::1", "::/64"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) {
+        EXPECT_EQ(RateLimitKey(address), key) << address;
+    }
 }
 
 TEST(RateLimiter, ForgetsIdleAddressesWhenItsTableIsFull) {

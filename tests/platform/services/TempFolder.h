@@ -1,5 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +13,15 @@
 
 namespace platform::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end. Its name,
+// velmora-<pid>-<Suite.Test>-<random>, says which process and test made it; two runs at once (ctest -j,
+// two checkouts) never share one.
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() /
+                               ("velmora-" + std::to_string(::getpid()) + "-" + TestName() + "-XXXXXX"))
+                                  .string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
@@ -35,6 +43,16 @@ class TempFolder {
     }
 
     std::filesystem::path path;
+
+  private:
+    static std::string TestName() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "";
+        for (char& c : name) {
+            c = c == '/' ? '_' : c; // parameterized tests
+        }
+        return name;
+    }
 };
 
 } // namespace platform::testing
