@@ -136,7 +136,7 @@ class AudioFixture : public ::testing::Test {
     void Seconds(float s) { Ticks(static_cast<int>(s / kTick + 0.5f)); }
 
     std::filesystem::path dir;
-    platform::test::MemoryTestLog log;
+    platform::MemoryLog log;
     platform::MemoryPreferenceStore prefs;
     std::unique_ptr<RecordingAudioDevice> device;
     std::unique_ptr<platform::Engine> engine;

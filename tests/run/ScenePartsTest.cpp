@@ -65,7 +65,7 @@ class ScenePartsTest : public ::testing::Test {
                 engine->Root().Find("Scenery Near/Layer (0)"), engine->Root().Find("Scenery Near/Layer (1)")};
     }
 
-    platform::test::MemoryTestLog log;
+    platform::MemoryLog log;
     std::unique_ptr<platform::Engine> engine;
 };
 
@@ -140,7 +140,7 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
         // An object leaves the hand-over node within about 0.15 s and the next comes 0 to 0.5 s later.
         EXPECT_GE(spawns[layer], 40) << layer->Path();
     }
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 // Scenery keeps off the road: behind it every object stands above the far kerb, in front of it every

@@ -60,7 +60,7 @@ class AdOverlayTest : public ::testing::Test {
     FixedReachability network{true};
     std::vector<std::string> lines;
     StandInAdNetworks ads{network, [this](const std::string& line) { lines.push_back(line); }};
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 

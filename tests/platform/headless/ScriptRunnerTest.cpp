@@ -70,7 +70,7 @@ class ScriptRunnerTest : public ::testing::Test {
         return runner.Run(commands) ? "" : runner.Error();
     }
 
-    test::MemoryTestLog log;
+    MemoryLog log;
     Engine engine;
     ScriptHooks hooks;
     std::filesystem::path screenshots;

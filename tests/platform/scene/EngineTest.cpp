@@ -30,7 +30,7 @@ class EngineTest : public ::testing::Test {
 
     testing::TempFolder folder;
     std::filesystem::path dir;
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 

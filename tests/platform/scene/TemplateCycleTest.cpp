@@ -23,7 +23,7 @@ TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
         "Scenes/Twice.json",
         R"({"nodes": [{"template": "Game/Prefab/Leaf"}, {"template": "Game/Prefab/Leaf", "name": "Other"}]})");
 
-    MemoryTestLog log;
+    MemoryLog log;
     struct Case {
         const char* path;
         const char* file;

@@ -56,7 +56,7 @@ class SdlAppTest : public ::testing::Test {
         Calls().clear();
         engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
     }
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 

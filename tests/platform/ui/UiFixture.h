@@ -74,7 +74,7 @@ class UiTest : public ::testing::Test {
     }
 
     std::filesystem::path dir;
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
     EventSystem events;
 };
