@@ -171,7 +171,7 @@ platform::Routine SpawnEnvironment::Spawn(int layer) {
     }
     auto& random = GetEngine().random;
     while (true) {
-        platform::Node* copy = copies[static_cast<size_t>(random.Range(0, static_cast<int>(copies.size())))];
+        platform::Node* copy = random.Pick(copies);
         if (isFree(copy)) {
             copy->SetActive(true);
             co_return;

@@ -109,7 +109,7 @@ platform::Routine SpawnTraffic::Spawn(bool spawn) {
         if (r < 5) {
             int pickup = r == 0 ? kBoostPickup : kCoinPickup;
             if (!(pickup == kBoostPickup && PlayerController::boost)) {
-                int lane = openLanes[static_cast<size_t>(dice.Range(0, static_cast<int>(openLanes.size())))];
+                int lane = dice.Pick(openLanes);
                 const RoadObjects* pool = lanePool(lane);
                 if (pool != nullptr && static_cast<size_t>(pickup) < pool->pickups.size()) {
                     platform::Node* copy = pool->pickups[static_cast<size_t>(pickup)];
@@ -126,7 +126,7 @@ platform::Routine SpawnTraffic::Spawn(bool spawn) {
 
     for (int i = 0; i < 2; ++i) {
         co_await platform::Seconds(dice.Range(0.0f, 0.25f));
-        auto k = static_cast<size_t>(dice.Range(0, static_cast<int>(openLanes.size())));
+        size_t k = dice.Index(openLanes.size());
         if (const RoadObjects* pool = lanePool(openLanes[k])) {
             SpawnObject(pool->vehicles);
         }
@@ -150,7 +150,7 @@ void SpawnTraffic::SpawnObject(const std::vector<platform::Node*>& pool) {
     }
     platform::Random& dice = Dice();
     for (;;) {
-        platform::Node* copy = pool[static_cast<size_t>(dice.Range(0, static_cast<int>(pool.size())))];
+        platform::Node* copy = dice.Pick(pool);
         if (!copy->ActiveSelf()) {
             copy->SetActive(true);
             return;

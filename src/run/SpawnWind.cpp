@@ -24,13 +24,17 @@ void SpawnWind::OnStart() {
     StartRoutine(StartSpawning());
 }
 
+// The sequence starts its successor after its last wait: no recursion, though clang's check cannot tell.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 platform::Routine SpawnWind::StartSpawning() {
     auto& random = GetEngine().random;
     co_await platform::Seconds(2.0f);
     int amount = random.Range(0, 3);
     for (int i = 0; i < amount; ++i) {
-        platform::Node* wind =
-            windGameObjects[static_cast<size_t>(random.Range(0, static_cast<int>(windGameObjects.size())))];
+        platform::Node* wind = random.Pick(windGameObjects);
         if (!wind->ActiveSelf()) {
             co_await platform::Seconds(random.Range(0.0f, 1.5f));
             wind->SetActive(true);
@@ -38,5 +42,8 @@ platform::Routine SpawnWind::StartSpawning() {
     }
     StartRoutine(StartSpawning());
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 } // namespace velmora

@@ -13,10 +13,10 @@ class HttpAwaiter {
     explicit HttpAwaiter(HttpRequest request) : request_(std::move(request)) {}
     bool await_ready() const { return request_.Done(); }
     void await_suspend(Routine::Handle h) const {
-        RoutineSlot* slot = h.promise().slot;
+        RoutineSlot& slot = SlotOf(h);
         HttpRequest request = request_;
-        slot->scheduler->Suspend(*slot, h, RoutineSlot::Wait::Predicate, 0.0,
-                                 [request] { return request.Done(); });
+        slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Predicate, 0.0,
+                                [request] { return request.Done(); });
     }
     HttpResult await_resume() const { return request_.Result(); }
 

@@ -1,9 +1,9 @@
 #include "platform/routine/Routine.h"
 
+#include "platform/engine/Check.h"
 #include "platform/routine/Scheduler.h"
 #include "platform/scene/TypeRegistry.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace platform {
@@ -35,8 +35,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
         }
     } catch (...) {
     }
-    std::fputs("fatal: exception escaped a routine\n", stderr);
-    std::terminate();
+    Fatal("exception escaped a routine");
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -61,16 +60,11 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     return handle_;
 }
 
-namespace {
 RoutineSlot& SlotOf(Routine::Handle h) {
     RoutineSlot* slot = h.promise().slot;
-    if (slot == nullptr) {
-        std::fputs("fatal: a routine waited without being started with StartRoutine\n", stderr);
-        std::terminate();
-    }
+    Check(slot != nullptr, "a routine waited without being started with StartRoutine");
     return *slot;
 }
-} // namespace
 
 void Seconds::await_suspend(Routine::Handle h) const {
     RoutineSlot& slot = SlotOf(h);

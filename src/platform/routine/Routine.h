@@ -67,6 +67,10 @@ class [[nodiscard]] Routine {
     Handle handle_;
 };
 
+// The slot of the started routine that `h` runs in; a programming error (Fatal) when it was never started
+// with StartRoutine. Every awaitable suspends through it.
+RoutineSlot& SlotOf(Routine::Handle h);
+
 // Waits `seconds` of game time: always at least one frame; resumes on the first tick whose game time has
 // reached the wake time.
 class Seconds {

@@ -1,10 +1,8 @@
 #include "platform/scene/Instantiate.h"
 
+#include "platform/engine/Check.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeRegistry.h"
-
-#include <cstdio>
-#include <exception>
 
 namespace platform {
 
@@ -19,12 +17,8 @@ std::unique_ptr<Node> CopyNodes(const Node& source, RefRemap& map, std::vector<C
     map.nodes.emplace_back(&source, copy.get());
     for (const auto& c : source.Components()) {
         std::unique_ptr<Component> clone = TypeRegistry::Instance().Clone(*c);
-        if (!clone) {
-            // Every component type is registered; an unregistered one is a programming error.
-            std::fprintf(stderr, "fatal: cannot copy an unregistered component on %s\n",
-                         source.Path().c_str());
-            std::terminate();
-        }
+        // Every component type is registered; an unregistered one is a programming error.
+        Check(clone != nullptr, "cannot copy an unregistered component on " + source.Path());
         map.components.emplace_back(c.get(), clone.get());
         copies.push_back(&copy->AddComponent(std::move(clone)));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/engine/Check.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -30,6 +33,13 @@ class Random {
     }
     // A float in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
+    // An index in [0, n) (0 when n is 0): the same draw as Range(0, n).
+    size_t Index(size_t n) { return static_cast<size_t>(Range(0, static_cast<int>(n))); }
+    // An element of a list that is not empty, drawn with Index.
+    template <class List> auto& Pick(List& list) {
+        Check(!list.empty(), "Random::Pick from an empty list");
+        return list[Index(list.size())];
+    }
 
   private:
     uint64_t Next() { return engine_(); }
