@@ -63,10 +63,10 @@ struct Services {
 class Engine {
   public:
     struct Options {
-        std::filesystem::path resources;
-        uint64_t seed = 1;
-        float fixedStep = 0.02f;
-        int maxPhysicsSteps = 5;
+        std::filesystem::path resources; // the resources folder (resource paths are relative to it)
+        uint64_t seed = 1;               // of `random`
+        float fixedStep = 0.02f;         // seconds of game time per physics step
+        int maxPhysicsSteps = 5;         // physics steps per tick at most; the rest of the time is dropped
     };
 
     Engine(Options options, Log& log);
@@ -137,7 +137,10 @@ class Engine {
     // changes, so walks over it are safe from hooks that change the tree.
     std::shared_ptr<const std::vector<Component*>> Snapshot();
 
-    // Internal: called by Node and Component.
+  private:
+    // The engine's bookkeeping of the tree, kept by Node and Component as they change.
+    friend class Node;
+    friend class Component;
     void StructureChanged() { snapshotDirty_ = true; }
     void ActivationChanged(Node& node);
     void NodeRemoved(Node& node);
@@ -145,7 +148,6 @@ class Engine {
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
 
-  private:
     // What the per-step walks visit: the snapshot without the components known to lack the hook.
     struct Walks {
         std::vector<Component*> physicsStep;

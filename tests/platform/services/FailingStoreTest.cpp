@@ -12,7 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
 #include <iterator>
+#include <ostream>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +127,8 @@ std::string Text(const std::vector<PreferenceEntry>& entries) {
 
 struct FailingWrites {
     std::string name;
+    // gtest prints the case by its name, not as bytes.
+    friend void PrintTo(const FailingWrites& value, std::ostream* out) { *out << value.name; }
     // Runs while the disk is full.
     std::function<void(PreferenceStore&)> whileFull;
     // Runs once the disk has been freed (or not, with `staysFull`); then the store closes.
@@ -286,6 +290,8 @@ TEST(StoreAtQuit, TheEngineFlushesItAfterTheQuitHooks) {
 
 struct UnusableFile {
     std::string name;
+    // gtest prints the case by its name, not as bytes.
+    friend void PrintTo(const UnusableFile& value, std::ostream* out) { *out << value.name; }
     std::function<void(const std::filesystem::path&)> make;
     bool needsNonRoot; // file permissions do not stop root
 };
@@ -363,6 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StrangeValue {
     std::string name;
+    // gtest prints the case by its name, not as bytes.
+    friend void PrintTo(const StrangeValue& value, std::ostream* out) { *out << value.name; }
     int type;        // the store's tag: 0 int, 1 float, 2 string
     std::string sql; // the value as an SQL literal
     int asInt;

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <sqlite3.h>
 
 namespace platform {
@@ -42,6 +44,8 @@ std::vector<std::filesystem::path> FilesAside(const std::filesystem::path& folde
 
 struct StoreKind {
     std::string name;
+    // gtest prints the case by its name, not as bytes.
+    friend void PrintTo(const StoreKind& value, std::ostream* out) { *out << value.name; }
     std::function<std::unique_ptr<PreferenceStore>(const TempFolder&, Log&)> make;
 };
 
@@ -213,6 +217,8 @@ void WriteLargeStore(const std::filesystem::path& path) {
 
 struct Damage {
     std::string name;
+    // gtest prints the case by its name, not as bytes.
+    friend void PrintTo(const Damage& value, std::ostream* out) { *out << value.name; }
     std::function<void(const std::filesystem::path&)> apply;
 };
 
