@@ -170,7 +170,7 @@ bool AwaitReport(int fd, std::chrono::milliseconds timeout) {
 }
 
 TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     const auto path = folder / "prefs.sqlite";
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);

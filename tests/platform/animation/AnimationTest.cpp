@@ -88,7 +88,7 @@ class AnimationTest : public ::testing::Test {
         }
     }
 
-    testing::TempFolder folder;
+    platform::test::TempFolder folder;
     std::filesystem::path dir;
     MemoryLog log;
     std::unique_ptr<Engine> engine;

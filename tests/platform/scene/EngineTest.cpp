@@ -28,7 +28,7 @@ class EngineTest : public ::testing::Test {
         }
     }
 
-    testing::TempFolder folder;
+    platform::test::TempFolder folder;
     std::filesystem::path dir;
     MemoryLog log;
     std::unique_ptr<Engine> engine;

@@ -12,7 +12,7 @@ namespace {
 
 // A template that includes itself, directly or through another, is a data error, not endless recursion.
 TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
-    testing::TempFolder folder;
+    platform::test::TempFolder folder;
     const std::filesystem::path& dir = folder.path;
     folder.Write("Game/Prefab/Self.json",
                  R"({"name": "Self", "children": [{"template": "Game/Prefab/Self"}]})");
