@@ -96,7 +96,7 @@ bool AllPaid(platform::PreferenceStore& store) {
     platform::MemoryLog log;
     platform::SqlitePreferenceStore store(path, log);
     Initialization::data = Config();
-    platform::Engine engine(platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+    platform::Engine engine(platform::Engine::Options{.resources = VELMORA_RESOURCES}, log);
     platform::SimulatedClock clock(platform::DateTime(2026, 12, 24, 10, 0, 0), [&] { return engine.Time(); });
     engine.services.prefs = &store;
     engine.services.clock = &clock;

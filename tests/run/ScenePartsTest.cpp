@@ -31,8 +31,8 @@ using platform::Node;
 class ScenePartsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{VELMORA_RESOURCES, 5, 0.02f, 5},
-                                                    log);
+        engine = std::make_unique<platform::Engine>(
+            platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 5}, log);
         PlayerController::staticSpeed = 10.0f;
         auto root = std::make_unique<Node>("");
         for (const char* part :

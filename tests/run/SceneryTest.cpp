@@ -41,7 +41,8 @@ class SceneryTest : public ::testing::Test {
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Game/Prefab/Environment");
         std::filesystem::create_directories(dir / "Game/Prefab/Winds");
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{dir, 7, kStep, 5}, log);
+        engine = std::make_unique<platform::Engine>(
+            platform::Engine::Options{.resources = dir, .seed = 7, .fixedStep = kStep}, log);
         PlayerController::staticSpeed = 10.0f;
     }
     void TearDown() override {

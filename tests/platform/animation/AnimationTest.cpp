@@ -71,7 +71,7 @@ class AnimationTest : public ::testing::Test {
     void SetUp() override {
         Fired().clear();
         dir = folder.path;
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
     }
     void TearDown() override { engine.reset(); }
     void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
@@ -268,7 +268,7 @@ TEST_F(AnimationTest, AnEventThatInterruptsTheAdvanceStopsItSafely) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.act);
         Fired().clear();
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
         AnimTarget::act = c.act;
         Node& node = Animated({"Animations/A", "Animations/B"});
         auto* animation = node.Get<Animation>();

@@ -29,7 +29,7 @@ class AudioTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
         WriteWav(dir / "Audio/Blip.wav", 0.5);
         WriteWav(dir / "Audio/Song.wav", 2.0, 44100, 2);
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
         trace = std::make_unique<TraceAudioDevice>([this](const std::string& line) { lines.push_back(line); },
                                                    [this] { return engine->Time(); });
         engine->services.audio = trace.get();

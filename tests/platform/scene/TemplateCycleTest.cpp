@@ -29,7 +29,7 @@ TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
         const char* file;
     };
     for (const Case& c : {Case{"Game/Prefab/Self", "Self.json"}, Case{"Game/Prefab/A", "B.json"}}) {
-        Engine engine(Engine::Options{dir, 1, 0.02f, 5}, log);
+        Engine engine(Engine::Options{.resources = dir}, log);
         try {
             engine.resources.Template(c.path);
             ADD_FAILURE() << "no error for " << c.path;
@@ -41,7 +41,7 @@ TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
     }
 
     // Using one template twice is no cycle.
-    Engine engine(Engine::Options{dir, 1, 0.02f, 5}, log);
+    Engine engine(Engine::Options{.resources = dir}, log);
     engine.LoadSceneNow("Twice");
     EXPECT_NE(engine.Root().Find("Leaf"), nullptr);
     EXPECT_NE(engine.Root().Find("Other"), nullptr);

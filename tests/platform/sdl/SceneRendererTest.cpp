@@ -37,7 +37,7 @@ class SceneRendererTest : public ::testing::Test {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
     }
     void TearDown() override {
         engine.reset();

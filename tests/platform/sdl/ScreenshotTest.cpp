@@ -83,7 +83,7 @@ class ScreenshotTest : public ::testing::Test {
         if (!kept) {
             std::filesystem::remove_all(out);
         }
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = VELMORA_RESOURCES}, log);
         engine->LoadSceneNow("Showcase");
         for (int i = 0; i < 30; ++i) {
             engine->Tick(1.0f / 60.0f);
