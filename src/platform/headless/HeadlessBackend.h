@@ -11,8 +11,8 @@ namespace platform {
 //  - audio: silent (TraceAudioDevice; --trace-audio prints what would play); vibration and opened
 //    addresses print a line;
 //  - services (ServiceSet): SQLite or in-memory preference store, libcurl HTTP (a request completes
-//    in the tick after it was made), reachability and ad outcomes set by the script, the stand-in ad networks
-//    (their lines go to stdout), the log to stdout.
+//    in the tick after it was made), reachability and ad outcomes set by the script, the stand-in ad
+//    networks (their lines go to stdout), the log to stdout.
 //
 // Runs the game with no window: the clock advances 1/fps seconds per tick, input comes from the script,
 // and every log line goes to stdout as "[t=SECONDS.mmm] INFO message". With a script it plays the
