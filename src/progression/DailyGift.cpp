@@ -7,6 +7,7 @@
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
+#include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
 
 #include "platform/engine/Engine.h"
@@ -195,14 +196,7 @@ void DailyGift::OpenDailyGift() {
     if (giftNumber < 0 || giftNumber >= static_cast<int>(gifts.dailyRewardAmount.size())) {
         return;
     }
-    if (getDoubleReward != nullptr && (!gifts.doubleAdReward || !Initialization::isConnected)) {
-        getDoubleReward->SetActive(false);
-        // The collect control, alone on the panel, moves to its middle.
-        platform::Node* panel = getDoubleReward->Parent();
-        if (platform::Node* collect = panel != nullptr ? panel->Child("Collect") : nullptr) {
-            collect->localPosition.x = 0;
-        }
-    }
+    OfferDouble(getDoubleReward, gifts.doubleAdReward);
     if (reward != nullptr) {
         reward->text = std::to_string(gifts.dailyRewardAmount[static_cast<size_t>(giftNumber)]);
     }

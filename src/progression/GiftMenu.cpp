@@ -5,6 +5,7 @@
 #include "config/SavedData.h"
 #include "config/Tools.h"
 #include "menus/MainMenu.h"
+#include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
 
 #include "platform/animation/Animation.h"
@@ -81,6 +82,7 @@ void GiftMenu::OnStart() {
     if (amountUI != nullptr) {
         amountUI->text = std::to_string(config.gifts.rewardAmount);
     }
+    doubleOffered = OfferDouble(doubleReward, config.gifts.showDoubleReward);
     if (config.gifts.showAdReward && config.general.orvexAdsActive) {
         Show(adReward, true);
     }
@@ -118,7 +120,7 @@ void GiftMenu::SetControlsState(bool state) {
     if (gifts.showAdReward) {
         Show(adReward, !state);
     }
-    if (gifts.showDoubleReward) {
+    if (doubleOffered) {
         Show(doubleReward, state);
     }
     if (giftTimerUI != nullptr) {

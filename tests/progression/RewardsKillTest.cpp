@@ -97,7 +97,7 @@ bool AllPaid(platform::PreferenceStore& store) {
     platform::MemoryLog log;
     platform::SqlitePreferenceStore store(path, log);
     Initialization::data = Config();
-    platform::Engine engine(platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+    platform::Engine engine(platform::Engine::Options{.resources = VELMORA_RESOURCES}, log);
     platform::SimulatedClock clock(platform::DateTime(2026, 12, 24, 10, 0, 0), [&] { return engine.Time(); });
     engine.services.prefs = &store;
     engine.services.clock = &clock;
@@ -175,7 +175,7 @@ bool AwaitReport(int fd, std::chrono::milliseconds timeout) {
 }
 
 TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwiceNorLosesIt) {
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     const auto path = folder / "prefs.sqlite";
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);

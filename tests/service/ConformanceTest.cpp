@@ -20,13 +20,13 @@ enum class Backend { Sqlite, Redis };
 class Conformance : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {
-        if (GetParam() == Backend::Redis && testing::RedisUrl().empty()) {
-            GTEST_SKIP() << "Redis backend not tested: " << testing::RedisMissingWhy();
+        if (GetParam() == Backend::Redis && test::RedisUrl().empty()) {
+            GTEST_SKIP() << "Redis backend not tested: " << test::RedisMissingWhy();
         }
         Open();
         // Codes unique to this test, so tests sharing one Redis never see each other's entries.
-        first = {testing::UniqueCode("pub"), testing::UniqueCode("priv")};
-        second = {testing::UniqueCode("pub"), testing::UniqueCode("priv")};
+        first = {test::UniqueCode("pub"), test::UniqueCode("priv")};
+        second = {test::UniqueCode("pub"), test::UniqueCode("priv")};
         Restart({});
     }
 
@@ -35,7 +35,7 @@ class Conformance : public ::testing::TestWithParam<Backend> {
         service.reset();
         storage.reset();
         if (GetParam() == Backend::Redis) {
-            storage = std::make_unique<RedisStorage>(testing::RedisUrl());
+            storage = std::make_unique<RedisStorage>(test::RedisUrl());
         } else {
             storage = std::make_unique<SqliteStorage>(folder / "boards.db");
         }
@@ -65,7 +65,7 @@ class Conformance : public ::testing::TestWithParam<Backend> {
         EXPECT_EQ(reply.body, "ok\n");
     }
 
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<Service> service;
     Board first, second;

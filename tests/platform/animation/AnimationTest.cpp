@@ -71,7 +71,7 @@ class AnimationTest : public ::testing::Test {
     void SetUp() override {
         Fired().clear();
         dir = folder.path;
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
     }
     void TearDown() override { engine.reset(); }
     void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
@@ -88,9 +88,9 @@ class AnimationTest : public ::testing::Test {
         }
     }
 
-    testing::TempFolder folder;
+    platform::test::TempFolder folder;
     std::filesystem::path dir;
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 
@@ -157,7 +157,7 @@ TEST_F(AnimationTest, TracksWriteNodeAndFieldPropertiesWithLinearAndStepKeys) {
     node.SetActive(true);
     Ticks(2, 0.25f);
     EXPECT_TRUE(node.ActiveSelf());
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 TEST_F(AnimationTest, EventsFireWhenPlaybackPassesThemIncludingAtTheStartAndTheEnd) {
@@ -176,8 +176,8 @@ TEST_F(AnimationTest, EventsFireWhenPlaybackPassesThemIncludingAtTheStartAndTheE
                                         "tick 31 Mark end x=50 playing"}));
     EXPECT_FALSE(animation.IsPlaying());
     EXPECT_FLOAT_EQ(node.localPosition.x, 50.0f);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "ERROR Animation event Nobody of clip Jump found no operation on Animated");
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_EQ(log.Texts()[0], "ERROR Animation event Nobody of clip Jump found no operation on Animated");
 }
 
 TEST_F(AnimationTest, LoopingClipWrapsAndFiresItsEventsEveryCycle) {
@@ -243,8 +243,8 @@ TEST_F(AnimationTest, PlayStopsOtherClipsAndADisabledComponentFreezes) {
     EXPECT_FLOAT_EQ(node.localPosition.x, 25.0f);
 
     animation.Play("Nope");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "ERROR Animation on Animated has no clip Nope");
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_EQ(log.Texts()[0], "ERROR Animation on Animated has no clip Nope");
 }
 
 TEST_F(AnimationTest, AnEventThatInterruptsTheAdvanceStopsItSafely) {
@@ -268,7 +268,7 @@ TEST_F(AnimationTest, AnEventThatInterruptsTheAdvanceStopsItSafely) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.act);
         Fired().clear();
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
         AnimTarget::act = c.act;
         Node& node = Animated({"Animations/A", "Animations/B"});
         auto* animation = node.Get<Animation>();

@@ -37,7 +37,7 @@ class SceneRendererTest : public ::testing::Test {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
     }
     void TearDown() override {
         engine.reset();
@@ -54,7 +54,7 @@ class SceneRendererTest : public ::testing::Test {
     }
 
     std::filesystem::path dir;
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -92,9 +92,9 @@ TEST_F(SceneRendererTest, PngSpritesAreTintedScaledAndBadFilesAreReportedOnce) {
     EXPECT_EQ(At(15, 85), 0xFFFFFFu);
     EXPECT_EQ(At(25, 80), 0x000000u);
     EXPECT_EQ(scene.LastFrame().images, 4);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("Broken.png"), std::string::npos);
-    EXPECT_NE(log.lines[1].find("None.svg"), std::string::npos);
+    ASSERT_EQ(log.Texts().size(), 2u);
+    EXPECT_NE(log.Texts()[0].find("Broken.png"), std::string::npos);
+    EXPECT_NE(log.Texts()[1].find("None.svg"), std::string::npos);
 }
 
 TEST_F(SceneRendererTest, SpritesThatAreNoFileOrLeaveTheFolderAreReportedOnceAndNotDrawn) {
@@ -124,9 +124,9 @@ TEST_F(SceneRendererTest, SpritesThatAreNoFileOrLeaveTheFolderAreReportedOnceAnd
     scene.Draw(*engine, 480, 270);
     scene.Draw(*engine, 480, 270);
     EXPECT_EQ(scene.LastFrame().images, 0);
-    ASSERT_EQ(log.lines.size(), std::size(cases)); // once each, not once a frame
+    ASSERT_EQ(log.Texts().size(), std::size(cases)); // once each, not once a frame
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_NE(log.lines[i].find(cases[i].why), std::string::npos) << log.lines[i];
+        EXPECT_NE(log.Texts()[i].find(cases[i].why), std::string::npos) << log.Texts()[i];
     }
 }
 
@@ -154,12 +154,12 @@ TEST_F(SceneRendererTest, AnSvgTellsItsSizeWithoutRasterisingAndIsRasterisedAtMo
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     EXPECT_LE(w, 4096);
     EXPECT_LE(h, 4096);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
     ASSERT_EQ(TTF_Init(), 0);
-    MemoryTestLog log;
+    MemoryLog log;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
@@ -189,13 +189,13 @@ TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
         EXPECT_EQ(texts.Render(r), nullptr);
         r.text = "   ";
         EXPECT_EQ(texts.Render(r), nullptr);
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.Texts().empty());
 
         TextRenderer missing(renderer, log, "/nowhere/Font.ttf", "");
         r.text = "x";
         EXPECT_EQ(missing.Render(r), nullptr);
         EXPECT_EQ(missing.Render(r), nullptr);
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.Texts().size(), 1u);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

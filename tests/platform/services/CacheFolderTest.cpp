@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 void Touch(const std::filesystem::path& path) {
     std::ofstream(path) << "cached";

@@ -22,7 +22,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 // A file system whose writes fail with "disk full" while `full` is set: SQLite's default file system
 // with every file's xWrite and xTruncate wrapped. It is the default while a test holds it.

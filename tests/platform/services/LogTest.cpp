@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path);

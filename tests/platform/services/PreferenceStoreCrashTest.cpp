@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* counterKey = "Counter";

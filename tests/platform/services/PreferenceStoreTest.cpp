@@ -16,7 +16,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 // Stands in for xdg-open: records how many arguments it got and the first one, then renames the record
 // into place so a reader never sees half of it.

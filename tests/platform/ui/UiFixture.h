@@ -35,7 +35,7 @@ class UiTest : public ::testing::Test {
                "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Scenes");
-        engine = std::make_unique<Engine>(Engine::Options{dir, 7, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir, .seed = 7}, log);
         engine->input.screenWidth = 960;
         engine->input.screenHeight = 540;
     }
@@ -74,7 +74,7 @@ class UiTest : public ::testing::Test {
     }
 
     std::filesystem::path dir;
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
     EventSystem events;
 };
