@@ -245,13 +245,11 @@ bool DailyGift::Claim(int factor) {
     if (!Now(now)) {
         now = platform::DateTime();
     }
-    // The ladder is saved as advanced before the coins are announced, so that nothing can pay this rung
-    // twice; the time goes first, so that a kill between the two writes offers the same rung again later
-    // rather than skipping it.
-    SavedData::SetString(SavedData::kDailyGiftPreviousTime, StoredTimeText(now));
-    SavedData::SetInt(SavedData::kDailyGiftNumber, giftNumber + 1);
+    // The ladder is saved as advanced (rung and time) in the write that announces the coins, so that
+    // nothing can pay this rung twice, skip it or lose it.
     ++giftNumber;
-    Rewards::ShowReward(factor * amount);
+    Rewards::ShowReward(factor * amount, {{SavedData::kDailyGiftNumber, giftNumber},
+                                          {SavedData::kDailyGiftPreviousTime, StoredTimeText(now)}});
     return true;
 }
 

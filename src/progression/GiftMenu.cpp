@@ -179,10 +179,12 @@ platform::Routine GiftMenu::CheckAdState(int factor, int token) {
 }
 
 void GiftMenu::Pay(int factor) {
-    // The gift is locked (and saved as locked) before its coins are announced, so that no order of
-    // presses, videos or a kill can pay it twice.
+    // The gift is locked before its coins are announced and saved as locked in the write that announces
+    // them, so that no order of presses, videos or a kill can pay it twice or lose it.
     ResetTimer();
-    Rewards::ShowReward(factor * Initialization::Config().gifts.rewardAmount);
+    Rewards::ShowReward(factor * Initialization::Config().gifts.rewardAmount,
+                        {{SavedData::kGiftTimer, giftTimer}});
+    Tools::StartTimer(); // after: its countdown saves the timer too
     AdvanceGiftAchievements();
 }
 
@@ -191,7 +193,6 @@ void GiftMenu::ResetTimer() {
     StopCountdown();
     SetControlsState(false);
     giftTimer = FullDuration();
-    Tools::StartTimer();
 }
 
 std::string GiftMenu::TimerText(float seconds) {

@@ -50,7 +50,7 @@ class GiftMenu : public platform::Component {
     void SetDoubleAdReward();
     // The panel's close control: a video still awaited pays nothing any more.
     void Close();
-    // Locks the gift and restarts the countdown from the configured duration.
+    // Locks the gift and sets the countdown back to the configured duration; Pay starts it once saved.
     void ResetTimer();
     // Shows the available (true) or locked (false) controls.
     void SetControlsState(bool state);
