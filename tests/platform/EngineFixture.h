@@ -7,20 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace platform::test {
 
-// An engine on a resources folder of the test's own (files written with Write), seed 1, logging into
-// `log`; the probes' call list starts empty.
+// An engine on a resources folder of the test's own (files written with Write), logging into `log`;
+// the probes' call list starts empty. A derived fixture may pick another seed in its constructor.
 class EngineFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         Calls().clear();
         dir = folder.path;
-        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir, .seed = seed}, log);
     }
     void TearDown() override { engine.reset(); }
     void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
@@ -30,6 +31,7 @@ class EngineFixture : public ::testing::Test {
         }
     }
 
+    uint64_t seed = 1;
     TempFolder folder;
     std::filesystem::path dir;
     MemoryLog log;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <thread>
 
@@ -16,6 +18,10 @@ namespace service {
 namespace {
 
 enum class Backend { Sqlite, Redis };
+// gtest prints the backend by its name, not as bytes.
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Sqlite ? "Sqlite" : "Redis");
+}
 
 class Conformance : public ::testing::TestWithParam<Backend> {
   protected:

@@ -280,10 +280,13 @@ template <class A> std::decay_t<A> ConvertArg(const OpArg& arg) {
 }
 } // namespace detail
 
-// Describes one component type: one line per field or operation, next to the type.
+// Describes one component type: one line per field or operation, next to the type, and how it is copied
+// and reset.
 //   const platform::Registration<Coin> registration{"Coin", [](auto& t) {
 //       t.Field("rate", &Coin::rate);
-//       t.Op("Collect", &Coin::Collect);
+//       t.Op("Collect", &Coin::Collect);          // a member or a static function
+//       t.CopyFieldsOnly();                       // its other members are runtime state
+//       t.Reset(&Coin::ResetClassState);          // it has class-level (static) state
 //   }};
 template <class T> class ComponentType {
   public:

@@ -2,8 +2,8 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
+#include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
-#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +66,12 @@ const Registration<AnimTarget> targetRegistration{"AnimTarget", [](auto& t) {
                                                       t.Op("Act", &AnimTarget::Act);
                                                   }};
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public EngineFixture {
   protected:
     void SetUp() override {
         Fired().clear();
-        dir = folder.path;
-        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
+        EngineFixture::SetUp();
     }
-    void TearDown() override { engine.reset(); }
-    void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
     // A node with an AnimTarget and an Animation of the given clips.
     Node& Animated(std::vector<std::string> clips) {
         Node& node = engine->Root().CreateChild("Animated");
@@ -82,16 +79,6 @@ class AnimationTest : public ::testing::Test {
         node.Add<Animation>().clips = std::move(clips);
         return node;
     }
-    void Ticks(int n, float dt) {
-        for (int i = 0; i < n; ++i) {
-            engine->Tick(dt);
-        }
-    }
-
-    platform::test::TempFolder folder;
-    std::filesystem::path dir;
-    MemoryLog log;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(AnimationTest, TracksWriteNodeAndFieldPropertiesWithLinearAndStepKeys) {

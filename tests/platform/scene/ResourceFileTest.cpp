@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST(ResourceFileTest, ReadsPartsOfAFileAndNeverPastItsEnd) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -3,6 +3,7 @@
 #include "platform/sdl/RenderScreenshot.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
+#include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
 
 #include <SDL.h>
@@ -23,28 +24,22 @@ namespace platform::test {
 namespace {
 
 // Draws into a surface with SDL's software renderer.
-class SceneRendererTest : public ::testing::Test {
+class SceneRendererTest : public EngineFixture {
   protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0);
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("velmora-draw-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        EngineFixture::SetUp();
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Sprites");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
     }
     void TearDown() override {
-        engine.reset();
+        EngineFixture::TearDown();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         TTF_Quit();
-        std::filesystem::remove_all(dir);
     }
     // Pixel at a point in units of the 480 x 270 surface (one pixel per unit).
     Uint32 At(int x, int y) const {
@@ -53,9 +48,6 @@ class SceneRendererTest : public ::testing::Test {
         return static_cast<const Uint32*>(surface->pixels)[py * surface->pitch / 4 + px] & 0xFFFFFF;
     }
 
-    std::filesystem::path dir;
-    MemoryLog log;
-    std::unique_ptr<Engine> engine;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
 };

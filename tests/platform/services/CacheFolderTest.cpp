@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using platform::test::TempFolder;
@@ -110,4 +110,4 @@ TEST(DataFolder, FollowsXdgDataHomeAndFallsBackToHome) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

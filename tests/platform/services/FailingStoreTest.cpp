@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using platform::test::TempFolder;
@@ -417,4 +417,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StrangeValue>& info) { return info.param.name; });
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using platform::test::TempFolder;
@@ -105,4 +105,4 @@ TEST(FileLog, TheFileAndAPlainConsoleGetPlainTextAndABoldTerminalGetsBold) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

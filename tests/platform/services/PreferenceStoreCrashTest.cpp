@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using platform::test::TempFolder;
@@ -139,4 +139,4 @@ TEST(PreferenceStoreCrash, KilledWriterNeverLosesAReportedWrite) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

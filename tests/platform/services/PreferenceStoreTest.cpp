@@ -13,7 +13,7 @@
 #include <ostream>
 #include <sqlite3.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using platform::test::TempFolder;
@@ -290,4 +290,4 @@ TEST(SqlitePreferenceStore, AnUnusablePathFallsBackToMemoryWithOneError) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

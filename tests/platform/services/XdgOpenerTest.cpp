@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using platform::test::TempFolder;
@@ -85,4 +85,4 @@ TEST(HeadlessPrinters, WriteOneLinePerCall) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test
