@@ -13,6 +13,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<DisplayCar> registration{"DisplayCar", [](auto& t) {
+                                                          t.Reset(&DisplayCar::ResetClassState);
                                                           t.Op("DisplayCarOut", &DisplayCar::DisplayCarOut);
                                                           t.Op("DestroyVehicle", &DisplayCar::DestroyVehicle);
                                                       }};
@@ -87,6 +88,10 @@ void DisplayCar::DestroyVehicle() {
         vehicle->Remove();
         vehicle = nullptr;
     }
+}
+
+void DisplayCar::ResetClassState() {
+    instance = nullptr;
 }
 
 } // namespace velmora

@@ -14,6 +14,9 @@ namespace velmora {
 // calls DestroyVehicle).
 class DisplayCar : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~DisplayCar() override;
 
     // Shows a copy of the vehicle template in full colour.

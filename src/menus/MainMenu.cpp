@@ -25,6 +25,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<MainMenu> registration{"MainMenu", [](auto& t) {
+                                                        t.Reset(&MainMenu::ResetClassState);
                                                         t.Field("exit", &MainMenu::exit);
                                                         t.Field("traffic", &MainMenu::traffic);
                                                         t.Field("play", &MainMenu::play);
@@ -227,6 +228,13 @@ void MainMenu::SetActive(platform::Node* node, bool active) {
     if (node != nullptr) {
         node->SetActive(active);
     }
+}
+
+void MainMenu::ResetClassState() {
+    openMenu = false;
+    startCoins = 0;
+    mainMenu = nullptr;
+    instance = nullptr;
 }
 
 } // namespace velmora

@@ -22,6 +22,9 @@ class PlayerController;
 // becomes the selection the next run drives.
 class MainMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~MainMenu() override;
 
     ExitMenu* exit = nullptr;

@@ -26,6 +26,7 @@ namespace velmora {
 namespace {
 const platform::Registration<SettingsMenu> registration{
     "SettingsMenu", [](auto& t) {
+        t.Reset(&SettingsMenu::ResetClassState);
         t.Field("musicSlider", &SettingsMenu::musicSlider);
         t.Field("soundSlider", &SettingsMenu::soundSlider);
         t.Op("ChangeMusicVolume", &SettingsMenu::ChangeMusicVolume);
@@ -108,6 +109,10 @@ void SettingsMenu::CheckVibration() {
     if (!isVibration && (vibrator == nullptr || !vibrator->CanVibrate())) {
         NotSupported::OpenWindow();
     }
+}
+
+void SettingsMenu::ResetClassState() {
+    isVibration = false;
 }
 
 } // namespace velmora

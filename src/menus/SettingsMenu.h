@@ -16,6 +16,9 @@ namespace velmora {
 // player's first music request already reads full volume, and before the switch's.
 class SettingsMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     platform::Slider* musicSlider = nullptr;
     platform::Slider* soundSlider = nullptr;
 
