@@ -45,6 +45,12 @@ void SavedData::SetString(const std::string& key, const std::string& value) {
     }
 }
 
+void SavedData::SetAll(const platform::PreferenceValues& values) {
+    if (platform::PreferenceStore* store = Store()) {
+        store->SetAll(values);
+    }
+}
+
 bool SavedData::IsStored(const std::string& key) {
     platform::PreferenceStore* store = Store();
     return store == nullptr || store->IsStored(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/PreferenceStore.h"
+
 #include <string>
 
 namespace velmora {
@@ -29,6 +31,10 @@ class SavedData {
     static constexpr const char* kSoundVolume = "SoundVolume";                     // float, 0..1
     static constexpr const char* kNewSettings = "NewSettings";                     // flag
     static constexpr const char* kVibration = "Vibration";                         // flag
+    // Coins announced by the reward pop-up and not yet collected (0: none), and the key that records
+    // that reward as taken; paid at the next start when a kill left them.
+    static constexpr const char* kPendingReward = "PendingReward";       // int
+    static constexpr const char* kPendingRewardFor = "PendingRewardFor"; // string
 
     // Key families, built by plain concatenation.
     static std::string AchievementKey(const std::string& achievementName) { return achievementName; }
@@ -48,6 +54,8 @@ class SavedData {
     static void SetInt(const std::string& key, int value);
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
+    // Several keys in one write: a kill stores all of them or none.
+    static void SetAll(const platform::PreferenceValues& values);
     // False while the store could not write the value last set for `key` (it keeps it and retries).
     static bool IsStored(const std::string& key);
     static bool GetFlag(const std::string& key) { return GetInt(key) == 1; }

@@ -8,6 +8,7 @@
 #include "menus/NoInternetConnection.h"
 #include "run/Highscore.h"
 
+#include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/routine/HttpAwait.h"
 #include "platform/scene/Instantiate.h"
@@ -133,10 +134,25 @@ void LeaderboardsMenu::LoadData() {
         return;
     }
     RefreshWebURL();
-    if (SavedData::GetInt(SavedData::kPlayerId) == -1) {
-        StartRoutine(Add());
+    StartRoutine(LoadOrSayUnavailable(SavedData::GetInt(SavedData::kPlayerId) != -1));
+}
+
+platform::Routine LeaderboardsMenu::LoadOrSayUnavailable(bool registered) {
+    if (registered) {
+        co_await Load();
     } else {
-        StartRoutine(Load());
+        co_await Add();
+    }
+    // A finished load hides the loading line; still shown, the sequence failed and would never end it.
+    if (loading == nullptr || !loading->ActiveSelf()) {
+        co_return;
+    }
+    if (auto* animation = loading->Get<platform::Animation>()) {
+        animation->Stop(); // the pulse says "still loading"
+    }
+    if (auto* text = loading->Get<platform::Text>()) {
+        text->color.a = 1.0f;
+        text->SetText(kUnavailable);
     }
 }
 

@@ -48,6 +48,9 @@ class LeaderboardsMenu : public platform::Component {
     platform::Routine Add();
     platform::Routine Load();
 
+    // Shown in place of the loading line when a sequence ends without the player's row loaded.
+    static constexpr const char* kUnavailable = "Leaderboard unavailable.\nTry again later.";
+
     // How many keys the registration tries before it gives up for this launch.
     static constexpr int kRegisterTries = 10;
     // Game time between the registration write and the read that checks the key is still the player's.
@@ -63,6 +66,9 @@ class LeaderboardsMenu : public platform::Component {
     void OnStart() override;
 
   private:
+    // Runs the registration (not registered yet) or the load; when it ends with the screen still loading,
+    // the loading line says the leaderboard is unavailable.
+    platform::Routine LoadOrSayUnavailable(bool registered);
     // webURL from the configuration, or from the command line's --leaderboard when given.
     static void RefreshWebURL();
     void LayOut(platform::Node& container, int n, int scoreAmount);

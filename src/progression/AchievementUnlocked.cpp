@@ -2,7 +2,9 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
+#include "menus/MainMenu.h"
 #include "progression/NodeContent.h"
+#include "run/Score.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -15,7 +17,9 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<AchievementUnlocked> registration{"AchievementUnlocked"};
+const platform::Registration<AchievementUnlocked> registration{
+    "AchievementUnlocked", [](auto& t) { t.Reset(&AchievementUnlocked::ResetClassState); }};
+constexpr const char* kClip = "ShowAchievementUnlocked";
 } // namespace
 
 AchievementUnlocked::~AchievementUnlocked() {
@@ -28,6 +32,28 @@ AchievementUnlocked::~AchievementUnlocked() {
 void AchievementUnlocked::OnStart() {
     live = this;
     achievementPanel = &GetNode();
+    hiddenY = GetNode().localPosition.y;
+}
+
+void AchievementUnlocked::ResetClassState() {
+    waiting.clear();
+    showing = -1;
+}
+
+bool AchievementUnlocked::HeldBack() {
+    return MainMenu::openMenu || Score::OnScreen();
+}
+
+void AchievementUnlocked::OnFrame(float /*dt*/) {
+    auto* anim = GetNode().Get<platform::Animation>();
+    if (anim != nullptr && anim->IsPlaying(kClip) && HeldBack() && showing >= 0) {
+        // A panel opened or a run started under it: put it away and show it whole once they are gone.
+        anim->Stop();
+        GetNode().localPosition.y = hiddenY;
+        waiting.push_front(showing);
+        showing = -1;
+    }
+    ShowNext();
 }
 
 void AchievementUnlocked::ShowAchievementUnlocked(int i) {
@@ -35,6 +61,23 @@ void AchievementUnlocked::ShowAchievementUnlocked(int i) {
     if (achievementPanel == nullptr || i < 0 || i >= static_cast<int>(data.achievements.size())) {
         return;
     }
+    waiting.push_back(i);
+    ShowNext();
+}
+
+void AchievementUnlocked::ShowNext() {
+    const Data& data = Initialization::Config();
+    auto* anim = achievementPanel != nullptr ? achievementPanel->Get<platform::Animation>() : nullptr;
+    if (waiting.empty() || achievementPanel == nullptr || HeldBack() ||
+        (anim != nullptr && anim->IsPlaying(kClip))) {
+        return;
+    }
+    const int i = waiting.front();
+    waiting.pop_front();
+    if (i < 0 || i >= static_cast<int>(data.achievements.size())) {
+        return;
+    }
+    showing = i;
     const Achievement& achievement = data.achievements[static_cast<size_t>(i)];
     SetSprite(achievementPanel->Child("Badge"), StarsSprite(achievement));
     SetSprite(achievementPanel->Find("Badge/Image"), achievement.completed);
@@ -44,8 +87,8 @@ void AchievementUnlocked::ShowAchievementUnlocked(int i) {
         }
     }
     GameSounds::Play(data.sounds.reward);
-    if (auto* anim = achievementPanel->Get<platform::Animation>()) {
-        anim->Play("ShowAchievementUnlocked");
+    if (anim != nullptr) {
+        anim->Play(kClip);
     }
 }
 

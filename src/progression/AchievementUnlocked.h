@@ -4,6 +4,7 @@
 
 #include "platform/scene/Component.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -15,14 +16,20 @@ namespace velmora {
 
 // The pop-up that announces a completed achievement. Expected on its node: an Animation with the clip
 // "ShowAchievementUnlocked", and children "Badge" (image) with "Image" (image) and "Description" (text).
+// It slides over the top centre of the screen, so an announcement waits while a panel is open (its title
+// ribbon is there) or the run's score is on screen, and while an earlier one is still showing; one that
+// a panel or the run comes up under is put away and shown whole later.
 class AchievementUnlocked : public platform::Component {
   public:
     ~AchievementUnlocked() override;
 
     static inline platform::Node* achievementPanel = nullptr;
 
-    // Fills the pop-up for achievement i, plays the reward sound and the clip.
+    // Puts up the pop-up for achievement i (fills it, plays the reward sound and the clip) now, or once
+    // nothing holds it back.
     static void ShowAchievementUnlocked(int i);
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
     // The frame sprite of the achievement's rank (1 to 3 stars).
     static std::string StarsSprite(const Achievement& achievement);
     // Every rank frame on `badge` and every achievement's pictures on its first child: what a badge can
@@ -35,9 +42,18 @@ class AchievementUnlocked : public platform::Component {
 
   protected:
     void OnStart() override;
+    void OnFrame(float dt) override;
 
   private:
+    // A panel is open or the run's score is on screen.
+    static bool HeldBack();
+    // Shows the first waiting announcement when nothing holds it back.
+    static void ShowNext();
+
     static inline AchievementUnlocked* live = nullptr;
+    static inline std::deque<int> waiting; // kept across scene loads: a run's announcements show after it
+    static inline int showing = -1;        // the achievement on the pop-up now
+    float hiddenY = 0.0f;                  // the pop-up's place off the screen, as the scene sets it
 };
 
 } // namespace velmora

@@ -139,8 +139,8 @@ void ChallengesMenu::Reward() {
         SavedData::GetInt(SavedData::ChallengeRewardKey(challenge->name)) == 1) {
         return;
     }
-    Rewards::ShowReward(challenge->reward);
-    SavedData::SetInt(SavedData::ChallengeRewardKey(challenge->name), 1);
+    // Recorded as collected in the write that announces the coins.
+    Rewards::ShowReward(challenge->reward, {{SavedData::ChallengeRewardKey(challenge->name), 1}});
     FillItem(Tools::challengeNumber);
 }
 

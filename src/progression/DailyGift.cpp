@@ -7,6 +7,7 @@
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
+#include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
 
 #include "platform/engine/Engine.h"
@@ -195,14 +196,7 @@ void DailyGift::OpenDailyGift() {
     if (giftNumber < 0 || giftNumber >= static_cast<int>(gifts.dailyRewardAmount.size())) {
         return;
     }
-    if (getDoubleReward != nullptr && (!gifts.doubleAdReward || !Initialization::isConnected)) {
-        getDoubleReward->SetActive(false);
-        // The collect control, alone on the panel, moves to its middle.
-        platform::Node* panel = getDoubleReward->Parent();
-        if (platform::Node* collect = panel != nullptr ? panel->Child("Collect") : nullptr) {
-            collect->localPosition.x = 0;
-        }
-    }
+    OfferDouble(getDoubleReward, gifts.doubleAdReward);
     if (reward != nullptr) {
         reward->text = std::to_string(gifts.dailyRewardAmount[static_cast<size_t>(giftNumber)]);
     }
@@ -251,13 +245,11 @@ bool DailyGift::Claim(int factor) {
     if (!Now(now)) {
         now = platform::DateTime();
     }
-    // The ladder is saved as advanced before the coins are announced, so that nothing can pay this rung
-    // twice; the time goes first, so that a kill between the two writes offers the same rung again later
-    // rather than skipping it.
-    SavedData::SetString(SavedData::kDailyGiftPreviousTime, StoredTimeText(now));
-    SavedData::SetInt(SavedData::kDailyGiftNumber, giftNumber + 1);
+    // The ladder is saved as advanced (rung and time) in the write that announces the coins, so that
+    // nothing can pay this rung twice, skip it or lose it.
     ++giftNumber;
-    Rewards::ShowReward(factor * amount);
+    Rewards::ShowReward(factor * amount, {{SavedData::kDailyGiftNumber, giftNumber},
+                                          {SavedData::kDailyGiftPreviousTime, StoredTimeText(now)}});
     return true;
 }
 

@@ -67,17 +67,22 @@ void ExitMenu::RateGame() {
     rating = false;
     const Settings& settings = Initialization::Config().settings;
     const bool alreadyPaid = SavedData::GetInt(SavedData::kRateGame) != 0;
-    // Recorded before anything is paid: the rating is asked once and pays once.
-    SavedData::SetInt(SavedData::kRateGame, 1);
+    const bool liked = stars >= settings.minStars - 1;
+    const bool pays = liked && settings.getRateReward && !alreadyPaid;
+    // Recorded before anything is paid, or in the write that announces the reward: the rating is asked
+    // once and pays once.
+    if (!pays) {
+        SavedData::SetInt(SavedData::kRateGame, 1);
+    }
     Close(rateMenu);
-    if (stars < settings.minStars - 1) {
+    if (!liked) {
         Tools::DisplayLog("<b>(Rate)</b> Rated " + std::to_string(stars + 1) + " stars.");
         Open(exitMenu);
         return;
     }
     Social::OpenAddress(StoreAddress(settings.productName));
-    if (settings.getRateReward && !alreadyPaid) {
-        Rewards::ShowReward(settings.rateRewardAmount);
+    if (pays) {
+        Rewards::ShowReward(settings.rateRewardAmount, {{SavedData::kRateGame, 1}});
         Social::CloseMarkOf(mark);
     }
 }

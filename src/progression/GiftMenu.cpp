@@ -5,6 +5,7 @@
 #include "config/SavedData.h"
 #include "config/Tools.h"
 #include "menus/MainMenu.h"
+#include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
 
 #include "platform/animation/Animation.h"
@@ -81,6 +82,7 @@ void GiftMenu::OnStart() {
     if (amountUI != nullptr) {
         amountUI->text = std::to_string(config.gifts.rewardAmount);
     }
+    doubleOffered = OfferDouble(doubleReward, config.gifts.showDoubleReward);
     if (config.gifts.showAdReward && config.general.orvexAdsActive) {
         Show(adReward, true);
     }
@@ -118,7 +120,7 @@ void GiftMenu::SetControlsState(bool state) {
     if (gifts.showAdReward) {
         Show(adReward, !state);
     }
-    if (gifts.showDoubleReward) {
+    if (doubleOffered) {
         Show(doubleReward, state);
     }
     if (giftTimerUI != nullptr) {
@@ -177,10 +179,12 @@ platform::Routine GiftMenu::CheckAdState(int factor, int token) {
 }
 
 void GiftMenu::Pay(int factor) {
-    // The gift is locked (and saved as locked) before its coins are announced, so that no order of
-    // presses, videos or a kill can pay it twice.
+    // The gift is locked before its coins are announced and saved as locked in the write that announces
+    // them, so that no order of presses, videos or a kill can pay it twice or lose it.
     ResetTimer();
-    Rewards::ShowReward(factor * Initialization::Config().gifts.rewardAmount);
+    Rewards::ShowReward(factor * Initialization::Config().gifts.rewardAmount,
+                        {{SavedData::kGiftTimer, giftTimer}});
+    Tools::StartTimer(); // after: its countdown saves the timer too
     AdvanceGiftAchievements();
 }
 
@@ -189,7 +193,6 @@ void GiftMenu::ResetTimer() {
     StopCountdown();
     SetControlsState(false);
     giftTimer = FullDuration();
-    Tools::StartTimer();
 }
 
 std::string GiftMenu::TimerText(float seconds) {

@@ -16,9 +16,9 @@ namespace velmora {
 // The timed gift panel of the main menu. The gift unlocks when its countdown reaches zero; the countdown
 // runs on the scene's Tools (Tools::StartTimer), is saved under "GiftTimer" every second and so survives
 // scene loads and relaunches (time with the game closed does not count). Locked: the countdown text and,
-// when configured, the get-now-by-video control. Available: the collect control and, when configured, the
-// double-by-video control; the main-menu button "Gifts" gets its mark. Every payment goes through the
-// reward pop-up and restarts the countdown. With the gifts switched off (giftsActive) the panel shows
+// when configured, the get-now-by-video control. Available: the collect control and, when configured and
+// online, the double-by-video control; the main-menu button "Gifts" gets its mark. Every payment goes through
+// the reward pop-up and restarts the countdown. With the gifts switched off (giftsActive) the panel shows
 // nothing and no countdown runs.
 //
 // Hooks: OnCreate once per scene load (publishes `instance`); OnStart once (reads "GiftTimer", starts the
@@ -50,7 +50,7 @@ class GiftMenu : public platform::Component {
     void SetDoubleAdReward();
     // The panel's close control: a video still awaited pays nothing any more.
     void Close();
-    // Locks the gift and restarts the countdown from the configured duration.
+    // Locks the gift and sets the countdown back to the configured duration; Pay starts it once saved.
     void ResetTimer();
     // Shows the available (true) or locked (false) controls.
     void SetControlsState(bool state);
@@ -72,6 +72,7 @@ class GiftMenu : public platform::Component {
     void OnStart() override;
 
   private:
+    bool doubleOffered = false; // configured and online at this scene load
     static platform::Routine Countdown(int run);
     static inline int countdownRun = 0; // the countdown that may run; older ones end at their next step
 

@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
+#include "config/SavedData.h"
 #include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
@@ -45,19 +46,31 @@ void Rewards::OnQuit() {
     PayPending();
 }
 
+platform::PreferenceValues Rewards::Collected() {
+    return {{SavedData::kPendingReward, 0}, {SavedData::kPendingRewardFor, std::string()}};
+}
+
 void Rewards::PayPending() {
-    if (coinReward && reward > 0) {
-        int amount = reward;
-        reward = 0;
-        coinReward = false;
-        Tools::DisplayLog("<b>(Rewards)</b> Uncollected reward paid: " + std::to_string(amount));
-        Wallet::AddCoins(amount, false);
+    // The one in memory is the stored one; after a message or a kill only the store still has it.
+    const int amount = coinReward ? reward : SavedData::GetInt(SavedData::kPendingReward);
+    reward = 0;
+    coinReward = false;
+    if (amount > 0) {
+        const std::string what = SavedData::GetString(SavedData::kPendingRewardFor);
+        Tools::DisplayLog("<b>(Rewards)</b> Uncollected reward paid: " + std::to_string(amount) +
+                          (what.empty() ? "" : " (" + what + ")"));
+        Wallet::AddCoins(amount, false, Collected());
     }
 }
 
-void Rewards::ShowReward(int rewardAmount) {
+void Rewards::ShowReward(int rewardAmount, platform::PreferenceValues taken) {
+    PayPending();
     coinReward = true;
     reward = rewardAmount;
+    const std::string what = taken.empty() ? std::string() : taken.front().first;
+    taken.emplace_back(SavedData::kPendingReward, rewardAmount);
+    taken.emplace_back(SavedData::kPendingRewardFor, what);
+    SavedData::SetAll(taken);
     Open("You got: " + std::to_string(rewardAmount));
 }
 
@@ -84,7 +97,7 @@ void Rewards::GetReward() {
     int amount = reward;
     reward = 0;
     coinReward = false;
-    Wallet::AddCoins(amount, true);
+    Wallet::AddCoins(amount, true, Collected());
     if (StartMenu::startGame) {
         ScreenChanger::ToStartAnim();
         StartMenu::startGame = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <string>
 
@@ -15,6 +16,9 @@ class MenuState;
 // The reward pop-up: the one place where gifts and one-time rewards hand out coins. It announces an
 // amount (or a plain message), plays the reward sound and credits the coins when the player collects
 // them. A coin reward still waiting when the scene ends is paid at the next scene start or at quit.
+// The announced amount is stored as pending ("PendingReward") in one write with what records the reward
+// as taken, and collecting it credits the wallet and clears it in one write: a kill at any moment then
+// neither loses the reward (the next start pays what is pending) nor pays it twice.
 // Expected on the pop-up's node: a MenuState, and the amount text at "Window/Background/Reward".
 class Rewards : public platform::Component {
   public:
@@ -25,9 +29,11 @@ class Rewards : public platform::Component {
     static inline platform::Text* rewardUI = nullptr;
     static inline MenuState* rewardMenu = nullptr;
 
-    // Opens the pop-up announcing rewardAmount coins; replaces whatever was pending.
-    static void ShowReward(int rewardAmount);
-    // Opens the pop-up with a plain message; nothing is credited.
+    // Opens the pop-up announcing rewardAmount coins, storing `taken` (the flag, countdown or rung that
+    // records the reward as paid; its first key names the reward) in the same write as the pending amount.
+    // An earlier amount still pending is paid first, without the count-up.
+    static void ShowReward(int rewardAmount, platform::PreferenceValues taken = {});
+    // Opens the pop-up with a plain message; nothing is credited (an amount still pending stays owed).
     static void ShowReward(const std::string& message);
     // Credits the announced coins once; bound to the pop-up's collect control.
     void GetReward();
@@ -38,8 +44,11 @@ class Rewards : public platform::Component {
 
   private:
     static void Open(const std::string& text);
-    // Credits a coin reward still waiting from before (at a scene start or at quit).
+    // Credits a coin reward still waiting from before (this scene's or one stored by a killed game), at a
+    // scene start, at quit or before a new amount is announced.
     static void PayPending();
+    // The writes that clear the stored pending reward.
+    static platform::PreferenceValues Collected();
 
     static inline Rewards* popup = nullptr; // the component whose node rewardUI and rewardMenu are on
 };

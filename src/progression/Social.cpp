@@ -98,10 +98,9 @@ void Social::GetReward(int n) {
     if (SavedData::GetInt(kKeys[n]) != 0) {
         return;
     }
-    // Recorded as paid before the coins are announced: nothing can pay a link twice.
-    SavedData::SetInt(kKeys[n], 1);
     CloseMarkOf(MarkOf(n));
-    Rewards::ShowReward(settings.socialRewardAmount);
+    // Recorded as paid in the write that announces the coins: nothing can pay a link twice or lose it.
+    Rewards::ShowReward(settings.socialRewardAmount, {{kKeys[n], 1}});
 }
 
 } // namespace velmora

@@ -62,15 +62,17 @@ void Wallet::ShowBalance(int value) {
     }
 }
 
-void Wallet::AddCoins(int n, bool animation) {
+void Wallet::AddCoins(int n, bool animation, platform::PreferenceValues alongside) {
     if (n < 0) {
         Tools::DisplayLog("<b>(Wallet)</b> Ignored a credit of " + std::to_string(n) + " coins.");
+        SavedData::SetAll(alongside);
         return;
     }
     EnsureLoaded();
     int start = coins;
     coins = SaturatingAdd(start, n);
-    SavedData::SetInt(SavedData::kWallet, coins);
+    alongside.emplace_back(SavedData::kWallet, coins);
+    SavedData::SetAll(alongside);
     if (animation && wallet != nullptr && wallet->IsLive()) {
         wallet->StartRoutine(wallet->DisplayCoins(start, coins));
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace platform {
 class Animation;
@@ -21,8 +22,9 @@ class Wallet : public platform::Component {
     static inline platform::Animation* anim = nullptr;
     static inline Wallet* wallet = nullptr;
 
-    // Credits n coins; `animation` counts the display up instead of setting it at once.
-    static void AddCoins(int n, bool animation);
+    // Credits n coins; `animation` counts the display up instead of setting it at once. `alongside` is
+    // stored in the same write as the new balance (a kill keeps both or neither), even when n is refused.
+    static void AddCoins(int n, bool animation, platform::PreferenceValues alongside = {});
     // Debits n coins when the balance holds them; otherwise logs and changes nothing.
     static void RemoveCoins(int n);
     static int GetCoins();

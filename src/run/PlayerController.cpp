@@ -135,15 +135,15 @@ void PlayerController::ReadTouch() {
     const platform::Touch& touch = input.GetTouch(0);
     switch (touch.phase) {
     case platform::TouchPhase::Began:
-        fp = touch.position;
-        lp = touch.position;
+        touchStart = touch.position;
+        touchLast = touch.position;
         touchBegan = true;
         break;
     case platform::TouchPhase::Moved:
-        lp = touch.position;
+        touchLast = touch.position;
         break;
     case platform::TouchPhase::Ended:
-        lp = touch.position;
+        touchLast = touch.position;
         // A touch that began during a lane switch has no start of its own: it decides nothing.
         if (touchBegan) {
             touchBegan = false;
@@ -157,8 +157,8 @@ void PlayerController::ReadTouch() {
 }
 
 void PlayerController::Decide() {
-    float dx = lp.x - fp.x;
-    float dy = lp.y - fp.y;
+    float dx = touchLast.x - touchStart.x;
+    float dy = touchLast.y - touchStart.y;
     if (std::fabs(dx) <= dragDistance && std::fabs(dy) <= dragDistance) {
         return; // a tap
     }

@@ -88,9 +88,9 @@ class PlayerController : public platform::Component {
     float journey = 1.0f;
     platform::Vec2 startPos;
     platform::Vec2 endPos;
-    platform::Vec2 fp;       // where the current touch began, in pixels
-    platform::Vec2 lp;       // where it was last seen
-    bool touchBegan = false; // the current touch's start was seen (not during a lane switch)
+    platform::Vec2 touchStart; // where the current touch began, in pixels
+    platform::Vec2 touchLast;  // where it was last seen
+    bool touchBegan = false;   // the current touch's start was seen (not during a lane switch)
     float dragDistance = 0.0f;
     bool hasCrashed = false;
     bool windBlowing = false;

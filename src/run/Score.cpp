@@ -30,6 +30,10 @@ Score::~Score() {
     }
 }
 
+bool Score::OnScreen() {
+    return display != nullptr && display->GetNode().ActiveInHierarchy();
+}
+
 void Score::OnStart() {
     bool continued = Game::continueGame;
     if (continued) {

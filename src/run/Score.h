@@ -27,6 +27,8 @@ class Score : public platform::Component {
     // The score turns yellow when the active challenge is completed.
     static void ChangeColor();
     static int GetScore() { return score; }
+    // Whether the run's score is on the screen (its widget's node is active).
+    static bool OnScreen();
 
   protected:
     void OnStart() override;

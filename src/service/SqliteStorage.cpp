@@ -5,7 +5,6 @@
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
-#include <future>
 #include <shared_mutex>
 #include <unordered_map>
 #include <utility>
@@ -234,18 +233,27 @@ void SqliteStorage::Return(std::unique_ptr<Connection> connection) {
 struct SqliteStorage::Pending {
     const std::string& board;
     const Entry& entry;
-    std::promise<void> done;
+    std::uint32_t group = 0;  // the number of the group commit it goes in
+    std::exception_ptr error; // set before its group is marked committed
 };
 
 void SqliteStorage::Add(const std::string& board, const Entry& posted) {
-    Pending pending{board, posted, {}};
-    std::future<void> done = pending.done.get_future();
+    Pending pending{board, posted, 0, nullptr};
     {
         std::lock_guard lock(queueLock);
+        pending.group = taken + 1; // the writer takes the whole queue as its next group
         queue.push_back(&pending);
     }
     queued.notify_one();
-    done.get(); // rethrows the commit's failure
+    // Compared by difference, so the numbers may wrap around.
+    for (std::uint32_t seen = committed.load(std::memory_order_acquire);
+         static_cast<std::int32_t>(seen - pending.group) < 0;
+         seen = committed.load(std::memory_order_acquire)) {
+        committed.wait(seen, std::memory_order_acquire);
+    }
+    if (pending.error) {
+        std::rethrow_exception(pending.error);
+    }
 }
 
 void SqliteStorage::Write() {
@@ -257,17 +265,18 @@ void SqliteStorage::Write() {
         }
         // Everything that queued up during the last commit goes in this one.
         const std::vector<Pending*> batch = std::exchange(queue, {});
+        const std::uint32_t group = ++taken;
         lock.unlock();
         try {
             Commit(batch);
-            for (Pending* pending : batch) {
-                pending->done.set_value();
-            }
         } catch (...) {
             for (Pending* pending : batch) {
-                pending->done.set_exception(std::current_exception());
+                pending->error = std::current_exception();
             }
         }
+        // One wake-up for the whole group: a wake-up per post kept this thread from the next commit.
+        committed.store(group, std::memory_order_release);
+        committed.notify_all();
         lock.lock();
     }
 }

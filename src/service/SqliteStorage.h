@@ -2,7 +2,9 @@
 
 #include "service/Storage.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -51,6 +53,8 @@ class SqliteStorage : public Storage {
     std::mutex queueLock;
     std::condition_variable queued;
     std::vector<Pending*> queue;
+    std::uint32_t taken = 0;                 // groups taken by the writer, under queueLock
+    std::atomic<std::uint32_t> committed{0}; // the last group whose commit is done
     bool stopping = false;
     std::thread writerThread;
     std::unique_ptr<RankIndex> ranks;

@@ -55,7 +55,7 @@ class AdsFixture : public ::testing::Test {
         data = config;
         Initialization::data = config;
         Initialization::isConnected = true;
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5},
+        engine = std::make_unique<platform::Engine>(platform::Engine::Options{.resources = VELMORA_RESOURCES},
                                                     log);
         clock = std::make_unique<platform::SimulatedClock>(platform::DateTime(2026, 12, 24, 10, 0, 0),
                                                            [this] { return engine->Time(); });

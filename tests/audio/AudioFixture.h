@@ -75,7 +75,8 @@ class AudioFixture : public ::testing::Test {
         WriteWav("Audio/Sounds/Click.wav", 0.2);
         WriteWav("Audio/Sounds/Crash.wav", 0.5);
 
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{dir, 3, kTick, 5}, log);
+        engine = std::make_unique<platform::Engine>(
+            platform::Engine::Options{.resources = dir, .seed = 3, .fixedStep = kTick}, log);
         device = std::make_unique<RecordingAudioDevice>([this] { return engine->Time(); });
         engine->services.prefs = &prefs;
         engine->services.audio = device.get();
@@ -136,7 +137,7 @@ class AudioFixture : public ::testing::Test {
     void Seconds(float s) { Ticks(static_cast<int>(s / kTick + 0.5f)); }
 
     std::filesystem::path dir;
-    platform::test::MemoryTestLog log;
+    platform::MemoryLog log;
     platform::MemoryPreferenceStore prefs;
     std::unique_ptr<RecordingAudioDevice> device;
     std::unique_ptr<platform::Engine> engine;

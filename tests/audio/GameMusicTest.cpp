@@ -222,13 +222,13 @@ TEST_F(GameMusicTest, ChangeVolumeSetsTheSourceOrLogsWhenMusicIsOff) {
     GameMusic::ChangeVolume(0.25f);
     EXPECT_EQ(Volume(), 0.25f);
     EXPECT_EQ(device->MusicVolume(), 0.25f);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 
     config.general.musicActive = false;
     Publish();
     GameMusic::ChangeVolume(0.75f);
     EXPECT_EQ(Volume(), 0.25f);
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"ERROR <b>(Music)</b> Error: Can't change music volume because "
                                        "music is disabled in settings."});
     Music().StartGameMusic();

@@ -34,7 +34,7 @@ TEST_F(GameSoundsTest, EffectsOverlapOnTheOneSourceAtItsVolume) {
     EXPECT_EQ(device->sounds[1].clip, "Audio/Sounds/Click.wav");
     EXPECT_EQ(device->sounds[1].volume, 0.4f);
     EXPECT_FALSE(device->sounds[1].loop);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 TEST_F(GameSoundsTest, SoundsOffPlaysNothingAndChangeVolumeLogs) {
@@ -46,7 +46,7 @@ TEST_F(GameSoundsTest, SoundsOffPlaysNothingAndChangeVolumeLogs) {
     GameSounds::ChangeVolume(0.4f);
     EXPECT_TRUE(device->sounds.empty());
     EXPECT_EQ(GameSounds::source->Volume(), 1.0f);
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"ERROR <b>(Sounds)</b> Error: Can't change sounds volume because "
                                        "sounds are disabled in settings."});
 }

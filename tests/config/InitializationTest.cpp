@@ -24,7 +24,7 @@ std::unique_ptr<platform::Node> SceneWithInitialization() {
 
 TEST(InitializationTest, LoadsTheConfigurationAndSamplesReachabilityAtEachLoad) {
     platform::MemoryLog log;
-    platform::Engine engine(platform::Engine::Options{VELMORA_RESOURCES}, log);
+    platform::Engine engine(platform::Engine::Options{.resources = VELMORA_RESOURCES}, log);
     engine.StartScene(SceneWithInitialization(), "Velmora");
     ASSERT_NE(Initialization::data, nullptr);
     Data expected;
@@ -81,7 +81,7 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
             std::ofstream(dir / "Data/Data.json") << json;
         }
         platform::MemoryLog log;
-        platform::Engine engine(platform::Engine::Options{dir}, log);
+        platform::Engine engine(platform::Engine::Options{.resources = dir}, log);
         engine.StartScene(SceneWithInitialization(), "Velmora");
         EXPECT_EQ(Initialization::data, nullptr);
         EXPECT_TRUE(engine.QuitRequested());

@@ -88,7 +88,7 @@ TEST_F(ToolsTest, RestartKeepsAChallengeRunOnlyWhenTheRunIsRestarted) {
 }
 
 TEST_F(ToolsTest, QuitEmptiesTheCacheFolderAndKeepsIt) {
-    const platform::testing::TempFolder folder;
+    const platform::test::TempFolder folder;
     const std::filesystem::path& dir = folder.path;
     std::filesystem::create_directories(dir / "shots/old");
     std::ofstream(dir / "a.tmp") << "x";

@@ -23,7 +23,7 @@ class HeadlessGame {
 
     // The game's output once it has ended; empty when it could not start.
     std::string Wait() {
-        const testing::Outcome o = process.Wait();
+        const test::Outcome o = process.Wait();
         EXPECT_EQ(o.status, 0) << "the game ended with status " << o.status << "\n" << o.err;
         return o.out;
     }
@@ -35,7 +35,7 @@ class HeadlessGame {
         return args;
     }
 
-    testing::GameProcess process;
+    test::GameProcess process;
 };
 
 class LeaderboardEndToEnd : public ::testing::Test {
@@ -75,10 +75,9 @@ class LeaderboardEndToEnd : public ::testing::Test {
                                                                                       : 0;
     }
 
-    platform::testing::TempFolder folder;
-    service::testing::ServiceProcess service{{"--db", (folder / "board.db").string(), "--board",
-                                              "velmora-dev-public:velmora-dev-private", "--access-log",
-                                              "off"}};
+    platform::test::TempFolder folder;
+    service::test::ServiceProcess service{{"--db", (folder / "board.db").string(), "--board",
+                                           "velmora-dev-public:velmora-dev-private", "--access-log", "off"}};
     int runs = 0;
 };
 

@@ -72,7 +72,7 @@ class LeaderboardsMenuTest : public ::testing::Test {
         rows.Add<platform::Rect>();
         AddTexts(rows.CreateChild("Row")).Add<platform::Rect>();
         AddTexts(screen.CreateChild("Player"));
-        screen.CreateChild("Loading");
+        screen.CreateChild("Loading").Add<platform::Text>().text = "LOADING";
         screen.Add<MenuState>();
         menu = &screen.Add<LeaderboardsMenu>();
         menu->list = &list;
@@ -100,6 +100,7 @@ class LeaderboardsMenuTest : public ::testing::Test {
     }
 
     Node& Screen() { return *engine.Root().Child("Leaderboards"); }
+    std::string LoadingText() { return Screen().Child("Loading")->Get<platform::Text>()->text; }
     Node& Rows() { return *Screen().Find("List/Rows"); }
     static std::string TextOf(Node& row, const char* child) {
         return row.Child(child)->Get<platform::Text>()->text;
@@ -160,6 +161,7 @@ TEST_F(LeaderboardsMenuTest, AFailedWholeListReadRegistersNobody) {
         EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         EXPECT_TRUE(Logged("Error downloading: " + failure.error));
         EXPECT_EQ(board.entries.at(1).name, "Player 1");
+        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
     }
 }
 
@@ -241,6 +243,7 @@ TEST_F(LeaderboardsMenuTest, RegistrationGivesUpAfterBoundedTriesOrOnAReplyItCan
         EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         EXPECT_LE(board.requests.size(), 1u + LeaderboardsMenu::kRegisterTries);
         EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Registration put off until the next start"));
+        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
     }
 }
 
@@ -342,6 +345,7 @@ TEST_F(LeaderboardsMenuTest, AFailedOrMalformedReplyEndsTheLoadAndLeavesTheScree
         EXPECT_EQ(Rows().ChildCount(), 1u); // the template, untouched
         EXPECT_EQ(TextOf(*Rows().Child(std::size_t{0}), "Name"), "");
         EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
+        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
         EXPECT_FALSE(Screen().Find("Player")->ActiveSelf()); // no empty bar for the player's row
         EXPECT_FALSE(Screen().Find("Player/Place")->ActiveSelf());
         EXPECT_EQ(board.requests.back(), "http://board.test/pub/pipe/10");
@@ -363,6 +367,7 @@ TEST_F(LeaderboardsMenuTest, AServiceThatNeverAnswersLeavesTheGameRunningAndTheS
     EXPECT_EQ(board.requests.size(), 1u);
     EXPECT_EQ(Rows().ChildCount(), 1u);
     EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
+    EXPECT_EQ(LoadingText(), "LOADING"); // still waiting, not failed
     // Leaving the scene ends the sequence where it waits; a late reply then finds nothing to fill.
     engine.StartScene(std::make_unique<Node>(""), "Other");
     board.hold = nullptr;
@@ -384,8 +389,28 @@ TEST_F(LeaderboardsMenuTest, AMissingOrUnreadablePlayerRowLeavesTheLoadingIndica
         Settle();
         EXPECT_EQ(Rows().ChildCount(), 3u);
         EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
+        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
         EXPECT_FALSE(Screen().Find("Player/Place")->ActiveSelf());
     }
+}
+
+TEST_F(LeaderboardsMenuTest, AFailedLoadSaysTheBoardIsUnavailableUntilALaterLoadSucceeds) {
+    Fill(3);
+    prefs.SetInt("PlayerID", 2);
+    board.intercept = [](const std::string&, platform::HttpResult& reply) {
+        reply = {true, false, 0, "Could not connect to server", ""};
+        return true;
+    };
+    Load();
+    menu->LoadData();
+    Settle();
+    EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
+    EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
+    board.intercept = nullptr;
+    menu->LoadData();
+    Settle();
+    EXPECT_FALSE(Screen().Child("Loading")->ActiveSelf());
+    EXPECT_EQ(TextOf(*Screen().Child("Player"), "Place"), "2.");
 }
 
 TEST_F(LeaderboardsMenuTest, NamesShowAsPlainTextCutToTheRow) {

@@ -10,11 +10,11 @@
 namespace velmora {
 namespace {
 
-using testing::Outcome;
+using test::Outcome;
 
 Outcome Play(const std::string& script) {
-    return testing::Play({"--headless", "--seed", "1", "--prefs", ":memory:", "--offline", "--script",
-                          VELMORA_TEST_FIXTURES "/menus/" + script + ".txt"});
+    return test::Play({"--headless", "--seed", "1", "--prefs", ":memory:", "--offline", "--script",
+                       VELMORA_TEST_FIXTURES "/menus/" + script + ".txt"});
 }
 
 // Each script against the lines its output must hold, in this order.
@@ -53,7 +53,7 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const Outcome o = Play(c.script);
-        ASSERT_NO_FATAL_FAILURE(testing::ExpectInOrder(o, c.lines));
+        ASSERT_NO_FATAL_FAILURE(test::ExpectInOrder(o, c.lines));
         if (std::string(c.script) == "settings") {
             // The reset took the name and the vibration flag with it.
             EXPECT_EQ(o.out.find("Username", o.out.find("Every saved value was deleted.")),

@@ -95,7 +95,7 @@ class MenusScene {
     platform::MemoryLog log;
     platform::ServiceSet set;
     platform::MemoryPreferenceStore prefs;
-    platform::Engine engine{platform::Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log};
+    platform::Engine engine{platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 7}, log};
 };
 
 } // namespace velmora::menustest

@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
-#include "platform/services/Log.h"
+#include "platform/services/MemoryLog.h"
 
 #include <string>
 #include <vector>
@@ -38,13 +38,6 @@ class Probe : public Component {
 
   private:
     void Record(const char* hook) { Calls().push_back(label + ":" + hook); }
-};
-
-class MemoryTestLog : public Log {
-  public:
-    std::vector<std::string> lines;
-    void Info(std::string_view m) override { lines.push_back("INFO " + std::string(m)); }
-    void Error(std::string_view m) override { lines.push_back("ERROR " + std::string(m)); }
 };
 
 } // namespace platform::test

@@ -1,7 +1,9 @@
+#include "menus/MenuState.h"
 #include "progression/AchievementButton.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/AchievementsMenu.h"
 #include "progression/Wallet.h"
+#include "run/Score.h"
 #include "tests/progression/ProgressionScene.h"
 
 #include "platform/animation/Animation.h"
@@ -125,6 +127,48 @@ TEST_F(AchievementsTest, ACompletionFillsThePopUpWithTheBadgeAndTheName) {
     EXPECT_EQ(popup.Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
     EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "Earned");
     EXPECT_EQ(scene.Count(Completed("Earned")), 1);
+}
+
+// The pop-up slides over the top centre: it waits while a panel is open (over its title ribbon) and while
+// the run's score is shown, then comes up once they are gone.
+TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
+    AchievementUnlocked::ResetClassState();
+    scene.Load([](platform::Node& root) {
+        platform::Node& popup = root.CreateChild("Achievement Unlocked");
+        popup.Add<platform::Animation>();
+        popup.Add<AchievementUnlocked>();
+        popup.CreateChild("Badge").Add<platform::Image>();
+        popup.Find("Badge")->CreateChild("Image").Add<platform::Image>();
+        popup.CreateChild("Description").Add<platform::Text>();
+        platform::Node& panel = root.CreateChild("Settings");
+        panel.Add<platform::Animation>();
+        panel.Add<MenuState>();
+        platform::Node& score = root.CreateChild("Score");
+        score.Add<platform::Text>();
+        score.Add<Score>();
+        score.SetActive(false);
+    });
+    platform::Node& root = scene.engine->Root();
+    platform::Text& description = *root.Find("Achievement Unlocked/Description")->Get<platform::Text>();
+    MenuState& panel = *root.Child("Settings")->Get<MenuState>();
+
+    panel.OpenMenu();
+    Tools::AchievementIncrease("Earned", 100);
+    scene.Tick(5);
+    EXPECT_EQ(description.text, "");
+    panel.CloseMenu();
+    scene.Tick();
+    EXPECT_EQ(description.text, "Earned");
+
+    description.text.clear();
+    root.Child("Score")->SetActive(true);
+    scene.Tick();
+    Tools::AchievementIncrease("Total", 3);
+    scene.Tick(5);
+    EXPECT_EQ(description.text, "");
+    root.Child("Score")->SetActive(false);
+    scene.Tick();
+    EXPECT_EQ(description.text, "Total");
 }
 
 TEST_F(AchievementsTest, SwitchedOffNothingCounts) {

@@ -144,12 +144,11 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
         {"offline",
          {"--offline"},
          {"Canvas/Daily Gift/Panel/Double\tactive=0", "Canvas/Daily Gift/Panel/Collect\tactive=1\tpos=0.000,",
-          "Coins added: 20 Total: 20",
-          "Canvas/No Internet Connection\tactive=1\tpos=0.000,0.000\tscale=1.000",
-          "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000", "Canvas/Gift/Panel/Collect\tactive=1",
-          "RewardedVideoType\tint\t", "Wallet\tint\t20", "AD admob rewarded show", "text=You got: 100",
-          "Wallet\tint\t120"},
-         {"AD orvex show"}},
+          "Coins added: 20 Total: 20", "Canvas/Gift/Panel/Double\tactive=0",
+          "Canvas/Gift/Panel/Collect\tactive=1\tpos=0.000,", "Wallet\tint\t20",
+          "Canvas/Gift/Panel/Double\tactive=1", "Canvas/Gift/Panel/Collect\tactive=1\tpos=70.000,",
+          "AD orvex show rewardedVideo", "text=You got: 100", "Wallet\tint\t120"},
+         {"AD admob rewarded show"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -26,7 +26,7 @@ namespace velmora::progressiontest {
 class ProgressionScene {
   public:
     explicit ProgressionScene(const std::string& resources = VELMORA_RESOURCES) {
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{resources, 1, 0.02f, 5}, log);
+        engine = std::make_unique<platform::Engine>(platform::Engine::Options{.resources = resources}, log);
         engine->services.prefs = &prefs;
         data = std::make_shared<Data>();
         data->settings.showLogs = true;

@@ -1,7 +1,7 @@
 // Kills a game that is paying the one-time rewards (the social links, the rating), the timed gift and the
-// daily ladder, at random moments, and checks on the store it leaves that no reward was ever paid twice:
-// every coin in the wallet is covered by a recorded flag, countdown or rung, and at most the one reward on
-// screen at the kill (its coins not yet collected) is missing.
+// daily ladder, at random moments, and checks on the store it leaves that no reward was ever paid twice
+// nor lost: the wallet and the pending reward (announced, not yet collected) together hold exactly the
+// coins that the recorded flags, countdown and rungs account for. The next launch pays what is pending.
 
 #include "config/Initialization.h"
 #include "config/Tools.h"
@@ -90,13 +90,14 @@ bool AllPaid(platform::PreferenceStore& store) {
 }
 
 // The child: launch after launch, collects whatever is on offer, as a quick player would. Each step (an
-// offer and its collection) waits for a byte on `goFd` and is reported on `reportFd` when done, so the
-// parent can let a number of steps through and kill the game somewhere inside the next. Never returns.
+// offer, or its collection) waits for a byte on `goFd` and is reported on `reportFd` when done, so the
+// parent can let a number of steps through and kill the game somewhere inside or after the next. Never
+// returns.
 [[noreturn]] void PlayForever(const std::filesystem::path& path, int goFd, int reportFd) {
     platform::MemoryLog log;
     platform::SqlitePreferenceStore store(path, log);
     Initialization::data = Config();
-    platform::Engine engine(platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+    platform::Engine engine(platform::Engine::Options{.resources = VELMORA_RESOURCES}, log);
     platform::SimulatedClock clock(platform::DateTime(2026, 12, 24, 10, 0, 0), [&] { return engine.Time(); });
     engine.services.prefs = &store;
     engine.services.clock = &clock;
@@ -140,9 +141,13 @@ bool AllPaid(platform::PreferenceStore& store) {
         exit.exitMenu = &panel(*root, "Quit");
         engine.StartScene(std::move(root), "Velmora");
         engine.Tick(0.02f);
+        // Two steps each: the offer, then the collection; in between the pop-up is up and a kill finds the
+        // reward announced and not collected.
         auto step = [&](const std::function<void()>& offer) {
             awaitGo();
             offer();
+            report();
+            awaitGo();
             popup.Get<Rewards>()->GetReward();
             report();
         };
@@ -169,20 +174,20 @@ bool AwaitReport(int fd, std::chrono::milliseconds timeout) {
     return poll(&entry, 1, static_cast<int>(timeout.count())) > 0 && read(fd, &step, 1) == 1;
 }
 
-TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
-    platform::testing::TempFolder folder;
+TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwiceNorLosesIt) {
+    platform::test::TempFolder folder;
     const auto path = folder / "prefs.sqlite";
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    // A player is paid 11 rewards in all; the kill comes after a random number of steps and a random while.
-    std::uniform_int_distribution<long> killAfterReports(1, 12);
+    // A player is paid 11 rewards in all, in 22 steps; the kill comes after a random number of steps and a
+    // random while.
+    std::uniform_int_distribution<long> killAfterReports(1, 24);
     std::uniform_int_distribution<int> killDelayUs(0, 60);
+    std::bernoulli_distribution killIdle(0.3);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
-    constexpr int rounds = 60;
-    int recordedBefore = 0;
-    int walletBefore = 0;
-    int lost = 0;
+    constexpr int rounds = 200;
+    int pendingAtKill = 0;
     int players = 1;
     std::vector<double> stepTimes;
     for (int round = 0; round < rounds; ++round) {
@@ -200,7 +205,8 @@ TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
         }
         close(goFds[0]);
         close(reportFds[1]);
-        // Let some steps through whole, then kill the game at a random moment of the next one.
+        // Let some steps through whole, then kill the game at a random moment of the next one, or while it
+        // waits (after an offer: with the pop-up up).
         const long whole = killAfterReports(random) - 1;
         const char go = 1;
         for (long i = 0; i < whole; ++i) {
@@ -210,7 +216,9 @@ TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
                 << "step " << i << " never ended";
             stepTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
         }
-        ASSERT_EQ(write(goFds[1], &go, 1), 1);
+        if (!killIdle(random)) {
+            ASSERT_EQ(write(goFds[1], &go, 1), 1);
+        }
         const auto killAt = Clock::now() + std::chrono::microseconds(killDelayUs(random));
         while (Clock::now() < killAt) {
         }
@@ -225,38 +233,34 @@ TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwice) {
         platform::MemoryLog log;
         int recorded = 0;
         int wallet = 0;
+        int pending = 0;
         bool done = false;
         {
             platform::SqlitePreferenceStore store(path, log);
             recorded = Recorded(store);
             wallet = store.GetInt("Wallet");
-            done = AllPaid(store);
+            pending = store.GetInt("PendingReward");
+            done = AllPaid(store) && pending == 0;
         }
-        const int paid = wallet - walletBefore;
-        const int owed = recorded - recordedBefore;
-        // Never more coins than the flags and rungs record; short of them by at most the one reward that
-        // was announced and not yet collected when the game died.
-        ASSERT_LE(paid, owed) << "round " << round << ": a reward was paid twice";
-        const int missing = owed - paid;
-        const bool oneReward = missing == 0 || missing == kSocial || missing == kRate || missing == kGift ||
-                               std::find(kLadder.begin(), kLadder.end(), missing) != kLadder.end();
-        ASSERT_TRUE(oneReward) << "round " << round << ": " << missing << " coins missing";
-        lost += missing != 0 ? 1 : 0;
-        recordedBefore = recorded;
-        walletBefore = wallet;
+        ASSERT_LE(wallet + pending, recorded) << "round " << round << ": a reward was paid twice";
+        ASSERT_EQ(wallet + pending, recorded) << "round " << round << ": a reward was lost";
+        // At most the one reward on screen at the kill waits.
+        const bool oneReward = pending == 0 || pending == kSocial || pending == kRate || pending == kGift ||
+                               std::find(kLadder.begin(), kLadder.end(), pending) != kLadder.end();
+        ASSERT_TRUE(oneReward) << "round " << round << ": " << pending << " coins pending";
+        pendingAtKill += pending != 0 ? 1 : 0;
         if (done) {
             // Everything is paid: the next rounds play a new player.
             std::filesystem::remove(path);
             std::filesystem::remove(path.string() + "-wal");
             std::filesystem::remove(path.string() + "-shm");
-            recordedBefore = 0;
-            walletBefore = 0;
             ++players;
         }
     }
     std::sort(stepTimes.begin(), stepTimes.end());
-    std::cout << "reward kill test: " << rounds << " kills over " << players << " players, none paid twice, "
-              << lost << " kills fell between an announcement and its collection; median step "
+    std::cout << "reward kill test: " << rounds << " kills over " << players
+              << " players, none paid twice or lost, " << pendingAtKill
+              << " kills fell between an announcement and its collection; median step "
               << (stepTimes.empty() ? 0.0 : stepTimes[stepTimes.size() / 2]) << " us\n";
 }
 

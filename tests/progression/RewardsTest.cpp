@@ -114,5 +114,60 @@ TEST_F(RewardsTest, AnUncollectedRewardIsPaidOnceAtTheNextSceneOrAtQuit) {
     EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
 }
 
+// The announcement stores the pending coins with what records the reward as taken; the collection credits
+// them and clears the pending reward.
+TEST_F(RewardsTest, TheAnnouncedAmountIsStoredWithTheFlagAndClearedByTheCollection) {
+    scene.prefs.SetInt("Wallet", 10);
+    Load();
+    Rewards::ShowReward(25, {{"FacebookReward", 1}});
+    EXPECT_EQ(scene.prefs.GetInt("FacebookReward"), 1);
+    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 25);
+    EXPECT_EQ(scene.prefs.GetString("PendingRewardFor"), "FacebookReward");
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 10);
+    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 35);
+    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 0);
+    EXPECT_EQ(scene.prefs.GetString("PendingRewardFor"), "");
+}
+
+// A game killed with the pop-up up leaves only the stored pending reward: the next launch (nothing left
+// in memory) pays it once, without the pop-up, and so does a quit.
+TEST_F(RewardsTest, APendingRewardLeftByAKilledGameIsPaidOnceAtTheNextLaunch) {
+    scene.prefs.SetInt("Wallet", 10);
+    scene.prefs.SetInt("PendingReward", 40);
+    scene.prefs.SetString("PendingRewardFor", "DailyGiftNumber");
+    Load();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 50);
+    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 0);
+    EXPECT_EQ(scene.Count("<b>(Rewards)</b> Uncollected reward paid: 40 (DailyGiftNumber)"), 1);
+    Load();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 50);
+
+    scene.prefs.SetInt("PendingReward", 5);
+    scene.engine->RunQuitHooks();
+    scene.engine->RunQuitHooks();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 55);
+}
+
+// A new pop-up never throws away coins announced before and not collected: a new amount pays them first,
+// a message leaves them owed until the next scene start.
+TEST_F(RewardsTest, ANewPopUpNeverDropsAnUncollectedAmount) {
+    Load();
+    Rewards::ShowReward(25, {{"TwitterReward", 1}});
+    Rewards::ShowReward(7, {{"InstagramReward", 1}});
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 25);
+    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 7);
+    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 32);
+
+    Rewards::ShowReward(3);
+    Rewards::ShowReward(std::string("Thanks for rating!"));
+    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 32);
+    Load();
+    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 35);
+    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 0);
+}
+
 } // namespace
 } // namespace velmora

@@ -22,9 +22,9 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ExpectInOrder;
-using testing::Outcome;
-using testing::ReadFile;
+using test::ExpectInOrder;
+using test::Outcome;
+using test::ReadFile;
 
 constexpr const char* kTime = "2026-12-24 10:00:00";
 
@@ -32,7 +32,7 @@ constexpr const char* kTime = "2026-12-24 10:00:00";
 // unless `fill` says otherwise) and, when `resources` is given, against that resources folder.
 Outcome Play(const std::string& script, const std::function<void(platform::PreferenceStore&)>& fill,
              const fs::path& resources = {}, const char* seed = "1") {
-    const platform::testing::TempFolder dir;
+    const platform::test::TempFolder dir;
     const fs::path prefs = dir / "prefs.sqlite";
     {
         platform::MemoryLog log;
@@ -62,7 +62,7 @@ Outcome Play(const std::string& script, const std::function<void(platform::Prefe
         args.push_back("--resources");
         args.push_back(resources.string());
     }
-    return testing::Play(args);
+    return test::Play(args);
 }
 
 TEST(ProgressionScripts, TheGarageSellsACarForTheDaysGiftAndTheNextRunDrivesIt) {
@@ -113,7 +113,7 @@ void EasyChallengeResources(const fs::path& root) {
 }
 
 TEST(ProgressionScripts, AChallengeIsPlayedToItsCompletionAndItsRewardCollectedOnce) {
-    const platform::testing::TempFolder resources;
+    const platform::test::TempFolder resources;
     EasyChallengeResources(resources.path);
     // Seed 8 scores its two points before the first crash.
     const Outcome o = Play(

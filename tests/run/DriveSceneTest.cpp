@@ -37,7 +37,7 @@ class DriveSceneTest : public ::testing::Test {
 
     platform::MemoryLog log;
     platform::MemoryPreferenceStore prefs;
-    platform::Engine engine{platform::Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log};
+    platform::Engine engine{platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 7}, log};
 };
 
 TEST_F(DriveSceneTest, TheGameSceneHasItsLanesPassRegionAndPools) {

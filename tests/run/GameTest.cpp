@@ -401,7 +401,8 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     EXPECT_TRUE(PanelOpen(pausePanel));
     Seconds(1.0f); // the cross-fade
     EXPECT_EQ(LastMusic(), "Audio/Music/Pause.wav");
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "INFO <b>(Game)</b> Pause Game(Android)."), 1);
+    const std::vector<std::string> lines = log.Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO <b>(Game)</b> Pause Game(Android)."), 1);
 
     BackKey(); // the back key does not resume
     EXPECT_TRUE(Pause::pauseGame);

@@ -24,7 +24,8 @@ class RoadScene {
   public:
     explicit RoadScene(const std::string& fixture, uint64_t seed = 1) {
         engine = std::make_unique<platform::Engine>(
-            platform::Engine::Options{std::string(VELMORA_TEST_FIXTURES) + "/run/" + fixture, seed, 0.02f, 5},
+            platform::Engine::Options{.resources = std::string(VELMORA_TEST_FIXTURES) + "/run/" + fixture,
+                                      .seed = seed},
             log);
         engine->services.prefs = &prefs;
         engine->input.screenHeight = 1920; // swipes must be longer than 19 pixels

@@ -95,7 +95,7 @@ class RunScreenTest : public ::testing::Test {
 
     platform::MemoryLog log;
     platform::MemoryPreferenceStore prefs;
-    platform::Engine engine{platform::Engine::Options{VELMORA_RESOURCES, 5, 0.02f, 5}, log};
+    platform::Engine engine{platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 5}, log};
     int loads = 0;
 };
 

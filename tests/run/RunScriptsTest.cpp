@@ -10,12 +10,12 @@
 namespace velmora {
 namespace {
 
-using testing::Outcome;
+using test::Outcome;
 
 Outcome Play(const std::string& script, const std::string& network) {
-    return testing::Play({"--headless", "--seed", "1", "--prefs", ":memory:", network, "--trace-audio",
-                          "--time", "2026-06-01 12:00:00", "--script",
-                          VELMORA_TEST_FIXTURES "/run/scripts/" + script + ".txt"});
+    return test::Play({"--headless", "--seed", "1", "--prefs", ":memory:", network, "--trace-audio", "--time",
+                       "2026-06-01 12:00:00", "--script",
+                       VELMORA_TEST_FIXTURES "/run/scripts/" + script + ".txt"});
 }
 
 // Each script against the lines its output must hold, in this order.
@@ -67,7 +67,7 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const Outcome o = Play(c.script, c.network);
-        ASSERT_NO_FATAL_FAILURE(testing::ExpectInOrder(o, c.lines));
+        ASSERT_NO_FATAL_FAILURE(test::ExpectInOrder(o, c.lines));
         // Only one offer per run: a continued run is never offered another.
         if (std::string(c.script) == "continue") {
             EXPECT_EQ(o.out.find("Continue offered.", o.out.find("Continuing the run.")), std::string::npos);

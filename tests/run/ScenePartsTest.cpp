@@ -31,8 +31,8 @@ using platform::Node;
 class ScenePartsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{VELMORA_RESOURCES, 5, 0.02f, 5},
-                                                    log);
+        engine = std::make_unique<platform::Engine>(
+            platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 5}, log);
         PlayerController::staticSpeed = 10.0f;
         auto root = std::make_unique<Node>("");
         for (const char* part :
@@ -65,7 +65,7 @@ class ScenePartsTest : public ::testing::Test {
                 engine->Root().Find("Scenery Near/Layer (0)"), engine->Root().Find("Scenery Near/Layer (1)")};
     }
 
-    platform::test::MemoryTestLog log;
+    platform::MemoryLog log;
     std::unique_ptr<platform::Engine> engine;
 };
 
@@ -140,7 +140,7 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
         // An object leaves the hand-over node within about 0.15 s and the next comes 0 to 0.5 s later.
         EXPECT_GE(spawns[layer], 40) << layer->Path();
     }
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 // Scenery keeps off the road: behind it every object stands above the far kerb, in front of it every

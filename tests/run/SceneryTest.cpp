@@ -41,7 +41,8 @@ class SceneryTest : public ::testing::Test {
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Game/Prefab/Environment");
         std::filesystem::create_directories(dir / "Game/Prefab/Winds");
-        engine = std::make_unique<platform::Engine>(platform::Engine::Options{dir, 7, kStep, 5}, log);
+        engine = std::make_unique<platform::Engine>(
+            platform::Engine::Options{.resources = dir, .seed = 7, .fixedStep = kStep}, log);
         PlayerController::staticSpeed = 10.0f;
     }
     void TearDown() override {
@@ -64,7 +65,7 @@ class SceneryTest : public ::testing::Test {
     }
 
     std::filesystem::path dir;
-    platform::test::MemoryTestLog log;
+    platform::MemoryLog log;
     std::unique_ptr<platform::Engine> engine;
 };
 
@@ -250,8 +251,8 @@ TEST_F(SpawnEnvironmentTest, LayerWithNoFreeCopyPlacesNothingInThatSpawn) {
     // A request for a layer the spawner does not have is logged and ignored.
     Spawner().SpawnObjects(3);
     EXPECT_EQ(engine->scheduler.Count(), 0u);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_NE(log.lines.back().find("no layer 3"), std::string::npos);
+    ASSERT_FALSE(log.Texts().empty());
+    EXPECT_NE(log.Texts().back().find("no layer 3"), std::string::npos);
 }
 
 TEST_F(SpawnEnvironmentTest, LeavingAHandOverNodeSpawnsIntoTheLayerNamedByTheDigit) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <thread>
 
@@ -16,17 +18,21 @@ namespace service {
 namespace {
 
 enum class Backend { Sqlite, Redis };
+// gtest prints the backend by its name, not as bytes.
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Sqlite ? "Sqlite" : "Redis");
+}
 
 class Conformance : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {
-        if (GetParam() == Backend::Redis && testing::RedisUrl().empty()) {
-            GTEST_SKIP() << "Redis backend not tested: " << testing::RedisMissingWhy();
+        if (GetParam() == Backend::Redis && test::RedisUrl().empty()) {
+            GTEST_SKIP() << "Redis backend not tested: " << test::RedisMissingWhy();
         }
         Open();
         // Codes unique to this test, so tests sharing one Redis never see each other's entries.
-        first = {testing::UniqueCode("pub"), testing::UniqueCode("priv")};
-        second = {testing::UniqueCode("pub"), testing::UniqueCode("priv")};
+        first = {test::UniqueCode("pub"), test::UniqueCode("priv")};
+        second = {test::UniqueCode("pub"), test::UniqueCode("priv")};
         Restart({});
     }
 
@@ -35,7 +41,7 @@ class Conformance : public ::testing::TestWithParam<Backend> {
         service.reset();
         storage.reset();
         if (GetParam() == Backend::Redis) {
-            storage = std::make_unique<RedisStorage>(testing::RedisUrl());
+            storage = std::make_unique<RedisStorage>(test::RedisUrl());
         } else {
             storage = std::make_unique<SqliteStorage>(folder / "boards.db");
         }
@@ -65,7 +71,7 @@ class Conformance : public ::testing::TestWithParam<Backend> {
         EXPECT_EQ(reply.body, "ok\n");
     }
 
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<Service> service;
     Board first, second;

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace service::testing {
+namespace service::test {
 
 namespace {
 
@@ -167,4 +167,4 @@ int FreeLoopbackPort() {
     return port;
 }
 
-} // namespace service::testing
+} // namespace service::test

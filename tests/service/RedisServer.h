@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace service::testing {
+namespace service::test {
 
 // The Redis the tests use: $VELMORA_TEST_REDIS when it is set (CI starts one), otherwise a redis-server
 // started once for this test process on a free loopback port, stopped when the process ends. Empty when
@@ -16,4 +16,4 @@ std::string UniqueCode(const std::string& prefix);
 // A free loopback port, from binding port 0 and closing the socket again.
 int FreeLoopbackPort();
 
-} // namespace service::testing
+} // namespace service::test

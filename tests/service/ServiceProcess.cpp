@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace service::testing {
+namespace service::test {
 
 namespace {
 
@@ -139,4 +139,4 @@ int ServiceProcess::Run(const std::vector<std::string>& args, std::string& outpu
     return ExitStatus(raw);
 }
 
-} // namespace service::testing
+} // namespace service::test

@@ -4,7 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace service::testing {
+namespace service::test {
 
 // The velmora-leaderboard executable of this build, run as a child process on a free loopback port.
 class ServiceProcess {
@@ -39,4 +39,4 @@ class ServiceProcess {
 
 std::string ServiceExecutable();
 
-} // namespace service::testing
+} // namespace service::test

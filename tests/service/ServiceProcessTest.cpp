@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-namespace service::testing {
+namespace service::test {
 namespace {
 
 httplib::Client ClientOf(int port) {
@@ -52,7 +52,7 @@ TEST(ServiceProcess, HelpAndBadArguments) {
 }
 
 TEST(ServiceProcess, AnswersTheGamesRequestsLogsThemAndStopsCleanly) {
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     const std::string privateCode = "very-secret-write-code";
     ServiceProcess process({"--db", (folder / "boards.db").string(), "--board", "game-public:" + privateCode,
                             "--access-log", (folder / "access.log").string()});
@@ -175,7 +175,7 @@ void KillAtRandomMoments(const std::vector<std::string>& storageArgs) {
 }
 
 TEST(ServiceProcess, KillNineLosesNoAcknowledgedWriteSqlite) {
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     KillAtRandomMoments({"--db", (folder / "boards.db").string()});
 }
 
@@ -188,4 +188,4 @@ TEST(ServiceProcess, KillNineLosesNoAcknowledgedWriteRedis) {
 }
 
 } // namespace
-} // namespace service::testing
+} // namespace service::test

@@ -25,7 +25,7 @@ class ServiceTest : public ::testing::Test {
         return service->Handle("GET", target, client);
     }
 
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     SqliteStorage storage;
     std::unique_ptr<Service> service;
     double steadyNow = 1000;
@@ -286,7 +286,7 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
 }
 
 TEST(ServiceOptions, ReadsBoardsFromAFile) {
-    platform::testing::TempFolder folder;
+    platform::test::TempFolder folder;
     folder.Write("boards", "# public:private\npub:priv\n\npub2:priv2\r\n");
     ServiceOptions options;
     std::string error;

@@ -182,7 +182,8 @@ Options:
 Controls (the left mouse button is the finger):
   swipe up or down, Up, Down     change lanes
   swipe right, Right             jump
-  Escape                         back (the phone's back key): close a panel, pause
+  Escape                         back (the phone's back key): pause the run; on the main
+                                 menu, the exit dialog
   F11, Alt+Enter                 full screen on or off
   F12                            save a screenshot
 

@@ -74,7 +74,7 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of this process (null before one exists).
+    // The engine of this process (null before one exists, and again once it is destroyed).
     static Engine* Current();
 
     Log& log;
@@ -84,6 +84,7 @@ class Engine {
     PhysicsWorld physics;
     Scheduler scheduler;
     Services services;
+    // Hooks kept as long as the engine (whatever they capture must outlive it or be removed first).
     // Called in every tick after the queued OnStart calls and before physics: turns `input` into UI
     // pointer events.
     std::vector<std::function<void()>> inputHandlers;
@@ -98,7 +99,8 @@ class Engine {
     float FixedStep() const { return options_.fixedStep; }
     uint64_t TickCount() const { return tick_; }
 
-    // Scenes.
+    // Scenes. The root lives as long as the engine; the nodes below it until their removal takes effect
+    // (the end of the tick) or the next scene load.
     Node& Root() { return *root_; }
     // A tree that outlives scene loads, drawn and hit-tested above the scene (engine UI such as the ad
     // networks' stand-ins). Its components get the same hooks as the scene's.

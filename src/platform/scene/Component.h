@@ -45,6 +45,7 @@ class Component {
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
+    // The node this component is on; it outlives the component (a node destroys its components first).
     Node& GetNode() const { return *node_; }
     // The engine of the scene this component is in; only valid while the node is in a scene.
     Engine& GetEngine() const;

@@ -192,17 +192,23 @@ std::unique_ptr<Component> TypeRegistry::Clone(const Component& c) const {
     return copy;
 }
 
+void TypeRegistry::AddReset(std::string name, void (*reset)()) {
+    otherResets_.emplace_back(std::move(name), reset);
+}
+
 void TypeRegistry::ResetClassState() const {
-    std::vector<const TypeInfo*> types;
+    std::vector<std::pair<std::string_view, const std::function<void()>*>> resets;
     for (const auto& [name, info] : byName_) {
         if (info->reset) {
-            types.push_back(info.get());
+            resets.emplace_back(info->name, &info->reset);
         }
     }
-    std::sort(types.begin(), types.end(),
-              [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
-    for (const TypeInfo* type : types) {
-        type->reset();
+    for (const auto& [name, reset] : otherResets_) {
+        resets.emplace_back(name, &reset);
+    }
+    std::sort(resets.begin(), resets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, reset] : resets) {
+        (*reset)();
     }
 }
 

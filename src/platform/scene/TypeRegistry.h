@@ -237,8 +237,10 @@ class TypeRegistry {
     // enabled flag and either the whole component or, for a type registered with CopyFieldsOnly, its
     // registered fields on a new component (references are redirected afterwards by the caller).
     std::unique_ptr<Component> Clone(const Component& c) const;
-    // Runs the reset of every type that has one (in name order).
+    // Runs the reset of every type that has one (in name order), components and other classes alike.
     void ResetClassState() const;
+    // The reset of a class that is not a component (a ClassStateReset).
+    void AddReset(std::string name, void (*reset)());
 
     // Calls the operation on every component of the node that has it; returns how many had it.
     static int Invoke(Node& node, std::string_view op, const OpArg& arg = {});
@@ -247,6 +249,7 @@ class TypeRegistry {
 
   private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::vector<std::pair<std::string, std::function<void()>>> otherResets_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
@@ -277,10 +280,13 @@ template <class A> std::decay_t<A> ConvertArg(const OpArg& arg) {
 }
 } // namespace detail
 
-// Describes one component type: one line per field or operation, next to the type.
+// Describes one component type: one line per field or operation, next to the type, and how it is copied
+// and reset.
 //   const platform::Registration<Coin> registration{"Coin", [](auto& t) {
 //       t.Field("rate", &Coin::rate);
-//       t.Op("Collect", &Coin::Collect);
+//       t.Op("Collect", &Coin::Collect);          // a member or a static function
+//       t.CopyFieldsOnly();                       // its other members are runtime state
+//       t.Reset(&Coin::ResetClassState);          // it has class-level (static) state
 //   }};
 template <class T> class ComponentType {
   public:
@@ -364,6 +370,16 @@ template <class T> class Registration {
         TypeRegistry::Instance().Add(std::move(info), std::type_index(typeid(T)));
     }
     explicit Registration(std::string name) : Registration(std::move(name), [](ComponentType<T>&) {}) {}
+};
+
+// The reset of a class with class-level state that is not a component, beside the class like a
+// Registration:
+//   const platform::ClassStateReset reset{"OrvexAds", &OrvexAds::ResetClassState};
+class ClassStateReset {
+  public:
+    ClassStateReset(std::string name, void (*reset)()) {
+        TypeRegistry::Instance().AddReset(std::move(name), reset);
+    }
 };
 
 // Puts the class-level state of every registered component type back as at launch (for tests that run

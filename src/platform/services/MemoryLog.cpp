@@ -19,4 +19,13 @@ bool MemoryLog::Contains(LogLevel level, std::string_view text) const {
     return false;
 }
 
+std::vector<std::string> MemoryLog::Texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    for (const Line& line : lines) {
+        texts.push_back((line.level == LogLevel::Info ? "INFO " : "ERROR ") + line.message);
+    }
+    return texts;
+}
+
 } // namespace platform

@@ -26,6 +26,8 @@ class MemoryLog : public Log {
     std::size_t Count(LogLevel level) const;
     // True when a line of that level contains `text`.
     bool Contains(LogLevel level, std::string_view text) const;
+    // Every line as "INFO message" or "ERROR message", in order.
+    std::vector<std::string> Texts() const;
 
     std::vector<Line> lines;
 };

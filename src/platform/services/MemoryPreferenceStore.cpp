@@ -23,6 +23,12 @@ std::string MemoryPreferenceStore::GetString(const std::string& key) {
     return Get<std::string>(key);
 }
 
+void MemoryPreferenceStore::SetAll(const PreferenceValues& entries) {
+    for (const auto& [key, value] : entries) {
+        values.insert_or_assign(key, value);
+    }
+}
+
 std::vector<PreferenceEntry> MemoryPreferenceStore::All() {
     std::vector<PreferenceEntry> entries;
     for (const auto& [key, value] : values) {

@@ -17,6 +17,7 @@ class MemoryPreferenceStore : public PreferenceStore {
     void SetInt(const std::string& key, int value) override { values[key] = value; }
     void SetFloat(const std::string& key, float value) override { values[key] = value; }
     void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void SetAll(const PreferenceValues& entries) override;
 
     bool HasKey(const std::string& key) override { return values.contains(key); }
     void DeleteAll() override { values.clear(); }

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -10,6 +12,9 @@ enum class PreferenceType { Int, Float, String };
 
 // "int", "float" or "string".
 std::string_view PreferenceTypeName(PreferenceType type);
+
+// Keys and the values a SetAll writes together.
+using PreferenceValues = std::vector<std::pair<std::string, std::variant<int, float, std::string>>>;
 
 struct PreferenceEntry {
     std::string key;
@@ -34,6 +39,9 @@ class PreferenceStore {
     virtual void SetInt(const std::string& key, int value) = 0;
     virtual void SetFloat(const std::string& key, float value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    // Sets every key of `values` (in order: a later repeat wins) as one write: a crash or kill stores
+    // all of them or none, and once it returns all survive.
+    virtual void SetAll(const PreferenceValues& values) = 0;
 
     virtual bool HasKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
@@ -426,30 +427,69 @@ void SqlitePreferenceStore::SetString(const std::string& key, const std::string&
     Set(key, value);
 }
 
+void SqlitePreferenceStore::SetAll(const PreferenceValues& values) {
+    if (values.empty()) {
+        return;
+    }
+    if (!unsaved.empty() || deleteAllUnsaved) {
+        // Kept values go first and all of them are retried in one transaction: the batch joins them whole.
+        for (const auto& [key, value] : values) {
+            unsaved.insert_or_assign(key, value);
+        }
+        StoreUnsaved();
+        return;
+    }
+    const int result = Transaction([&] {
+        int written = SQLITE_DONE;
+        for (auto entry = values.begin(); written == SQLITE_DONE && entry != values.end(); ++entry) {
+            written = WriteRow(entry->first, entry->second);
+        }
+        return written;
+    });
+    if (result != SQLITE_DONE) {
+        std::string keys;
+        for (const auto& [key, value] : values) {
+            unsaved.insert_or_assign(key, value);
+            keys += (keys.empty() ? "" : ", ") + key;
+        }
+        WriteFailed(result, "save " + keys);
+        return;
+    }
+    AfterWrite();
+}
+
+int SqlitePreferenceStore::Step(sqlite3_stmt* statement) {
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return result;
+}
+
+int SqlitePreferenceStore::Transaction(const std::function<int()>& writeRows) {
+    int result = Step(database->begin.get());
+    if (result == SQLITE_DONE) {
+        result = writeRows();
+    }
+    if (result == SQLITE_DONE) {
+        result = Step(database->commit.get());
+    }
+    if (result != SQLITE_DONE && !sqlite3_get_autocommit(database->connection)) {
+        Step(database->rollback.get());
+    }
+    return result;
+}
+
 bool SqlitePreferenceStore::StoreUnsaved() {
     if (unsaved.empty() && !deleteAllUnsaved) {
         return true;
     }
-    sqlite3* connection = database->connection;
-    const auto step = [](const Statement& statement) {
-        const int result = sqlite3_step(statement.get());
-        sqlite3_reset(statement.get());
-        return result;
-    };
-    int result = step(database->begin);
-    if (result == SQLITE_DONE && deleteAllUnsaved) {
-        result = step(database->deleteAll);
-    }
-    for (auto entry = unsaved.begin(); result == SQLITE_DONE && entry != unsaved.end(); ++entry) {
-        result = WriteRow(entry->first, entry->second);
-    }
-    if (result == SQLITE_DONE) {
-        result = step(database->commit);
-    }
-    if (result != SQLITE_DONE) {
-        if (!sqlite3_get_autocommit(connection)) {
-            step(database->rollback);
+    const int result = Transaction([this] {
+        int written = deleteAllUnsaved ? Step(database->deleteAll.get()) : SQLITE_DONE;
+        for (auto entry = unsaved.begin(); written == SQLITE_DONE && entry != unsaved.end(); ++entry) {
+            written = WriteRow(entry->first, entry->second);
         }
+        return written;
+    });
+    if (result != SQLITE_DONE) {
         WriteFailed(result, "save " + std::to_string(unsaved.size()) + " values kept in memory");
         return false;
     }

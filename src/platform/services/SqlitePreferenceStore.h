@@ -4,6 +4,7 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <variant>
@@ -22,7 +23,8 @@ enum class StoreDurability {
 };
 
 // The preference store as an SQLite database file in WAL mode ("prefs.sqlite" in the data folder), or
-// ":memory:". Every Set is one autocommitted transaction with a prepared statement.
+// ":memory:". Every Set is one autocommitted transaction with a prepared statement, every SetAll one
+// explicit transaction.
 //
 // Durability: with ProcessCrash (the default) the database runs WAL with synchronous=NORMAL. A commit
 // then write()s its frames into the WAL file before Set returns, so they sit in the kernel's page cache;
@@ -68,6 +70,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     void SetInt(const std::string& key, int value) override;
     void SetFloat(const std::string& key, float value) override;
     void SetString(const std::string& key, const std::string& value) override;
+    // One transaction; on failure all of `values` are kept in memory together and retried with the rest.
+    void SetAll(const PreferenceValues& values) override;
 
     bool HasKey(const std::string& key) override;
     void DeleteAll() override;
@@ -94,6 +98,10 @@ class SqlitePreferenceStore : public PreferenceStore {
     void Set(const std::string& key, Value value);
     // One row written with the prepared statement; the SQLite result code.
     int WriteRow(const std::string& key, const Value& value);
+    // Steps and resets a statement without bindings; the SQLite result code.
+    static int Step(sqlite3_stmt* statement);
+    // BEGIN, `writeRows` (the result of its last step), COMMIT; rolled back unless all give SQLITE_DONE.
+    int Transaction(const std::function<int()>& writeRows);
     // Stores everything kept in memory in one transaction; false (and the values still kept) on failure.
     bool StoreUnsaved();
     void WriteFailed(int code, const std::string& what);

@@ -32,7 +32,7 @@ class RewardWaiter : public Component {
 class AdOverlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine = std::make_unique<Engine>(Engine::Options{"", 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{}, log);
         engine->services.ads = &ads;
         ads.Attach(*engine);
     }
@@ -60,7 +60,7 @@ class AdOverlayTest : public ::testing::Test {
     FixedReachability network{true};
     std::vector<std::string> lines;
     StandInAdNetworks ads{network, [this](const std::string& line) { lines.push_back(line); }};
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 

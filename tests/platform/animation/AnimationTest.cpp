@@ -2,8 +2,8 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
+#include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
-#include "tests/platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +66,12 @@ const Registration<AnimTarget> targetRegistration{"AnimTarget", [](auto& t) {
                                                       t.Op("Act", &AnimTarget::Act);
                                                   }};
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public EngineFixture {
   protected:
     void SetUp() override {
         Fired().clear();
-        dir = folder.path;
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        EngineFixture::SetUp();
     }
-    void TearDown() override { engine.reset(); }
-    void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
     // A node with an AnimTarget and an Animation of the given clips.
     Node& Animated(std::vector<std::string> clips) {
         Node& node = engine->Root().CreateChild("Animated");
@@ -82,16 +79,6 @@ class AnimationTest : public ::testing::Test {
         node.Add<Animation>().clips = std::move(clips);
         return node;
     }
-    void Ticks(int n, float dt) {
-        for (int i = 0; i < n; ++i) {
-            engine->Tick(dt);
-        }
-    }
-
-    testing::TempFolder folder;
-    std::filesystem::path dir;
-    MemoryTestLog log;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(AnimationTest, TracksWriteNodeAndFieldPropertiesWithLinearAndStepKeys) {
@@ -157,7 +144,7 @@ TEST_F(AnimationTest, TracksWriteNodeAndFieldPropertiesWithLinearAndStepKeys) {
     node.SetActive(true);
     Ticks(2, 0.25f);
     EXPECT_TRUE(node.ActiveSelf());
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 TEST_F(AnimationTest, EventsFireWhenPlaybackPassesThemIncludingAtTheStartAndTheEnd) {
@@ -176,8 +163,8 @@ TEST_F(AnimationTest, EventsFireWhenPlaybackPassesThemIncludingAtTheStartAndTheE
                                         "tick 31 Mark end x=50 playing"}));
     EXPECT_FALSE(animation.IsPlaying());
     EXPECT_FLOAT_EQ(node.localPosition.x, 50.0f);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "ERROR Animation event Nobody of clip Jump found no operation on Animated");
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_EQ(log.Texts()[0], "ERROR Animation event Nobody of clip Jump found no operation on Animated");
 }
 
 TEST_F(AnimationTest, LoopingClipWrapsAndFiresItsEventsEveryCycle) {
@@ -243,8 +230,8 @@ TEST_F(AnimationTest, PlayStopsOtherClipsAndADisabledComponentFreezes) {
     EXPECT_FLOAT_EQ(node.localPosition.x, 25.0f);
 
     animation.Play("Nope");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "ERROR Animation on Animated has no clip Nope");
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_EQ(log.Texts()[0], "ERROR Animation on Animated has no clip Nope");
 }
 
 TEST_F(AnimationTest, AnEventThatInterruptsTheAdvanceStopsItSafely) {
@@ -268,7 +255,7 @@ TEST_F(AnimationTest, AnEventThatInterruptsTheAdvanceStopsItSafely) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.act);
         Fired().clear();
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = dir}, log);
         AnimTarget::act = c.act;
         Node& node = Animated({"Animations/A", "Animations/B"});
         auto* animation = node.Get<Animation>();

@@ -3,6 +3,7 @@
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/TraceAudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
 #include "tests/platform/audio/AudioFiles.h"
 
@@ -19,24 +20,15 @@
 namespace platform::test {
 namespace {
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public EngineFixture {
   protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("velmora-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        EngineFixture::SetUp();
         WriteWav(dir / "Audio/Blip.wav", 0.5);
         WriteWav(dir / "Audio/Song.wav", 2.0, 44100, 2);
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
         trace = std::make_unique<TraceAudioDevice>([this](const std::string& line) { lines.push_back(line); },
                                                    [this] { return engine->Time(); });
         engine->services.audio = trace.get();
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
     }
     AudioSource& Source(const std::string& clip, bool music = false) {
         auto& s = engine->Root().CreateChild("Source").Add<AudioSource>();
@@ -50,9 +42,6 @@ class AudioTest : public ::testing::Test {
         }
     }
 
-    std::filesystem::path dir;
-    MemoryTestLog log;
-    std::unique_ptr<Engine> engine;
     std::unique_ptr<TraceAudioDevice> trace;
     std::vector<std::string> lines;
 };
@@ -101,8 +90,8 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
     EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Song"), 2.0f);
     EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Missing"), 0.0f);
     EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Missing"), 0.0f);
-    ASSERT_EQ(log.lines.size(), 1u); // a bad clip is reported once
-    EXPECT_NE(log.lines[0].find("Audio/Missing"), std::string::npos);
+    ASSERT_EQ(log.Texts().size(), 1u); // a bad clip is reported once
+    EXPECT_NE(log.Texts()[0].find("Audio/Missing"), std::string::npos);
 }
 
 TEST_F(AudioTest, VolumeStaysWithinZeroToOneAndReachesWhatPlays) {
@@ -205,8 +194,8 @@ TEST_F(AudioTest, MixerPlaysThroughTheDummyDriverAndReportsBadClipsOnce) {
     source.Play();
     source.Play();
     EXPECT_FALSE(source.IsPlaying());
-    ASSERT_EQ(log.lines.size(), 1u) << log.lines.back();
-    EXPECT_NE(log.lines[0].find("Audio/Nothing"), std::string::npos);
+    ASSERT_EQ(log.Texts().size(), 1u) << log.Texts().back();
+    EXPECT_NE(log.Texts()[0].find("Audio/Nothing"), std::string::npos);
     engine->services.audio = nullptr;
 }
 

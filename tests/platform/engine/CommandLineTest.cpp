@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 bool Parse(std::vector<std::string> args, LaunchOptions& out, std::string& error) {
@@ -110,4 +110,4 @@ TEST(CommandLine, DateTimesMustBeRealDates) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 TEST(SwipeEmulator, EachDirectionIsATouchThatBeginsMovesAndEndsFarEnough) {
@@ -56,4 +56,4 @@ TEST(SwipeEmulator, QueuedSwipesFollowOneAnotherAndABacklogIsCapped) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -41,7 +41,7 @@ class AnimateOnly : public Component {
 
 // The walks leave out components once they turn out to lack a hook; that must never drop one that has it.
 TEST(Tick, PerStepHooksReachExactlyTheComponentsThatHaveThem) {
-    MemoryTestLog log;
+    MemoryLog log;
     Engine engine(Engine::Options{}, log);
     Node& a = engine.Root().CreateChild("A");
     auto& frameOnly = a.Add<FrameOnly>();
@@ -87,7 +87,7 @@ const Registration<StepOnly> stepOnlyRegistration{"TickTestStepOnly"};
 const Registration<FrameOnly> frameOnlyRegistration{"TickTestFrameOnly"};
 
 TEST(Tick, CopiesOfATypeKnownToLackAHookStillGetEveryHookTheyHave) {
-    MemoryTestLog log;
+    MemoryLog log;
     Engine engine(Engine::Options{}, log);
     Node pooled("Pooled");
     pooled.Add<StepOnly>();

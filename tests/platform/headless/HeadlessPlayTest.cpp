@@ -18,12 +18,12 @@ namespace {
 const std::string kFixtures = VELMORA_TEST_FIXTURES "/headless";
 const std::string kResources = kFixtures + "/resources";
 
-using velmora::testing::Outcome;
-using velmora::testing::ReadFile;
+using velmora::test::Outcome;
+using velmora::test::ReadFile;
 
 // Runs velmora with these arguments to its end.
 Outcome Velmora(const std::vector<std::string>& args) {
-    return velmora::testing::Play(args);
+    return velmora::test::Play(args);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -177,7 +177,7 @@ struct MirroredResources {
     }
     std::string Read(const std::string& relative) { return ReadFile(root / relative); }
 
-    testing::TempFolder temp;
+    platform::test::TempFolder temp;
     std::filesystem::path root = temp / "resources";
 };
 

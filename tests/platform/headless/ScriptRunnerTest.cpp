@@ -50,7 +50,7 @@ class Quitter : public Component {
 
 class ScriptRunnerTest : public ::testing::Test {
   protected:
-    ScriptRunnerTest() : engine(Engine::Options{{}, 1, 0.02f, 5}, log) {
+    ScriptRunnerTest() : engine(Engine::Options{}, log) {
         test::Calls().clear();
         recorder = &engine.Root().CreateChild("Recorder").Add<InputRecorder>();
         engine.Tick(1.0f / 60.0f); // the recorder starts; its first frame is not part of any test
@@ -70,7 +70,7 @@ class ScriptRunnerTest : public ::testing::Test {
         return runner.Run(commands) ? "" : runner.Error();
     }
 
-    test::MemoryTestLog log;
+    MemoryLog log;
     Engine engine;
     ScriptHooks hooks;
     std::filesystem::path screenshots;

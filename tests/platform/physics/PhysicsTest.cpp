@@ -63,7 +63,7 @@ class PhysicsTest : public ::testing::Test {
         }
     }
 
-    MemoryTestLog log;
+    MemoryLog log;
     Engine engine{Engine::Options{}, log};
 };
 

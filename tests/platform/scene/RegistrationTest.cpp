@@ -20,6 +20,13 @@ class Gauge : public Component {
     static inline int gauges = 0; // class-level state
     static void CountGauge() { ++gauges; }
 };
+
+// Class-level state of a class that is not a component.
+struct Tally {
+    static inline int count = 3;
+    static void ResetClassState() { count = 3; }
+};
+const ClassStateReset tallyReset{"RegistrationTally", &Tally::ResetClassState};
 const Registration<Gauge> gaugeRegistration{"RegistrationGauge", [](auto& t) {
                                                 t.Field("level", &Gauge::level);
                                                 t.Field("needle", &Gauge::needle);
@@ -77,8 +84,10 @@ TEST(Registration, AStaticOperationIsCalledByNameAndResetClassStatePutsClassLeve
     EXPECT_EQ(TypeRegistry::Invoke(node, "CountGauge"), 1);
     EXPECT_EQ(TypeRegistry::Invoke(node, "CountGauge"), 1);
     EXPECT_EQ(Gauge::gauges, 2);
+    Tally::count = 9;
     ResetClassState();
     EXPECT_EQ(Gauge::gauges, 0);
+    EXPECT_EQ(Tally::count, 3);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 // Every way a path in a data file could lead the game to read something it must not, and the plain files
 // it must still read. Nothing here may block: a FIFO is refused before it is opened.
 TEST(ResourceFileTest, ReadsRegularFilesInsideTheFolderWithinTheCapAndRefusesTheRest) {
-    testing::TempFolder outside;
+    platform::test::TempFolder outside;
     outside.Write("Secret.json", "{\"outside\": true}");
-    testing::TempFolder temp;
+    platform::test::TempFolder temp;
     const fs::path root = temp / "resources";
     temp.Write("resources/Data/Data.json", "{\"a\": 1}");
     temp.Write("resources/Empty.json", "");
@@ -65,7 +65,7 @@ TEST(ResourceFileTest, ReadsRegularFilesInsideTheFolderWithinTheCapAndRefusesThe
 }
 
 TEST(ResourceFileTest, ReadsPartsOfAFileAndNeverPastItsEnd) {
-    testing::TempFolder temp;
+    platform::test::TempFolder temp;
     temp.Write("Audio/Clip.wav", "RIFF----WAVEfmt ");
     ResourceFile file;
     std::string why;
@@ -83,4 +83,4 @@ TEST(ResourceFileTest, ReadsPartsOfAFileAndNeverPastItsEnd) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -12,7 +12,7 @@ namespace {
 
 // A template that includes itself, directly or through another, is a data error, not endless recursion.
 TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
-    testing::TempFolder folder;
+    platform::test::TempFolder folder;
     const std::filesystem::path& dir = folder.path;
     folder.Write("Game/Prefab/Self.json",
                  R"({"name": "Self", "children": [{"template": "Game/Prefab/Self"}]})");
@@ -23,13 +23,13 @@ TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
         "Scenes/Twice.json",
         R"({"nodes": [{"template": "Game/Prefab/Leaf"}, {"template": "Game/Prefab/Leaf", "name": "Other"}]})");
 
-    MemoryTestLog log;
+    MemoryLog log;
     struct Case {
         const char* path;
         const char* file;
     };
     for (const Case& c : {Case{"Game/Prefab/Self", "Self.json"}, Case{"Game/Prefab/A", "B.json"}}) {
-        Engine engine(Engine::Options{dir, 1, 0.02f, 5}, log);
+        Engine engine(Engine::Options{.resources = dir}, log);
         try {
             engine.resources.Template(c.path);
             ADD_FAILURE() << "no error for " << c.path;
@@ -41,7 +41,7 @@ TEST(TemplateCycle, ATemplateIncludingItselfIsADataError) {
     }
 
     // Using one template twice is no cycle.
-    Engine engine(Engine::Options{dir, 1, 0.02f, 5}, log);
+    Engine engine(Engine::Options{.resources = dir}, log);
     engine.LoadSceneNow("Twice");
     EXPECT_NE(engine.Root().Find("Leaf"), nullptr);
     EXPECT_NE(engine.Root().Find("Other"), nullptr);

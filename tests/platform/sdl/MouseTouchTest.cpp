@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 std::string Phases(MouseTouch& mouse, const std::vector<std::function<void()>>& ticks) {
@@ -118,4 +118,4 @@ TEST(MouseTouch, TheLeftButtonIsOneFingerWithAPhaseEveryTick) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -6,6 +6,7 @@
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
 #include "platform/ui/Image.h"
+#include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
 
 #include <SDL.h>
@@ -42,28 +43,22 @@ const Registration<SpriteSwapper> swapperRegistration{"SpriteSwapper", [](auto& 
                                                       }};
 
 // Draws into a surface with SDL's software renderer.
-class SceneRendererTest : public ::testing::Test {
+class SceneRendererTest : public EngineFixture {
   protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0);
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("velmora-draw-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        EngineFixture::SetUp();
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Sprites");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        engine = std::make_unique<Engine>(Engine::Options{dir, 1, 0.02f, 5}, log);
     }
     void TearDown() override {
-        engine.reset();
+        EngineFixture::TearDown();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         TTF_Quit();
-        std::filesystem::remove_all(dir);
     }
     // Pixel at a point in units of the 480 x 270 surface (one pixel per unit).
     Uint32 At(int x, int y) const {
@@ -72,9 +67,6 @@ class SceneRendererTest : public ::testing::Test {
         return static_cast<const Uint32*>(surface->pixels)[py * surface->pitch / 4 + px] & 0xFFFFFF;
     }
 
-    std::filesystem::path dir;
-    MemoryTestLog log;
-    std::unique_ptr<Engine> engine;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
 };
@@ -111,9 +103,9 @@ TEST_F(SceneRendererTest, PngSpritesAreTintedScaledAndBadFilesAreReportedOnce) {
     EXPECT_EQ(At(15, 85), 0xFFFFFFu);
     EXPECT_EQ(At(25, 80), 0x000000u);
     EXPECT_EQ(scene.LastFrame().images, 4);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("Broken.png"), std::string::npos);
-    EXPECT_NE(log.lines[1].find("None.svg"), std::string::npos);
+    ASSERT_EQ(log.Texts().size(), 2u);
+    EXPECT_NE(log.Texts()[0].find("Broken.png"), std::string::npos);
+    EXPECT_NE(log.Texts()[1].find("None.svg"), std::string::npos);
 }
 
 TEST_F(SceneRendererTest, SpritesThatAreNoFileOrLeaveTheFolderAreReportedOnceAndNotDrawn) {
@@ -143,9 +135,9 @@ TEST_F(SceneRendererTest, SpritesThatAreNoFileOrLeaveTheFolderAreReportedOnceAnd
     scene.Draw(*engine, 480, 270);
     scene.Draw(*engine, 480, 270);
     EXPECT_EQ(scene.LastFrame().images, 0);
-    ASSERT_EQ(log.lines.size(), std::size(cases)); // once each, not once a frame
+    ASSERT_EQ(log.Texts().size(), std::size(cases)); // once each, not once a frame
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_NE(log.lines[i].find(cases[i].why), std::string::npos) << log.lines[i];
+        EXPECT_NE(log.Texts()[i].find(cases[i].why), std::string::npos) << log.Texts()[i];
     }
 }
 
@@ -173,7 +165,7 @@ TEST_F(SceneRendererTest, AnSvgTellsItsSizeWithoutRasterisingAndIsRasterisedAtMo
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     EXPECT_LE(w, 4096);
     EXPECT_LE(h, 4096);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 TEST_F(SceneRendererTest, WarmingRasterisesEverySpriteTheSceneCanShowAndKeepsThemWhileItRuns) {
@@ -217,7 +209,7 @@ TEST_F(SceneRendererTest, WarmingRasterisesEverySpriteTheSceneCanShowAndKeepsThe
     panel.Child("Badge")->Get<Image>()->sprite = "Sprites/Listed.svg";
     scene.Draw(*engine, 480, 270);
     EXPECT_EQ(scene.Sprites().RasterCount(), warmed);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Texts().empty());
 
     // The same scene again: everything is cached already.
     scene.QueueWarm(*engine, 480, 270);
@@ -227,7 +219,7 @@ TEST_F(SceneRendererTest, WarmingRasterisesEverySpriteTheSceneCanShowAndKeepsThe
 
 TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
     ASSERT_EQ(TTF_Init(), 0);
-    MemoryTestLog log;
+    MemoryLog log;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
@@ -257,13 +249,13 @@ TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
         EXPECT_EQ(texts.Render(r), nullptr);
         r.text = "   ";
         EXPECT_EQ(texts.Render(r), nullptr);
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.Texts().empty());
 
         TextRenderer missing(renderer, log, "/nowhere/Font.ttf", "");
         r.text = "x";
         EXPECT_EQ(missing.Render(r), nullptr);
         EXPECT_EQ(missing.Render(r), nullptr);
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.Texts().size(), 1u);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

@@ -83,7 +83,7 @@ class ScreenshotTest : public ::testing::Test {
         if (!kept) {
             std::filesystem::remove_all(out);
         }
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = VELMORA_RESOURCES}, log);
         engine->LoadSceneNow("Showcase");
         for (int i = 0; i < 30; ++i) {
             engine->Tick(1.0f / 60.0f);
@@ -97,7 +97,7 @@ class ScreenshotTest : public ::testing::Test {
     }
     bool kept = false;
     std::filesystem::path out;
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 
@@ -136,7 +136,7 @@ TEST_F(ScreenshotTest, ShowcaseHasItsColoursWhereTheSceneDrawsThem) {
     Rgb faded = shot.AtUnits({-205, 37.6f});
     EXPECT_GT(faded.b, car.b + 40) << Show(faded);
     EXPECT_LT(faded.r, car.r - 20) << Show(faded);
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
 }
 
 TEST_F(ScreenshotTest, OtherWindowShapesAreLetterboxedAndOpacityHidesASubtree) {

@@ -54,9 +54,9 @@ class SdlAppTest : public ::testing::Test {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         Calls().clear();
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log);
+        engine = std::make_unique<Engine>(Engine::Options{.resources = VELMORA_RESOURCES}, log);
     }
-    MemoryTestLog log;
+    MemoryLog log;
     std::unique_ptr<Engine> engine;
 };
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 void Touch(const std::filesystem::path& path) {
     std::ofstream(path) << "cached";
@@ -110,4 +110,4 @@ TEST(DataFolder, FollowsXdgDataHomeAndFallsBackToHome) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

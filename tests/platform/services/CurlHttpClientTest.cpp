@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -257,4 +257,4 @@ TEST(FakeHttpClient, ScriptedRepliesCompleteOnTheNextPoll) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

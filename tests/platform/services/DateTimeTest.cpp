@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 TEST(DateTime, TextFormReadsBackToTheSameSecond) {
@@ -149,4 +149,4 @@ TEST(SimulatedClock, RunsWithGameTimeAndShifts) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -19,10 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 // A file system whose writes fail with "disk full" while `full` is set: SQLite's default file system
 // with every file's xWrite and xTruncate wrapped. It is the default while a test holds it.
@@ -203,6 +203,41 @@ INSTANTIATE_TEST_SUITE_P(
             "My Money!=15 Username=Ann Wallet=115 ",
             "Username=Ann Wallet=100 ",
             {kFailed, "ERROR Preference store could not save before quitting; lost: My Money!, Wallet"}},
+        // A multi-key write on a full disk is kept whole, with the values kept before it, and stored in
+        // the one transaction of the next retry, or lost whole.
+        FailingWrites{
+            "AFailedBatchIsStoredWholeByTheNextWrite",
+            [](PreferenceStore& store) {
+                store.SetAll({{"Wallet", 125}, {"PendingReward", 0}});
+            },
+            [](PreferenceStore& store) { store.SetInt("Highscore", 3); },
+            false,
+            "PendingReward=0 Username=Ann Wallet=125 ",
+            "Highscore=3 PendingReward=0 Username=Ann Wallet=125 ",
+            {"ERROR Preference store could not save Wallet, PendingReward (database or disk is full)",
+             "INFO Preference store saved the 3 changes"}},
+        FailingWrites{"ABatchAfterKeptValuesIsStoredWithThemAtQuit",
+                      [](PreferenceStore& store) {
+                          store.SetInt("Wallet", 101);
+                          store.SetAll({{"Wallet", 126}, {"PendingReward", 0}});
+                      },
+                      [](PreferenceStore&) {},
+                      false,
+                      "PendingReward=0 Username=Ann Wallet=126 ",
+                      "PendingReward=0 Username=Ann Wallet=126 ",
+                      {kFailed, "INFO Preference store saved the 2 changes"}},
+        FailingWrites{"ABatchOnADiskThatStaysFullIsLostWhole",
+                      [](PreferenceStore& store) {
+                          store.SetAll({{"Wallet", 125}, {"PendingReward", 0}});
+                      },
+                      [](PreferenceStore& store) {
+                          store.SetAll({{"Wallet", 150}, {"PendingReward", 25}});
+                      },
+                      true,
+                      "PendingReward=0 Username=Ann Wallet=125 ",
+                      "Username=Ann Wallet=100 ",
+                      {"ERROR Preference store could not save Wallet, PendingReward",
+                       "ERROR Preference store could not save before quitting; lost: PendingReward, Wallet"}},
         FailingWrites{"AResetThatFailedStillHappensFirst",
                       [](PreferenceStore& store) {
                           store.SetInt("Wallet", 101);
@@ -382,4 +417,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StrangeValue>& info) { return info.param.name; });
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

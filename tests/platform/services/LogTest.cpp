@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -105,4 +105,4 @@ TEST(FileLog, TheFileAndAPlainConsoleGetPlainTextAndABoldTerminalGetsBold) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -1,5 +1,5 @@
 // Kills a process that is writing to the store, at random moments, and checks that every write the
-// process saw returned is still there afterwards.
+// process saw returned is still there afterwards, and that a multi-key write is never half there.
 
 #include "TempFolder.h"
 #include "platform/services/MemoryLog.h"
@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* counterKey = "Counter";
@@ -35,6 +35,7 @@ constexpr const char* counterKey = "Counter";
     for (std::int32_t value = store.GetInt(counterKey) + 1;; ++value) {
         store.SetInt(counterKey, value);
         store.SetString("Text", "value " + std::to_string(value));
+        store.SetAll({{"BatchCounter", value}, {"BatchText", "value " + std::to_string(value)}});
         if (value % 200 == 0) {
             store.Checkpoint();
         }
@@ -123,6 +124,11 @@ TEST(PreferenceStoreCrash, KilledWriterNeverLosesAReportedWrite) {
         EXPECT_TRUE(text == "value " + std::to_string(stored) ||
                     (stored > lastReported && text == "value " + std::to_string(stored - 1)))
             << "round " << round << ": " << text;
+        // The batch after them lands whole or not at all, and trails by at most the value in flight.
+        const int batch = store.GetInt("BatchCounter");
+        EXPECT_EQ(store.GetString("BatchText"), "value " + std::to_string(batch)) << "round " << round;
+        EXPECT_TRUE(batch == stored || (stored > lastReported && batch == stored - 1))
+            << "round " << round << ": batch " << batch << ", counter " << stored;
         roundsWithUnreportedWrite += stored > lastReported ? 1 : 0;
         lastReported = stored;
     }
@@ -133,4 +139,4 @@ TEST(PreferenceStoreCrash, KilledWriterNeverLosesAReportedWrite) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

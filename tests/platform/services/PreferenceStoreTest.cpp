@@ -13,10 +13,10 @@
 #include <ostream>
 #include <sqlite3.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -124,6 +124,21 @@ TEST_P(PreferenceStoreContract, DeleteAllLeavesOnlyDefaults) {
 
     store->SetInt("Wallet", 3);
     EXPECT_EQ(store->GetInt("Wallet"), 3);
+}
+
+TEST_P(PreferenceStoreContract, SetAllSetsEveryKeyAndALaterRepeatWins) {
+    store->SetInt("Wallet", 100);
+    store->SetAll({{"Wallet", 125}, {"PendingReward", 25}, {"GiftTimer", 2.5f}, {"Username", "Ann"}});
+    EXPECT_EQ(store->GetInt("Wallet"), 125);
+    EXPECT_EQ(store->GetInt("PendingReward"), 25);
+    EXPECT_EQ(store->GetFloat("GiftTimer"), 2.5f);
+    EXPECT_EQ(store->GetString("Username"), "Ann");
+
+    store->SetAll({{"PendingReward", 0}, {"Wallet", 150}, {"PendingReward", 5}});
+    EXPECT_EQ(store->GetInt("PendingReward"), 5);
+    EXPECT_EQ(store->GetInt("Wallet"), 150);
+    store->SetAll({});
+    EXPECT_EQ(store->All().size(), 4u);
 }
 
 TEST_P(PreferenceStoreContract, AllListsEntriesSortedByKeyWithTheirText) {
@@ -275,4 +290,4 @@ TEST(SqlitePreferenceStore, AnUnusablePathFallsBackToMemoryWithOneError) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 TEST(SystemReachability, OverrideReplacesTheDevicesAnswerUntilReset) {
@@ -17,4 +17,4 @@ TEST(SystemReachability, OverrideReplacesTheDevicesAnswerUntilReset) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-namespace platform::testing {
+namespace platform::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end. Its name,
 // velmora-<pid>-<Suite.Test>-<random>, says which process and test made it; two runs at once (ctest -j,
@@ -55,4 +55,4 @@ class TempFolder {
     }
 };
 
-} // namespace platform::testing
+} // namespace platform::test

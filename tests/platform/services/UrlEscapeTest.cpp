@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 TEST(EscapeUrl, FollowsTheByteRule) {
@@ -49,4 +49,4 @@ TEST(EscapeUrl, EscapesEveryByteOutsidePrintableAsciiAndPassesTheRest) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <thread>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
-using testing::TempFolder;
+using platform::test::TempFolder;
 
 // Stands in for xdg-open: records how many arguments it got and the first one, then renames the record
 // into place so a reader never sees half of it.
@@ -85,4 +85,4 @@ TEST(HeadlessPrinters, WriteOneLinePerCall) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -140,7 +140,7 @@ TEST_F(EventSystemTest, TouchesMakePointerEventsInOrderAndClickOnlyWhenReleasedI
         engine->input.EndTick();
     }
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
 }
 
 class VolumeHandler : public Component {
@@ -325,9 +325,9 @@ TEST_F(EventSystemTest, BindingsAreCheckedAtLoadAndCopiedTemplatesCallTheirOwnCo
     // A binding to an operation the target lacks is logged, not fatal.
     second.Get<Button>()->onClick[0].operation = "Missing";
     Tap({100, 0});
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_NE(log.lines.back().find("no operation Missing on List/Item"), std::string::npos)
-        << log.lines.back();
+    ASSERT_FALSE(log.Texts().empty());
+    EXPECT_NE(log.Texts().back().find("no operation Missing on List/Item"), std::string::npos)
+        << log.Texts().back();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 TEST(Letterbox, MapsPixelsToUnitsAndBackForAnyWindowShape) {
@@ -55,4 +55,4 @@ TEST(Letterbox, MapsPixelsToUnitsAndBackForAnyWindowShape) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

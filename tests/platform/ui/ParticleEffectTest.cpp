@@ -82,7 +82,7 @@ TEST_F(ParticleEffectTest, ParticlesLiveInTheWorldFadeBetweenTheirColoursAndRepe
 
     // Two runs from the same engine seed scatter their particles alike.
     auto run = [this](uint64_t seed) {
-        Engine fresh(Engine::Options{dir, seed, 0.02f, 5}, log);
+        Engine fresh(Engine::Options{.resources = dir, .seed = seed}, log);
         auto& e = fresh.Root().CreateChild("Smoke").Add<ParticleEffect>();
         e.spread = 180.0f;
         e.emitRadius = 5.0f;

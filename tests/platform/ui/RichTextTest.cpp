@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::test {
 namespace {
 
 Color Rgb(unsigned rgb) {
@@ -96,4 +96,4 @@ TEST(RichText, SurvivesArbitraryBytes) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::test

@@ -4,6 +4,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Letterbox.h"
+#include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +28,14 @@ class Recorder : public Component {
 };
 
 // An engine over a temporary resources folder, with a 960 x 540 screen (2 pixels per unit).
-class UiTest : public ::testing::Test {
+class UiTest : public EngineFixture {
   protected:
+    UiTest() { seed = 7; }
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        EngineFixture::SetUp();
         std::filesystem::create_directories(dir / "Scenes");
-        engine = std::make_unique<Engine>(Engine::Options{dir, 7, 0.02f, 5}, log);
         engine->input.screenWidth = 960;
         engine->input.screenHeight = 540;
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
     }
     void Load(const std::string& json) {
         std::ofstream(dir / "Scenes/Test.json") << json;
@@ -73,9 +67,6 @@ class UiTest : public ::testing::Test {
         engine->input.EndTick();
     }
 
-    std::filesystem::path dir;
-    MemoryTestLog log;
-    std::unique_ptr<Engine> engine;
     EventSystem events;
 };
 
