@@ -13,7 +13,7 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<AdMob> registration{"AdMob"};
+const platform::Registration<AdMob> registration{"AdMob", [](auto& t) { t.Reset(&AdMob::ResetClassState); }};
 
 // Counts a pacing key down by one; a negative value is kept as it is.
 void CountDown(const char* key) {
@@ -196,6 +196,14 @@ void AdMob::DestroyBanner() {
     if (platform::Engine* engine = platform::Engine::Current()) {
         engine->log.Info("Ad banner was destroyed.");
     }
+}
+
+void AdMob::ResetClassState() {
+    adIsFinished = false;
+    appId.clear();
+    adUnitId.clear();
+    request = {};
+    Forget();
 }
 
 } // namespace velmora

@@ -26,6 +26,9 @@ namespace velmora {
 // Hooks: OnStart once per load of the game scene (its node must be active at the load): the requests.
 class AdMob : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static constexpr int kBanner = 0;
     static constexpr int kInterstitial = 1;
     static constexpr int kRewardedVideo = 2;

@@ -6,8 +6,13 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
+
+namespace {
+const platform::ClassStateReset classStateReset{"OrvexAds", &OrvexAds::ResetClassState};
+} // namespace
 
 void OrvexAds::ShowRewardedAd() {
     // Switched off, the network is not set up on the device: nothing is ready to show.
@@ -44,6 +49,10 @@ void OrvexAds::HandleShowResult(platform::ShowResult result) {
         adIsFinished = true;
         break;
     }
+}
+
+void OrvexAds::ResetClassState() {
+    adIsFinished = false;
 }
 
 } // namespace velmora

@@ -7,6 +7,9 @@ namespace velmora {
 // The second network's rewarded videos, on the placement "rewardedVideo". Class-level only.
 class OrvexAds {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     static constexpr const char* kPlacement = "rewardedVideo";
 
     // Set when a video of this network was watched to the end; cleared by the poll that pays and before

@@ -6,7 +6,13 @@
 #include "config/SavedData.h"
 #include "menus/NoInternetConnection.h"
 
+#include "platform/scene/TypeRegistry.h"
+
 namespace velmora {
+
+namespace {
+const platform::ClassStateReset classStateReset{"RewardedVideo", &RewardedVideo::ResetClassState};
+} // namespace
 
 int RewardedVideo::Show() {
     // A flag left over from an earlier video must not pay for this one.
@@ -52,6 +58,11 @@ platform::Routine RewardedVideo::Poll(int token, bool& finished) {
 
 void RewardedVideo::ShowNoConnection() {
     NoInternetConnection::ShowPanel();
+}
+
+void RewardedVideo::ResetClassState() {
+    latestToken = 0;
+    spentToken = 0;
 }
 
 } // namespace velmora

@@ -22,6 +22,9 @@ namespace velmora {
 // and stopping the owner's routines (closing its panel, a scene load) ends it unpaid.
 class RewardedVideo {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     enum class Outcome { Waiting, Finished, Superseded };
 
     // The alternation: with the second network on and "RewardedVideoType" at 0, or with AdMob's videos

@@ -8,7 +8,8 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<NoInternetConnection> registration{"NoInternetConnection"};
+const platform::Registration<NoInternetConnection> registration{
+    "NoInternetConnection", [](auto& t) { t.Reset(&NoInternetConnection::ResetClassState); }};
 } // namespace
 
 NoInternetConnection::~NoInternetConnection() {
@@ -27,6 +28,11 @@ void NoInternetConnection::ShowPanel() {
     if (panel != nullptr) {
         panel->OpenMenu();
     }
+}
+
+void NoInternetConnection::ResetClassState() {
+    panel = nullptr;
+    owner = nullptr;
 }
 
 } // namespace velmora

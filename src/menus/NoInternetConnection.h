@@ -12,6 +12,9 @@ class MenuState;
 // Hooks: OnStart once (takes the panel).
 class NoInternetConnection : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~NoInternetConnection() override;
 
     static void ShowPanel();

@@ -7,8 +7,10 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<NotSupported> registration{
-    "NotSupported", [](auto& t) { t.Op("CloseWindow", &NotSupported::CloseWindow); }};
+const platform::Registration<NotSupported> registration{"NotSupported", [](auto& t) {
+                                                            t.Reset(&NotSupported::ResetClassState);
+                                                            t.Op("CloseWindow", &NotSupported::CloseWindow);
+                                                        }};
 } // namespace
 
 NotSupported::~NotSupported() {
@@ -33,6 +35,11 @@ void NotSupported::CloseWindow() {
     if (auto* a = GetNode().Get<platform::Animation>()) {
         a->Play("MenuShrink");
     }
+}
+
+void NotSupported::ResetClassState() {
+    anim = nullptr;
+    notice = nullptr;
 }
 
 } // namespace velmora

@@ -14,6 +14,9 @@ namespace velmora {
 // Hooks: OnStart once (takes the node's animation component).
 class NotSupported : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~NotSupported() override;
 
     static void OpenWindow();

@@ -13,6 +13,7 @@ namespace velmora {
 namespace {
 const platform::Registration<ScreenChanger> registration{
     "ScreenChanger", [](auto& t) {
+        t.Reset(&ScreenChanger::ResetClassState);
         t.Field("menu", &ScreenChanger::menu);
         t.Field("game", &ScreenChanger::game);
         t.Field("end", &ScreenChanger::end);
@@ -163,6 +164,11 @@ void ScreenChanger::ToExit() {
 void ScreenChanger::ToTutorial() {
     StepFired();
     GetEngine().LoadScene("Tutorial");
+}
+
+void ScreenChanger::ResetClassState() {
+    instance = nullptr;
+    anim = nullptr;
 }
 
 } // namespace velmora

@@ -21,6 +21,9 @@ namespace velmora {
 // steps to fire is ignored, so two clips never fight over the screens.
 class ScreenChanger : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~ScreenChanger() override;
 
     platform::Node* menu = nullptr; // the main menu screen

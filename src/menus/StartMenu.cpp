@@ -20,6 +20,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<StartMenu> registration{"StartMenu", [](auto& t) {
+                                                         t.Reset(&StartMenu::ResetClassState);
                                                          t.Field("usernameUI", &StartMenu::usernameUI);
                                                          t.Field("leaderboards", &StartMenu::leaderboards);
                                                          t.Field("dailyGift", &StartMenu::dailyGift);
@@ -62,6 +63,11 @@ void StartMenu::SaveUsername() {
     GetEngine().LoadScene("Tutorial");
     Tools::DisplayLog("<b>(Start)</b> Player Username was set: " +
                       SavedData::GetString(SavedData::kUsername));
+}
+
+void StartMenu::ResetClassState() {
+    restarted = false;
+    startGame = false;
 }
 
 } // namespace velmora

@@ -19,6 +19,9 @@ class LeaderboardsMenu;
 // Hooks: OnStart once per scene load (the decision). Its node must be active at the scene load.
 class StartMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     platform::InputField* usernameUI = nullptr; // where the player types the user name
     LeaderboardsMenu* leaderboards = nullptr;
     DailyGift* dailyGift = nullptr;

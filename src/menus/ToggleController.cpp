@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 const platform::Registration<ToggleController> registration{
     "ToggleController", [](auto& t) {
+        t.Reset(&ToggleController::ResetClassState);
         t.Field("onColorBg", &ToggleController::onColorBg);
         t.Field("offColorBg", &ToggleController::offColorBg);
         t.Field("toggleBgImage", &ToggleController::toggleBgImage);
@@ -137,6 +138,10 @@ void ToggleController::StopSwitching() {
     }
     SetAlpha(onIcon, on ? 1.0f : 0.0f);
     SetAlpha(offIcon, on ? 0.0f : 1.0f);
+}
+
+void ToggleController::ResetClassState() {
+    t = 0.0f;
 }
 
 } // namespace velmora

@@ -19,6 +19,9 @@ namespace velmora {
 // screen's first activation must come before the switch's, so that the flag has been read.
 class ToggleController : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     platform::Color onColorBg{0.18f, 0.7f, 0.29f, 1.0f};
     platform::Color offColorBg{0.6f, 0.62f, 0.66f, 1.0f};
     platform::Image* toggleBgImage = nullptr;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -31,17 +32,33 @@ std::string ClientAddress(const httplib::Request& request, bool behindProxy) {
     return request.remote_addr;
 }
 
-std::string UtcNow() {
+// Appends the UTC time to the millisecond; the date and the time of day are formatted once a second per
+// thread, since formatting them took more time than anything else in the line.
+void AppendUtcNow(std::string& out) {
+    thread_local std::time_t formattedSecond = -1;
+    thread_local char formatted[64] = "";
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
-    return text;
+    if (seconds != formattedSecond) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        std::snprintf(formatted, sizeof formatted, "%04d-%02d-%02dT%02d:%02d:%02d.", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        formattedSecond = seconds;
+    }
+    out += formatted;
+    out += static_cast<char>('0' + millis / 100);
+    out += static_cast<char>('0' + millis / 10 % 10);
+    out += static_cast<char>('0' + millis % 10);
+    out += 'Z';
+}
+
+void AppendNumber(std::string& out, long long number) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+    out.append(text, end);
 }
 
 } // namespace
@@ -68,7 +85,7 @@ HttpServer::HttpServer(Service& service, HttpServerOptions options)
     server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         requestStart = std::chrono::steady_clock::now();
         requestTimed = true;
-        const std::string target = request.target.empty() ? request.path : request.target;
+        const std::string& target = request.target.empty() ? request.path : request.target;
         Reply reply =
             this->service.Handle(request.method, target, ClientAddress(request, this->options.behindProxy));
         response.status = reply.status;
@@ -97,19 +114,32 @@ HttpServer::HttpServer(Service& service, HttpServerOptions options)
         if (!accessLog) {
             return;
         }
-        char micros[32] = "-";
+        // One buffer per thread, reused for every line.
+        thread_local std::string line;
+        line.clear();
+        AppendUtcNow(line);
+        line += ' ';
+        line += ClientAddress(request, this->options.behindProxy);
+        line += ' ';
+        line.append(request.method, 0, 16);
+        line += ' ';
+        const std::string& target = request.target.empty() ? request.path : request.target;
+        line += this->service.LoggedTarget(target);
+        line += ' ';
+        AppendNumber(line, response.status);
+        line += ' ';
+        AppendNumber(line, static_cast<long long>(response.body.size()));
+        line += ' ';
         if (requestTimed) {
             const auto taken = std::chrono::steady_clock::now() - requestStart;
-            std::snprintf(
-                micros, sizeof micros, "%lldus",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(taken).count()));
+            AppendNumber(line, std::chrono::duration_cast<std::chrono::microseconds>(taken).count());
+            line += "us";
             requestTimed = false;
+        } else {
+            line += '-';
         }
-        const std::string target = request.target.empty() ? request.path : request.target;
-        accessLog->Write(UtcNow() + " " + ClientAddress(request, this->options.behindProxy) + " " +
-                         request.method.substr(0, 16) + " " + this->service.LoggedTarget(target) + " " +
-                         std::to_string(response.status) + " " + std::to_string(response.body.size()) + " " +
-                         micros + "\n");
+        line += '\n';
+        accessLog->Write(line);
     });
 }
 
