@@ -8,8 +8,9 @@
 //    99th percentile over 200 such seconds, in wall clock and as the thread's processor time; the goal is
 //    under 1 ms of store time);
 //  - building the achievements list of 21 badges when it is first opened, and refreshing it when opened
-//    again (median and maximum over 50 fresh game scenes; the goal is within one 16.7 ms frame), and the
-//    first frame that draws the opened list beside the frame after it.
+//    again (median and maximum over 50 fresh game scenes; the goal is within one 16.7 ms frame);
+//  - launches in a window with the scene's sprites rasterised before the first frame and without: the
+//    cold start to the first frame and the frames that open the achievements list, side by side.
 // The store file goes to $VELMORA_BENCH_DIR, else the system's temporary folder. Run a release build:
 //   build/release/bench/ProgressionBench
 #include "BenchLaunch.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,9 +215,87 @@ void AchievementsList(benchmark::State& state) {
     }
 }
 
-// The frame that first shows the opened list, drawn by SDL's software renderer at 1280 x 720 (offscreen
-// unless DISPLAY is set), after a frame of the scene with the list shut: its cost over the following frame
-// is the rasterising of the badges met for the first time.
+// How the window's backend meets the scene's sprites: each when first drawn, all before the first frame,
+// or a few milliseconds' worth after each frame from the first on (as SdlApp does).
+enum class Warming { Cold, BeforeFirstFrame, Spread };
+constexpr double kSpreadSeconds = 0.004;
+
+// What launches in a window cost, timed on SDL's software renderer at 1280 x 720.
+struct Opening {
+    std::vector<double> start;       // loading the game scene up to its first frame drawn
+    std::vector<double> settle;      // the worst of the next 60 frames
+    std::vector<double> settleCount; // how many frames from the first warm sprites after their present
+    std::vector<double> grow;        // the worst frame while the opened list grows in, or when it is whole
+    std::vector<double> first;       // the first frame that shows the opened list whole
+    std::vector<double> next;        // the frame after it
+    std::vector<double> misses;      // rasters made by that first frame
+};
+
+double Frame(Game& game, SceneRenderer& scene, SDL_Renderer* renderer, Warming warming) {
+    const auto start = Clock::now();
+    game.engine->Tick(1.0f / 60.0f);
+    scene.Draw(*game.engine, 1280, 720);
+    SDL_RenderFlush(renderer);
+    if (warming == Warming::Spread) {
+        scene.WarmSome(kSpreadSeconds);
+    }
+    return Micros(start) / 1000.0;
+}
+
+// One launch of the game scene, then the achievements list opens; with `drawGrowth` every frame of the
+// list growing in is drawn, else only the first that shows it whole.
+void OpenList(SDL_Renderer* renderer, Warming warming, bool drawGrowth, Opening& out) {
+    MemoryPreferenceStore store;
+    bench::NullLog log;
+    SceneRenderer scene(renderer, log); // caches as cold as at a launch
+    auto start = Clock::now();
+    Game game(store);
+    if (warming == Warming::BeforeFirstFrame) {
+        scene.Warm(*game.engine, 1280, 720);
+    }
+    scene.Draw(*game.engine, 1280, 720);
+    SDL_RenderFlush(renderer);
+    out.start.push_back(Micros(start) / 1000.0);
+    start = Clock::now();
+    if (warming == Warming::Spread) { // after the first present, delaying the second frame
+        scene.QueueWarm(*game.engine, 1280, 720);
+        scene.WarmSome(kSpreadSeconds);
+    }
+    double settle = Micros(start) / 1000.0;
+    int warmFrames = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        settle = std::max(settle, Frame(game, scene, renderer, warming));
+        if (warming == Warming::Spread && scene.Warming()) {
+            warmFrames = frame + 2; // counting the first frame
+        }
+    }
+    out.settle.push_back(settle);
+    out.settleCount.push_back(warmFrames);
+
+    Node& panel = *game.engine->Root().Find("Canvas/Achievements");
+    panel.Get<velmora::MenuState>()->OpenMenu();
+    panel.Get<velmora::AchievementsMenu>()->LoadAchievementsMenu();
+    double grow = 0.0;
+    for (int frame = 0; frame < 60; ++frame) { // the panel grows in
+        if (drawGrowth) {
+            grow = std::max(grow, Frame(game, scene, renderer, warming));
+        } else {
+            game.engine->Tick(1.0f / 60.0f);
+        }
+    }
+    const size_t rasters = scene.Sprites().RasterCount();
+    out.first.push_back(Frame(game, scene, renderer, warming));
+    out.grow.push_back(std::max(grow, out.first.back()));
+    out.misses.push_back(static_cast<double>(scene.Sprites().RasterCount() - rasters));
+    out.next.push_back(Frame(game, scene, renderer, warming));
+}
+
+// Launches of the game in a window (offscreen unless DISPLAY is set), by turns with each way of warming
+// (`cold_`, `before_`, `spread_`): the cold start up to the first frame, the worst frame of the second
+// after it, then the opening of the achievements list: the first frame that shows it whole after frames
+// of it growing in that were not drawn (`list_first_frame`), or the worst frame of it growing in and
+// whole, all drawn (`grow_worst`), the frame after, the rasters the first frame made. Medians over 10
+// launches of each.
 void AchievementsListFirstFrame(benchmark::State& state) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -231,32 +311,27 @@ void AchievementsListFirstFrame(benchmark::State& state) {
             state.SkipWithError(SDL_GetError());
             break;
         }
-        std::vector<double> first;
-        std::vector<double> next;
+        const std::pair<const char*, Warming> ways[] = {
+            {"cold_", Warming::Cold}, {"before_", Warming::BeforeFirstFrame}, {"spread_", Warming::Spread}};
+        std::map<std::string, Opening> shut;  // the list's growth not drawn
+        std::map<std::string, Opening> grown; // drawn
         for (int launch = 0; launch < 10; ++launch) {
-            MemoryPreferenceStore store;
-            Game game(store);
-            bench::NullLog log;
-            SceneRenderer scene(renderer, log); // caches as cold as at a launch
-            scene.Draw(*game.engine, 1280, 720);
-            Node& panel = *game.engine->Root().Find("Canvas/Achievements");
-            panel.Get<velmora::MenuState>()->OpenMenu();
-            panel.Get<velmora::AchievementsMenu>()->LoadAchievementsMenu();
-            for (int frame = 0; frame < 15; ++frame) { // the panel grows in
-                game.engine->Tick(1.0f / 60.0f);
+            for (const auto& [name, way] : ways) {
+                OpenList(renderer, way, false, shut[name]);
+                OpenList(renderer, way, true, grown[name]);
             }
-            auto start = Clock::now();
-            scene.Draw(*game.engine, 1280, 720);
-            SDL_RenderFlush(renderer);
-            first.push_back(Micros(start) / 1000.0);
-            start = Clock::now();
-            scene.Draw(*game.engine, 1280, 720);
-            SDL_RenderFlush(renderer);
-            next.push_back(Micros(start) / 1000.0);
         }
-        state.counters["list_first_frame_median_ms"] = Percentile(first, 0.5);
-        state.counters["list_first_frame_max_ms"] = Percentile(first, 1.0);
-        state.counters["list_next_frame_median_ms"] = Percentile(next, 0.5);
+        for (const auto& [name, way] : ways) {
+            const std::string p = name;
+            const Opening& o = shut[name];
+            state.counters[p + "start_to_first_frame_median_ms"] = Percentile(o.start, 0.5);
+            state.counters[p + "second_after_worst_frame_median_ms"] = Percentile(o.settle, 0.5);
+            state.counters[p + "frames_until_warm"] = Percentile(o.settleCount, 0.5);
+            state.counters[p + "list_first_frame_median_ms"] = Percentile(o.first, 0.5);
+            state.counters[p + "list_first_frame_rasters"] = Percentile(o.misses, 0.5);
+            state.counters[p + "list_next_frame_median_ms"] = Percentile(o.next, 0.5);
+            state.counters[p + "list_grow_worst_frame_median_ms"] = Percentile(grown[name].grow, 0.5);
+        }
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -24,6 +24,11 @@ const platform::Registration<AchievementButton> registration{
     }};
 } // namespace
 
+void AchievementButton::SpritesShown(
+    const std::function<void(const platform::Node&, const std::string&)>& show) const {
+    AchievementUnlocked::BadgeSprites(window != nullptr ? window->Child("Badge") : nullptr, show);
+}
+
 void AchievementButton::LoadAchievementPanel() {
     const auto& achievements = Initialization::Config().achievements;
     int i = GetNode().SiblingIndex();

@@ -18,6 +18,9 @@ class AchievementButton : public platform::Component {
 
     // Fills the detail panel for this item's achievement; bound to the item's control.
     void LoadAchievementPanel();
+    // Every badge, on the window's.
+    void
+    SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
 };
 
 } // namespace velmora

@@ -92,6 +92,25 @@ void AchievementUnlocked::ShowNext() {
     }
 }
 
+void AchievementUnlocked::BadgeSprites(
+    const platform::Node* badge, const std::function<void(const platform::Node&, const std::string&)>& show) {
+    if (badge == nullptr) {
+        return;
+    }
+    for (const Achievement& achievement : Initialization::Config().achievements) {
+        show(*badge, StarsSprite(achievement));
+        if (badge->ChildCount() > 0) {
+            show(*badge->Child(size_t{0}), achievement.completed);
+            show(*badge->Child(size_t{0}), achievement.active);
+        }
+    }
+}
+
+void AchievementUnlocked::SpritesShown(
+    const std::function<void(const platform::Node&, const std::string&)>& show) const {
+    BadgeSprites(GetNode().Child("Badge"), show);
+}
+
 std::string AchievementUnlocked::StarsSprite(const Achievement& achievement) {
     const auto& stars = Initialization::Config().sprites.achievementStars;
     // A rank outside 1 to 3 is a configuration error; the nearest frame keeps the screen drawable.

@@ -5,6 +5,7 @@
 #include "platform/scene/Component.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -31,6 +32,13 @@ class AchievementUnlocked : public platform::Component {
     static void ResetClassState();
     // The frame sprite of the achievement's rank (1 to 3 stars).
     static std::string StarsSprite(const Achievement& achievement);
+    // Every rank frame on `badge` and every achievement's pictures on its first child: what a badge can
+    // show.
+    static void BadgeSprites(const platform::Node* badge,
+                             const std::function<void(const platform::Node&, const std::string&)>& show);
+    // Every badge, on the pop-up's.
+    void
+    SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
 
   protected:
     void OnStart() override;

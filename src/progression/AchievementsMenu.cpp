@@ -40,6 +40,13 @@ void AchievementsMenu::OnStart() {
     }
 }
 
+void AchievementsMenu::SpritesShown(
+    const std::function<void(const platform::Node&, const std::string&)>& show) const {
+    platform::Node* item = list != nullptr && list->ChildCount() > 0 ? list->Child(size_t{0}) : nullptr;
+    AchievementUnlocked::BadgeSprites(
+        item != nullptr && item->ChildCount() > 0 ? item->Child(size_t{0}) : nullptr, show);
+}
+
 void AchievementsMenu::LoadAchievementsMenu() {
     const Data& data = Initialization::Config();
     if (!data.general.achievementsActive || list == nullptr || list->ChildCount() == 0 ||

@@ -23,6 +23,9 @@ class AchievementsMenu : public platform::Component {
     void LoadAchievementsMenu();
     // The stored progress has reached the target.
     static bool IsCompleted(const Achievement& achievement);
+    // Every rank frame and badge, on the item template.
+    void
+    SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
 
   protected:
     void OnStart() override;

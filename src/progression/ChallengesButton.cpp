@@ -21,6 +21,20 @@ const platform::Registration<ChallengesButton> registration{"ChallengesButton", 
                                                             }};
 } // namespace
 
+void ChallengesButton::SpritesShown(
+    const std::function<void(const platform::Node&, const std::string&)>& show) const {
+    const Data& data = Initialization::Config();
+    if (platform::Node* state = window != nullptr ? window->Child("State") : nullptr) {
+        show(*state, data.sprites.challengeComplete);
+        show(*state, data.sprites.challengeActive);
+    }
+    if (platform::Node* image = window != nullptr ? window->Child("Image") : nullptr) {
+        for (const Challenge& challenge : data.challenges) {
+            show(*image, challenge.image);
+        }
+    }
+}
+
 void ChallengesButton::Down() {
     Tools::challengeNumber = GetNode().SiblingIndex();
 }

@@ -18,6 +18,9 @@ class ChallengesButton : public platform::Component {
     void Down();
     // Fills the detail panel for this item's challenge.
     void LoadChallengePanel();
+    // Every challenge's picture and both states, on the window.
+    void
+    SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
 };
 
 } // namespace velmora

@@ -35,6 +35,16 @@ void ChallengesCompleted::OnStart() {
     window = panel->Child(size_t{1});
 }
 
+void ChallengesCompleted::SpritesShown(
+    const std::function<void(const platform::Node&, const std::string&)>& show) const {
+    platform::Node* content = GetNode().ChildCount() > 1 ? GetNode().Child(size_t{1}) : nullptr;
+    if (platform::Node* image = content != nullptr ? content->Find("Image Background/Image") : nullptr) {
+        for (const Challenge& challenge : Initialization::Config().challenges) {
+            show(*image, challenge.image);
+        }
+    }
+}
+
 void ChallengesCompleted::ShowChallengePanel(int i) {
     const std::vector<Challenge>& challenges = Initialization::Config().challenges;
     if (panel == nullptr || window == nullptr || i < 0 || i >= static_cast<int>(challenges.size())) {

@@ -19,6 +19,9 @@ class ChallengesCompleted : public platform::Component {
     static inline platform::Node* window = nullptr;
 
     static void ShowChallengePanel(int i);
+    // Every challenge's picture, on the pop-up's.
+    void
+    SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
     // The panel's controls: the same challenge again (a restart keeps challenge mode), or the menu.
     void PlayAgain();
     void BackToMenu();

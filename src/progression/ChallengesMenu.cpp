@@ -70,6 +70,26 @@ void ChallengesMenu::OnStart() {
     }
 }
 
+void ChallengesMenu::SpritesShown(
+    const std::function<void(const platform::Node&, const std::string&)>& show) const {
+    platform::Node* item = list != nullptr && list->ChildCount() > 0 ? list->Child(size_t{0}) : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    const Data& data = Initialization::Config();
+    if (platform::Node* image = item->Child("Image")) {
+        for (const Challenge& challenge : data.challenges) {
+            show(*image, challenge.image);
+        }
+    }
+    if (platform::Node* state = item->Child("State")) {
+        for (const std::string* sprite : {&data.sprites.challengeActive, &data.sprites.challengeReward,
+                                          &data.sprites.challengeComplete}) {
+            show(*state, *sprite);
+        }
+    }
+}
+
 void ChallengesMenu::FillItem(int i) {
     const std::vector<Challenge>& challenges = Initialization::Config().challenges;
     if (list == nullptr || i < 0 || i >= static_cast<int>(challenges.size()) ||

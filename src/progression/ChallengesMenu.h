@@ -26,6 +26,9 @@ class ChallengesMenu : public platform::Component {
     void Reward();
     // Shows item i's picture, name and state (active, completed, reward waiting).
     void FillItem(int i);
+    // Every challenge's picture and every state, on the item template.
+    void
+    SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
 
     // The challenge at Tools::challengeNumber, or null when that index designates none.
     static const Challenge* Selected();

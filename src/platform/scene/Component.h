@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,11 @@ class Component {
     void CallLater(float seconds, std::string_view operation);
 
     const TypeInfo* Type() const { return type_; }
+
+    // Sprites this component may put on images at run time besides those its node and fields name (picked
+    // from the game's data, say): calls `show(image node, sprite resource path)` for each, so the desktop
+    // backend can rasterise them before they are first drawn. Asked of inactive nodes and templates too.
+    virtual void SpritesShown(const std::function<void(const Node&, const std::string&)>& /*show*/) const {}
 
   protected:
     virtual void OnCreate() {}

@@ -89,4 +89,12 @@ std::vector<Node*> Resources::LoadAll(const std::string& folder) {
     return out;
 }
 
+std::vector<const Node*> Resources::LoadedTemplates() const {
+    std::vector<const Node*> all;
+    for (const auto& [path, node] : templates_) {
+        all.push_back(node.get());
+    }
+    return all;
+}
+
 } // namespace platform

@@ -36,6 +36,8 @@ class Resources {
     // Every template in that folder, in file-name order; empty when the folder does not exist. The folder
     // is listed once, like the templates it names.
     std::vector<Node*> LoadAll(const std::string& folder);
+    // Every template loaded so far, in path order.
+    std::vector<const Node*> LoadedTemplates() const;
 
     // A cached asset of any type, built once by `load` from its resource path.
     template <class T, class Load> std::shared_ptr<T> Asset(const std::string& resourcePath, Load load) {

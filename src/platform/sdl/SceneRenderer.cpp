@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneRenderer.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OpacityGroup.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -75,6 +77,31 @@ float Quantised(float factor) {
     return std::exp2(std::ceil(std::log2(factor) * 4.0f - 1e-4f) / 4.0f);
 }
 
+// The world scale a node is drawn at once shown: a scale of 0 (a panel closed by scaling it away) counts
+// as 1, the size it opens to.
+Vec2 RestScale(const Node& node) {
+    Vec2 s = node.Parent() != nullptr ? RestScale(*node.Parent()) : Vec2{1.0f, 1.0f};
+    return {s.x * (node.localScale.x != 0.0f ? node.localScale.x : 1.0f),
+            s.y * (node.localScale.y != 0.0f ? node.localScale.y : 1.0f)};
+}
+
+bool NamesSprite(const std::string& text) {
+    return text.ends_with(".svg") || text.ends_with(".png");
+}
+
+// The node whose image a component's sprite goes on: its own, else the first one below it.
+const Node* ImageNode(const Node& node) {
+    if (node.Get<Image>() != nullptr) {
+        return &node;
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        if (const Node* found = ImageNode(*node.Child(i))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
@@ -101,6 +128,108 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     sprites_.EndFrame();
     texts_.EndFrame();
+}
+
+void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
+    sprites_.SetRoot(engine.resources.Root());
+    sprites_.ReleaseKept();
+    warmJobs_.clear();
+    const float ppu = Letterbox(width, height).Scale();
+    WarmTree(engine, engine.Root(), ppu);
+    WarmTree(engine, engine.Overlay(), ppu);
+    for (const Node* source : engine.resources.LoadedTemplates()) {
+        WarmTree(engine, *source, ppu);
+    }
+    // The largest rasters first: they cost the most and come while the opening transition still covers
+    // the screen, so a long frame then shows no stall.
+    std::stable_sort(warmJobs_.begin(), warmJobs_.end(),
+                     [](const WarmJob& a, const WarmJob& b) { return a.pixels < b.pixels; });
+}
+
+bool SceneRenderer::WarmSome(double seconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticks = seconds * static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!warmJobs_.empty()) {
+        const WarmJob& job = warmJobs_.back();
+        sprites_.Keep(job.file, job.ppu, job.factor);
+        warmJobs_.pop_back();
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= ticks) {
+            break;
+        }
+    }
+    return !warmJobs_.empty();
+}
+
+void SceneRenderer::Warm(Engine& engine, int width, int height) {
+    QueueWarm(engine, width, height);
+    WarmSome(std::numeric_limits<double>::infinity());
+}
+
+void SceneRenderer::WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor) {
+    if (sprites_.Has(file, ppu, factor)) {
+        sprites_.Keep(file, ppu, factor); // cached: only marked as kept
+    } else {
+        const float side = ppu * factor;
+        warmJobs_.push_back({file, ppu, factor, size.x * side * size.y * side});
+    }
+}
+
+void SceneRenderer::WarmTree(Engine& engine, const Node& node, float ppu) {
+    for (const auto& component : node.Components()) {
+        if (auto* image = dynamic_cast<const Image*>(component.get())) {
+            WarmSprite(engine, node, image->sprite, ppu);
+        } else if (auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+            Vec2 size;
+            std::filesystem::path file = engine.resources.Root() / effect->sprite;
+            if (!effect->sprite.empty() && sprites_.Size(file, size)) {
+                // Particles grow or shrink between the two sizes: every quarter octave between them.
+                Vec2 scale = RestScale(node);
+                float k = std::max(std::abs(scale.x), std::abs(scale.y)) / std::max(size.x, size.y);
+                float high = std::max(effect->startSize, effect->endSize) * k;
+                for (float f = std::max(std::min(effect->startSize, effect->endSize) * k, 1.0f / 64.0f);;
+                     f *= std::exp2(0.25f)) {
+                    WarmAt(file, size, ppu, std::min(f, high));
+                    if (f >= high) {
+                        break;
+                    }
+                }
+            }
+        } else if (const TypeInfo* type = component->Type()) {
+            for (const FieldInfo& field : type->fields) {
+                if (field.kind != FieldKind::String) {
+                    continue;
+                }
+                // A sprite a component swaps in (a crashed car) goes on its image or the first one below it.
+                const auto& text = *static_cast<const std::string*>(field.address(*component));
+                const Node* target = NamesSprite(text) ? ImageNode(node) : nullptr;
+                if (target != nullptr) {
+                    WarmSprite(engine, *target, text, ppu);
+                }
+            }
+        }
+        component->SpritesShown(
+            [&](const Node& on, const std::string& sprite) { WarmSprite(engine, on, sprite, ppu); });
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        WarmTree(engine, *node.Child(i), ppu);
+    }
+}
+
+void SceneRenderer::WarmSprite(Engine& engine, const Node& node, const std::string& sprite, float ppu) {
+    std::filesystem::path file = engine.resources.Root() / sprite;
+    Vec2 size;
+    if (sprite.empty() || !sprites_.Size(file, size)) {
+        return;
+    }
+    // The factor DrawNode computes for this image.
+    Vec2 scale = RestScale(node);
+    float factor = std::max(std::abs(scale.x), std::abs(scale.y));
+    if (const Rect* rect = node.Get<Rect>()) {
+        Rect::Box box = rect->LocalBox();
+        factor =
+            std::max(box.Width() * std::abs(scale.x) / size.x, box.Height() * std::abs(scale.y) / size.y);
+    }
+    WarmAt(file, size, ppu, factor);
 }
 
 void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view) {

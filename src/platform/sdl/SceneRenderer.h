@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 
@@ -33,6 +34,19 @@ class SceneRenderer {
 
     // Clears the output (`width` x `height` pixels) and draws the engine's scene.
     void Draw(Engine& engine, int width, int height);
+    // Lists, for an output of `width` x `height` pixels, every sprite the engine's scene can show: the
+    // images of all its nodes, active or not, of the loaded templates it copies from, the sprites named
+    // by its components' text fields and those they list in SpritesShown, each at the size its node
+    // draws it at rest (a node scaled to 0, a closed panel, counts as scale 1). Those already cached are
+    // kept for the scene at once; WarmSome rasterises the others. The rasters kept for the scene before
+    // become freeable again.
+    void QueueWarm(Engine& engine, int width, int height);
+    // Rasterises listed sprites for about `seconds` (at least one sprite) and keeps them while the scene
+    // runs; false once none is left.
+    bool WarmSome(double seconds);
+    bool Warming() const { return !warmJobs_.empty(); }
+    // Lists and rasterises them all now.
+    void Warm(Engine& engine, int width, int height);
 
     struct Stats {
         int images = 0;
@@ -45,12 +59,22 @@ class SceneRenderer {
 
   private:
     void DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view);
+    void WarmTree(Engine& engine, const Node& node, float ppu);
+    void WarmSprite(Engine& engine, const Node& node, const std::string& sprite, float ppu);
+    void WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor);
 
     SDL_Renderer* renderer_;
     Options options_;
     SpriteCache sprites_;
     TextRenderer texts_;
     Stats stats_;
+    struct WarmJob {
+        std::filesystem::path file;
+        float ppu = 1.0f;
+        float factor = 1.0f;
+        float pixels = 0.0f; // of the raster, about
+    };
+    std::vector<WarmJob> warmJobs_; // done from the back
 };
 
 } // namespace platform

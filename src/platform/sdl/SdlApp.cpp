@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr double kMaxFrameTime = 0.1;
+constexpr double kWarmSecondsPerFrame = 0.004;
 
 std::string Stamp() {
     std::time_t now = std::time(nullptr);
@@ -57,6 +58,7 @@ std::filesystem::path SdlApp::DataFolder() {
 SdlApp::SdlApp(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {
     // UI pointer events run inside the tick, after its queued starts.
     engine_.inputHandlers.push_back([this] { events_.Process(engine_); });
+    engine_.onSceneLoaded.push_back([pending = warmPending_](const std::string&) { *pending = true; });
     // NVIDIA's OpenGL driver: queue at most one frame (no effect elsewhere; a user's setting wins).
     setenv("__GL_MaxFramesAllowed", "1", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -318,6 +320,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         SceneRenderer::Options drawing;
         drawing.fontPath = options_.fontPath;
         scene_ = std::make_unique<SceneRenderer>(renderer_, engine_.log, drawing);
+        *warmPending_ = true;
         break;
     }
     default:
@@ -410,6 +413,14 @@ int SdlApp::Run() {
             SaveScreenshot();
         }
         SDL_RenderPresent(renderer_);
+        // The sprites the scene has not drawn yet, listed after its first frame is shown and rasterised a
+        // few at a time, so neither the first frame nor any later one waits on them.
+        if (std::exchange(*warmPending_, false) || w != warmWidth_ || h != warmHeight_) {
+            scene_->QueueWarm(engine_, w, h);
+            warmWidth_ = w;
+            warmHeight_ = h;
+        }
+        scene_->WarmSome(kWarmSecondsPerFrame);
 
         if (!vsync_) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.

@@ -27,9 +27,12 @@ class SdlVibrator;
 // a controller's d-pad and its A button (a rightward swipe) emulate swipes; Escape and the controller's
 // B or Back button are the back key; typed text, backspace and enter go to Input::textTyped), the UI's
 // pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s),
-// then the scene is drawn letterboxed and presented. F11 and Alt+Enter toggle fullscreen; F12 saves a PNG
-// screenshot in the data folder ($XDG_DATA_HOME/velmora, by default ~/.local/share/velmora) or
-// `screenshotDir`.
+// then the scene is drawn letterboxed and presented. After a scene load (and when the output's size
+// changes) the first frame draws what it shows, then after its present every other sprite the scene can
+// show is listed and rasterised a few milliseconds per frame, largest first while the opening transition
+// covers the screen (SceneRenderer::QueueWarm), so no panel opened later stalls on them. F11 and Alt+Enter
+// toggle fullscreen; F12 saves a PNG screenshot in the data folder ($XDG_DATA_HOME/velmora, by default
+// ~/.local/share/velmora) or `screenshotDir`.
 //
 // While the window is minimised, hidden or has lost the focus the game is suspended as a phone app in
 // the background: no ticks, no game time, sound paused, and the loop sleeps in SDL_WaitEvent. Closing
@@ -102,6 +105,10 @@ class SdlApp {
     bool minimised_ = false;
     bool suspended_ = false;
     bool screenshotRequested_ = false;
+    // Set by the engine's scene-load hook, which may outlive the app: shared rather than `this`.
+    std::shared_ptr<bool> warmPending_ = std::make_shared<bool>(true);
+    int warmWidth_ = 0; // the output size the scene's sprites were rasterised for
+    int warmHeight_ = 0;
 };
 
 } // namespace platform

@@ -128,6 +128,20 @@ bool SvgSize(const std::vector<unsigned char>& data, Vec2& size) {
     return false;
 }
 
+// The quarter octave a drawing factor is rounded up to.
+int Step(float factor) {
+    factor = std::clamp(std::abs(factor), 1.0f / 64.0f, 64.0f);
+    return static_cast<int>(std::ceil(std::log2(factor) * 4.0f - 1e-4f));
+}
+
+// The raster of an SVG: the window's exact scale is part of the key, so a sprite drawn at its own size is
+// a 1:1 copy.
+int64_t Key(float baseScale, int step) {
+    uint32_t baseBits = 0;
+    std::memcpy(&baseBits, &baseScale, sizeof baseBits);
+    return static_cast<int64_t>(baseBits) << 8 | static_cast<uint8_t>(step);
+}
+
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
@@ -199,26 +213,16 @@ bool SpriteCache::Size(const std::filesystem::path& file, Vec2& size) {
     return !e.failed;
 }
 
-SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseScale, float factor,
-                                  bool* opaque) {
+SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float baseScale, float factor) {
     Entry& e = Load(file);
     if (e.failed) {
         return nullptr;
     }
     if (!e.svg) {
-        Raster& r = e.rasters.begin()->second;
-        r.lastUsed = frame_;
-        if (opaque != nullptr) {
-            *opaque = r.opaque;
-        }
-        return r.texture;
+        return &e.rasters.begin()->second;
     }
-    factor = std::clamp(std::abs(factor), 1.0f / 64.0f, 64.0f);
-    int step = static_cast<int>(std::ceil(std::log2(factor) * 4.0f - 1e-4f));
-    // The window's exact scale is part of the key, so a sprite drawn at its own size is a 1:1 copy.
-    uint32_t baseBits = 0;
-    std::memcpy(&baseBits, &baseScale, sizeof baseBits);
-    int64_t key = static_cast<int64_t>(baseBits) << 8 | static_cast<uint8_t>(step);
+    const int step = Step(factor);
+    const int64_t key = Key(baseScale, step);
     auto it = e.rasters.find(key);
     if (it == e.rasters.end()) {
         float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
@@ -237,11 +241,44 @@ SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseS
         }
         it = e.rasters.emplace(key, r).first;
     }
-    it->second.lastUsed = frame_;
-    if (opaque != nullptr) {
-        *opaque = it->second.opaque;
+    return &it->second;
+}
+
+SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseScale, float factor,
+                                  bool* opaque) {
+    Raster* r = Find(file, baseScale, factor);
+    if (r == nullptr) {
+        return nullptr;
     }
-    return it->second.texture;
+    r->lastUsed = frame_;
+    if (opaque != nullptr) {
+        *opaque = r->opaque;
+    }
+    return r->texture;
+}
+
+void SpriteCache::Keep(const std::filesystem::path& file, float baseScale, float factor) {
+    if (Raster* r = Find(file, baseScale, factor)) {
+        r->lastUsed = frame_;
+        r->kept = true;
+    }
+}
+
+void SpriteCache::ReleaseKept() {
+    for (auto& [path, entry] : entries_) {
+        for (auto& [key, raster] : entry.rasters) {
+            raster.kept = false;
+        }
+    }
+}
+
+bool SpriteCache::Has(const std::filesystem::path& file, float baseScale, float factor) const {
+    auto it = entries_.find(file.string());
+    if (it == entries_.end() || it->second.failed) {
+        return false;
+    }
+    const Entry& e = it->second;
+    return e.svg ? e.rasters.contains(Key(baseScale, Step(factor))) : !e.rasters.empty();
 }
 
 SDL_Texture* SpriteCache::Dot() {
@@ -275,7 +312,7 @@ void SpriteCache::EndFrame() {
             continue;
         }
         std::erase_if(entry.rasters, [this](auto& item) {
-            if (frame_ - item.second.lastUsed > kKeepFrames) {
+            if (!item.second.kept && frame_ - item.second.lastUsed > kKeepFrames) {
                 SDL_DestroyTexture(item.second.texture);
                 return true;
             }

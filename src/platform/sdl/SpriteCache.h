@@ -19,7 +19,7 @@ class Log;
 // (one SVG unit is one world unit) are rasterised for the size they are drawn at: `baseScale` is the
 // window's pixels per unit and `factor` how much larger than its own size the sprite is drawn; factors
 // other than 1 are rounded up to quarter octaves so an animated scale reuses a few rasters. A raster
-// not drawn for a few seconds is freed.
+// not drawn for a few seconds is freed, unless it was prepared with Keep for the scene shown.
 class SpriteCache {
   public:
     SpriteCache(SDL_Renderer* renderer, Log& log);
@@ -42,6 +42,13 @@ class SpriteCache {
     // without blending.
     SDL_Texture* Texture(const std::filesystem::path& file, float baseScale, float factor,
                          bool* opaque = nullptr);
+    // Rasterises the sprite now, as Texture would, and keeps it until ReleaseKept: a scene's sprites are
+    // prepared before its first frame so no panel stalls when it first shows them.
+    void Keep(const std::filesystem::path& file, float baseScale, float factor);
+    // The rasters kept for the scene before become freeable again (when not drawn for a while).
+    void ReleaseKept();
+    // Whether that raster is in the cache (nothing is loaded or rasterised).
+    bool Has(const std::filesystem::path& file, float baseScale, float factor) const;
     // A soft round white dot (particles without a sprite).
     SDL_Texture* Dot();
 
@@ -54,6 +61,7 @@ class SpriteCache {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
         bool opaque = false;
+        bool kept = false;
     };
     struct Entry {
         bool failed = false;
@@ -63,6 +71,7 @@ class SpriteCache {
         std::map<int64_t, Raster> rasters;
     };
     Entry& Load(const std::filesystem::path& file);
+    Raster* Find(const std::filesystem::path& file, float baseScale, float factor);
 
     SDL_Renderer* renderer_;
     Log& log_;

@@ -1,8 +1,11 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/sdl/RenderScreenshot.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
+#include "platform/ui/Image.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
 
@@ -22,6 +25,22 @@
 
 namespace platform::test {
 namespace {
+
+// A component that swaps sprites in at run time: one named by a text field, others it lists.
+class SpriteSwapper : public Component {
+  public:
+    std::string other;
+    std::string listed;
+    void SpritesShown(const std::function<void(const Node&, const std::string&)>& show) const override {
+        if (const Node* badge = GetNode().Child("Badge")) {
+            show(*badge, listed);
+        }
+    }
+};
+const Registration<SpriteSwapper> swapperRegistration{"SpriteSwapper", [](auto& t) {
+                                                          t.Field("other", &SpriteSwapper::other);
+                                                          t.Field("listed", &SpriteSwapper::listed);
+                                                      }};
 
 // Draws into a surface with SDL's software renderer.
 class SceneRendererTest : public EngineFixture {
@@ -147,6 +166,55 @@ TEST_F(SceneRendererTest, AnSvgTellsItsSizeWithoutRasterisingAndIsRasterisedAtMo
     EXPECT_LE(w, 4096);
     EXPECT_LE(h, 4096);
     EXPECT_TRUE(log.Texts().empty());
+}
+
+TEST_F(SceneRendererTest, WarmingRasterisesEverySpriteTheSceneCanShowAndKeepsThemWhileItRuns) {
+    for (const char* name : {"Shown", "Hidden", "Closed", "Swapped", "Listed", "Copied", "Spark"}) {
+        std::ofstream(dir / "Sprites" / (std::string(name) + ".svg"))
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#fff"/></svg>)";
+    }
+    std::filesystem::create_directories(dir / "Prefab");
+    std::ofstream(dir / "Prefab/Row.json")
+        << R"({"name": "Row", "scale": [2, 2], "components": [{"type": "Image", "sprite": "Sprites/Copied.svg"}]})";
+    std::ofstream(dir / "Scenes/Warm.json") << R"({"nodes": [
+      {"name": "Shown", "components": [{"type": "Image", "sprite": "Sprites/Shown.svg"}]},
+      {"name": "Hidden", "active": false, "children": [{"name": "Box", "components": [
+        {"type": "Rect", "width": 40, "height": 20}, {"type": "Image", "sprite": "Sprites/Hidden.svg"}]}]},
+      {"name": "Panel", "scale": [0, 0], "components": [
+        {"type": "SpriteSwapper", "other": "Sprites/Swapped.svg", "listed": "Sprites/Listed.svg"}], "children": [
+        {"name": "Badge", "scale": [0.5, 0.5], "components": [{"type": "Image", "sprite": "Sprites/Closed.svg"}]}]},
+      {"name": "Sparks", "components": [{"type": "ParticleEffect", "sprite": "Sprites/Spark.svg",
+        "startSize": 4, "endSize": 16}]}]})";
+    engine->LoadSceneNow("Warm");
+    engine->resources.Template("Prefab/Row"); // as a component loads the templates it copies from
+    SceneRenderer scene(renderer, log);
+    scene.Warm(*engine, 480, 270);
+    EXPECT_FALSE(scene.Warming());
+    const size_t warmed = scene.Sprites().RasterCount();
+    EXPECT_GE(warmed, 7u);
+
+    // Everything shows, for longer than an unused raster is kept; no frame rasterises anything.
+    for (int frame = 0; frame < 400; ++frame) {
+        scene.Draw(*engine, 480, 270);
+    }
+    EXPECT_EQ(scene.Sprites().RasterCount(), warmed); // none freed
+    engine->Root().Find("Hidden")->SetActive(true);
+    Node& panel = *engine->Root().Find("Panel");
+    panel.localScale = {1, 1};
+    Instantiate(engine->resources.Template("Prefab/Row"), engine->Root());
+    scene.Draw(*engine, 480, 270);
+    EXPECT_EQ(scene.LastFrame().images, 4);
+    panel.Child("Badge")->Get<Image>()->sprite = "Sprites/Swapped.svg";
+    scene.Draw(*engine, 480, 270);
+    panel.Child("Badge")->Get<Image>()->sprite = "Sprites/Listed.svg";
+    scene.Draw(*engine, 480, 270);
+    EXPECT_EQ(scene.Sprites().RasterCount(), warmed);
+    EXPECT_TRUE(log.Texts().empty());
+
+    // The same scene again: everything is cached already.
+    scene.QueueWarm(*engine, 480, 270);
+    EXPECT_FALSE(scene.Warming());
+    EXPECT_EQ(scene.Sprites().RasterCount(), warmed);
 }
 
 TEST(TextRenderer, WrapsAtTheWidthAndBoldRunsAreWider) {
