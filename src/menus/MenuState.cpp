@@ -9,10 +9,13 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<MenuState> registration{"MenuState", [](auto& t) {
-                                                         t.Op("OpenMenu", &MenuState::OpenMenu);
-                                                         t.Op("CloseMenu", &MenuState::CloseMenu);
-                                                     }};
+const platform::Registration<MenuState> registration{
+    "MenuState", [](auto& t) {
+        t.Reset(&MenuState::ResetClassState);
+        t.Op("OpenMenu", &MenuState::OpenMenu);
+        t.Op("CloseMenu", &MenuState::CloseMenu);
+        t.CopyFieldsOnly(); // a copy is a panel not yet opened
+    }};
 } // namespace
 
 MenuState::~MenuState() {
@@ -41,6 +44,10 @@ void MenuState::CloseMenu() {
         --openPanels;
     }
     MainMenu::openMenu = openPanels > 0;
+}
+
+void MenuState::ResetClassState() {
+    openPanels = 0;
 }
 
 } // namespace velmora

@@ -9,8 +9,9 @@ namespace velmora {
 // open, so that closing a pop-up over another panel leaves it set.
 class MenuState : public platform::Component {
   public:
-    MenuState() = default;
-    MenuState(const MenuState& other) : Component(other) {} // a copy is a panel not yet opened
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~MenuState() override;
 
     void OpenMenu();
