@@ -1,73 +1,30 @@
 // Plays the reward flows' scripts (tests/fixtures/gifts) on the real `velmora` executable and scene: the
 // daily gift across midnight and a change of month, the timed gift with its videos, the social links, the
 // rating and the exit dialog, and the offline cases.
-#include <gtest/gtest.h>
+#include "tests/fixtures/GameProcess.h"
+#include "tests/platform/services/TempFolder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace velmora {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::Outcome;
+using test::ReadFile;
 
 Outcome Play(const std::string& script, const std::vector<std::string>& options,
              const std::string& seed = "1") {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("velmora-gifts-" + std::to_string(::getpid()) + "-" + script);
-    std::filesystem::create_directories(dir);
-    const std::string outPath = (dir / "out").string();
-    const std::string errPath = (dir / "err").string();
-    std::vector<std::string> args{
-        VELMORA_BINARY_DIR "/velmora", "--headless", "--seed", seed, "--prefs", ":memory:"};
+    std::vector<std::string> args{"--headless", "--seed", seed, "--prefs", ":memory:"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--script");
     args.push_back(VELMORA_TEST_FIXTURES "/gifts/" + script + ".txt");
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return outcome;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    std::filesystem::remove_all(dir);
-    return outcome;
+    return test::Play(args);
 }
 
 // Each script against the lines its output must hold, in this order, and lines it must not hold at all.
@@ -153,18 +110,10 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const Outcome o = Play(c.script, c.options);
-        EXPECT_EQ(o.status, 0) << o.err;
-        size_t at = 0;
-        for (const std::string& line : c.lines) {
-            const size_t found = o.out.find(line, at);
-            ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n--- output:\n"
-                                                << o.out;
-            at = found + line.size();
-        }
+        ASSERT_NO_FATAL_FAILURE(test::ExpectInOrder(o, c.lines));
         for (const std::string& line : c.never) {
             EXPECT_EQ(o.out.find(line), std::string::npos) << line;
         }
-        EXPECT_EQ(o.out.find("ERROR"), std::string::npos) << o.out;
     }
 }
 
@@ -182,8 +131,8 @@ long NumberAfter(const std::string& out, const std::string& prefix, size_t& at) 
 // offer names the run's coins N and 2N, a finished video shows "Got: 2N" and adds N once; declined in the
 // next run, "Got:" shows that run's coins and nothing more is added.
 TEST(GiftScripts, TheEndOfARunDoublesItsCoinsOnceOrHandsOverWithout) {
-    const std::filesystem::path resources =
-        std::filesystem::temp_directory_path() / ("velmora-bonus-" + std::to_string(::getpid()));
+    const platform::test::TempFolder folder;
+    const std::filesystem::path& resources = folder.path;
     std::filesystem::create_directories(resources / "Data");
     for (const char* folder : {"Animations", "Audio", "Game", "Scenes", "Sprites"}) {
         std::filesystem::create_directory_symlink(std::filesystem::path(VELMORA_RESOURCES) / folder,
@@ -203,7 +152,6 @@ TEST(GiftScripts, TheEndOfARunDoublesItsCoinsOnceOrHandsOverWithout) {
     std::ofstream(resources / "Data/Data.json") << config;
 
     const Outcome o = Play("end-bonus", {"--online", "--resources", resources.string()}, "3");
-    std::filesystem::remove_all(resources);
     ASSERT_EQ(o.status, 0) << o.err << o.out;
     size_t at = 0;
     const long earned =
