@@ -4,6 +4,8 @@
 //
 // Uses SDL's software renderer on a 1280 x 720 window: under Xvfb (DISPLAY set) the window is real,
 // otherwise SDL's offscreen video driver is used.
+#include "BenchLaunch.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/ui/EventSystem.h"
@@ -14,7 +16,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -34,12 +35,6 @@ class QuietLog : public platform::Log {
 
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // One window and software renderer for the whole run.
@@ -116,7 +111,7 @@ void RunFrames(benchmark::State& state, platform::Engine& engine, const std::fun
     state.counters["ratio"] = (updateMs + drawMs + presentMs) / bareMs;
     state.counters["images"] = scene.LastFrame().images;
     state.counters["texts"] = scene.LastFrame().texts;
-    state.counters["peak_rss_mb"] = PeakMegabytes();
+    state.counters["peak_rss_mb"] = bench::PeakRssMB();
 }
 
 void BM_Showcase(benchmark::State& state) {

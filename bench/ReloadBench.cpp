@@ -5,14 +5,10 @@
 // milliseconds (median, 90th percentile and maximum over the 200; wall clock, and as the thread's processor
 // time). Run a release build:
 //   build/release/bench/ReloadBench
+#include "BenchLaunch.h"
+
 #include "menus/StartMenu.h"
 #include "run/Game.h"
-
-#include "platform/audio/TraceAudioDevice.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/LaunchOptions.h"
-#include "platform/engine/ServiceSet.h"
-#include "platform/services/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,35 +22,12 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-class NullLog : public Log {
-  public:
-    void Info(std::string_view) override {}
-    void Error(std::string_view) override {}
-};
-
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kReloads = 200;
 
 // Everything a headless launch has, with the store in memory.
-struct GameProcess {
-    NullLog log;
-    ServiceSet services;
-    TraceAudioDevice audio{{}, [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; }};
-    std::unique_ptr<Engine> engine;
-
-    GameProcess() {
-        LaunchOptions options;
-        options.headless = true;
-        options.prefs = ":memory:";
-        options.online = false;
-        options.time = "2026-06-01 12:00:00";
-        std::string error;
-        services.Create(options, log, true, error);
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
-        services.Apply(engine->services);
-        engine->services.audio = &audio;
-        engine->LoadSceneNow("Velmora");
-    }
+struct GameProcess : bench::Launch {
+    GameProcess() : bench::Launch(true) { engine->LoadSceneNow("Velmora"); }
     // The thread's processor time spent in ticks so far: on a shared machine a wall-clock maximum mostly
     // measures the time slices other processes took (multiples of the kernel's 4 ms tick).
     double cpuMs = 0.0;
@@ -73,10 +46,7 @@ struct GameProcess {
     }
 };
 
-double Percentile(std::vector<double> values, double at) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(at * static_cast<double>(values.size())))];
-}
+using bench::Percentile;
 
 void Reloads(benchmark::State& state, bool continued) {
     std::vector<double> reloads;

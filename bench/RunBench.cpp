@@ -3,11 +3,7 @@
 // busiest second's tick cost against the 16.7 ms frame budget, the cold start to the first frame and the
 // peak resident memory; then the same as a whole process of its own. Run a release build:
 //   build/release/bench/RunBench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
-#include "platform/audio/TraceAudioDevice.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/LaunchOptions.h"
-#include "platform/engine/ServiceSet.h"
-#include "platform/services/Log.h"
+#include "BenchLaunch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,37 +23,13 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-class NullLog : public Log {
-  public:
-    void Info(std::string_view) override {}
-    void Error(std::string_view) override {}
-};
-
 constexpr int kFps = 60;
 constexpr float kFrame = 1.0f / kFps;
 constexpr double kBudgetMs = 1000.0 / kFps;
 
 // Everything a headless launch has, with the store in memory.
-struct Game {
-    NullLog log;
-    ServiceSet services;
-    TraceAudioDevice audio{{}, [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; }};
-    std::unique_ptr<Engine> engine;
-
-    Game() {
-        LaunchOptions options;
-        options.headless = true;
-        options.prefs = ":memory:";
-        options.online = false;
-        options.time = "2026-06-01 12:00:00";
-        std::string error;
-        services.Create(options, log, true, error);
-        engine = std::make_unique<Engine>(Engine::Options{VELMORA_RESOURCES, 7, 0.02f, 5}, log);
-        services.Apply(engine->services);
-        engine->services.audio = &audio;
-        engine->LoadSceneNow("Drive");
-    }
-    ~Game() { engine.reset(); }
+struct Game : bench::Launch {
+    Game() : bench::Launch(true) { engine->LoadSceneNow("Drive"); }
 
     // One tick with the finger's touch for this tick, if any.
     void Tick(std::optional<Touch> touch) {
@@ -112,9 +84,7 @@ void BM_TenMinuteRun(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] = simPerWall;
     state.counters["busiest_tick_ms"] = busiestMs;
     state.counters["busiest_over_budget"] = busiestMs / kBudgetMs;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_MB"] = bench::PeakRssMB();
 }
 BENCHMARK(BM_TenMinuteRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -132,7 +102,8 @@ BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
 // second, start-up and dynamic linking included; reports simulated seconds per wall second and the
 // process's peak resident memory.
 void BM_TenMinuteProcess(benchmark::State& state) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora-run-bench";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velmora-run-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path script = folder / "drive.txt";
     {
