@@ -29,6 +29,7 @@ namespace velmora {
 namespace {
 const platform::Registration<LeaderboardsMenu> registration{
     "LeaderboardsMenu", [](auto& t) {
+        t.Reset(&LeaderboardsMenu::ResetClassState);
         t.Field("list", &LeaderboardsMenu::list);
         t.Field("playerScore", &LeaderboardsMenu::playerScore);
         t.Field("loading", &LeaderboardsMenu::loading);
@@ -333,6 +334,10 @@ void LeaderboardsMenu::LayOut(platform::Node& container, int n, int scoreAmount)
         row->localPosition.y = box.top - kRowHeight * (static_cast<float>(index) + 0.5f);
         ++index;
     }
+}
+
+void LeaderboardsMenu::ResetClassState() {
+    webURL.clear();
 }
 
 } // namespace velmora

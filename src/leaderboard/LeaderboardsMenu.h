@@ -19,6 +19,9 @@ namespace velmora {
 // new best scores. Active from the scene's start, since LoadData starts its sequences on it.
 class LeaderboardsMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     // One entry of a reply: zero-based rank, name, score.
     struct LeadHighscore {
         LeadHighscore(int place, std::string username, int score)

@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 const platform::Registration<ChallengesCompleted> registration{
     "ChallengesCompleted", [](auto& t) {
+        t.Reset(&ChallengesCompleted::ResetClassState);
         t.Op("PlayAgain", &ChallengesCompleted::PlayAgain);
         t.Op("BackToMenu", &ChallengesCompleted::BackToMenu);
     }};
@@ -74,6 +75,12 @@ void ChallengesCompleted::BackToMenu() {
     if (ScreenChanger::instance != nullptr) {
         ScreenChanger::instance->ToMenuAnim();
     }
+}
+
+void ChallengesCompleted::ResetClassState() {
+    panel = nullptr;
+    window = nullptr;
+    live = nullptr;
 }
 
 } // namespace velmora

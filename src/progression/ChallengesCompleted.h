@@ -13,6 +13,9 @@ namespace velmora {
 // "Background/Name", "Background/Description" (texts) and "Image Background/Image" (image).
 class ChallengesCompleted : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~ChallengesCompleted() override;
 
     static inline platform::Node* panel = nullptr;

@@ -21,6 +21,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<ChallengesMenu> registration{"ChallengesMenu", [](auto& t) {
+                                                              t.Reset(&ChallengesMenu::ResetClassState);
                                                               t.Field("list", &ChallengesMenu::list);
                                                               t.Op("StartChallenge",
                                                                    &ChallengesMenu::StartChallenge);
@@ -142,6 +143,10 @@ void ChallengesMenu::Reward() {
     // Recorded as collected in the write that announces the coins.
     Rewards::ShowReward(challenge->reward, {{SavedData::ChallengeRewardKey(challenge->name), 1}});
     FillItem(Tools::challengeNumber);
+}
+
+void ChallengesMenu::ResetClassState() {
+    instance = nullptr;
 }
 
 } // namespace velmora

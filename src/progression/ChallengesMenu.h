@@ -16,6 +16,9 @@ namespace velmora {
 // and filled at the first activation of each scene load; a ListPager on the same node pages them.
 class ChallengesMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~ChallengesMenu() override;
 
     platform::Node* list = nullptr;

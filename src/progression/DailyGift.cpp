@@ -24,6 +24,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<DailyGift> registration{"DailyGift", [](auto& t) {
+                                                         t.Reset(&DailyGift::ResetClassState);
                                                          t.Field("dailyGiftMenu", &DailyGift::dailyGiftMenu);
                                                          t.Field("getDoubleReward",
                                                                  &DailyGift::getDoubleReward);
@@ -251,6 +252,11 @@ bool DailyGift::Claim(int factor) {
     Rewards::ShowReward(factor * amount, {{SavedData::kDailyGiftNumber, giftNumber},
                                           {SavedData::kDailyGiftPreviousTime, StoredTimeText(now)}});
     return true;
+}
+
+void DailyGift::ResetClassState() {
+    instance = nullptr;
+    duration = {};
 }
 
 } // namespace velmora

@@ -25,6 +25,9 @@ class MenuState;
 // then finds).
 class DailyGift : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~DailyGift() override;
 
     // The live daily gift, for a start screen whose scene does not point at it.

@@ -16,6 +16,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<ExitMenu> registration{"ExitMenu", [](auto& t) {
+                                                        t.Reset(&ExitMenu::ResetClassState);
                                                         t.Field("rateMenu", &ExitMenu::rateMenu);
                                                         t.Field("exitMenu", &ExitMenu::exitMenu);
                                                         t.Field("mark", &ExitMenu::mark);
@@ -101,6 +102,10 @@ void ExitMenu::NotNow() {
     rating = false;
     Close(rateMenu);
     Open(exitMenu);
+}
+
+void ExitMenu::ResetClassState() {
+    stars = 4;
 }
 
 } // namespace velmora

@@ -17,6 +17,9 @@ class MenuState;
 // plain exit dialog, whose confirm control plays the exit transition.
 class ExitMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     MenuState* rateMenu = nullptr;
     MenuState* exitMenu = nullptr;
     platform::Node* mark = nullptr; // the rate reward's mark

@@ -20,6 +20,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
+                                                        t.Reset(&GiftMenu::ResetClassState);
                                                         t.Field("getReward", &GiftMenu::getReward);
                                                         t.Field("adReward", &GiftMenu::adReward);
                                                         t.Field("doubleReward", &GiftMenu::doubleReward);
@@ -200,6 +201,11 @@ std::string GiftMenu::TimerText(float seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t / 3600, t / 60 % 60, t % 60);
     return text;
+}
+
+void GiftMenu::ResetClassState() {
+    instance = nullptr;
+    countdownRun = 0;
 }
 
 } // namespace velmora

@@ -25,6 +25,9 @@ namespace velmora {
 // countdown). The countdown itself runs on the scene's Tools, so closing the panel never stops it.
 class GiftMenu : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~GiftMenu() override;
 
     // The live panel; the countdown reads and writes its giftTimer.

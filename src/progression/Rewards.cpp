@@ -18,8 +18,10 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Rewards> registration{"Rewards",
-                                                   [](auto& t) { t.Op("GetReward", &Rewards::GetReward); }};
+const platform::Registration<Rewards> registration{"Rewards", [](auto& t) {
+                                                       t.Reset(&Rewards::ResetClassState);
+                                                       t.Op("GetReward", &Rewards::GetReward);
+                                                   }};
 } // namespace
 
 Rewards::~Rewards() {
@@ -102,6 +104,14 @@ void Rewards::GetReward() {
         ScreenChanger::ToStartAnim();
         StartMenu::startGame = false;
     }
+}
+
+void Rewards::ResetClassState() {
+    reward = 0;
+    coinReward = false;
+    rewardUI = nullptr;
+    rewardMenu = nullptr;
+    popup = nullptr;
 }
 
 } // namespace velmora

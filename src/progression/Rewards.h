@@ -22,6 +22,9 @@ class MenuState;
 // Expected on the pop-up's node: a MenuState, and the amount text at "Window/Background/Reward".
 class Rewards : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Rewards() override;
 
     static inline int reward = 0;          // coins waiting to be collected

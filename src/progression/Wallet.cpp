@@ -14,7 +14,8 @@
 namespace velmora {
 
 namespace {
-const platform::Registration<Wallet> registration{"Wallet"};
+const platform::Registration<Wallet> registration{"Wallet",
+                                                  [](auto& t) { t.Reset(&Wallet::ResetClassState); }};
 
 constexpr float kCountUpTime = 0.5f;
 
@@ -126,6 +127,13 @@ platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
     if (anim != nullptr) {
         anim->Play("StopAddCoins");
     }
+}
+
+void Wallet::ResetClassState() {
+    coins = 0;
+    coinsUI = nullptr;
+    anim = nullptr;
+    wallet = nullptr;
 }
 
 } // namespace velmora

@@ -15,6 +15,9 @@ namespace velmora {
 // wallet's node, optionally counted up with the clips "StartAddCoins" and "StopAddCoins".
 class Wallet : public platform::Component {
   public:
+    // Puts the class-level (static) state back as at launch (the registration's reset).
+    static void ResetClassState();
+
     ~Wallet() override;
 
     static inline int coins = 0;
