@@ -16,9 +16,9 @@
 #include "BenchLaunch.h"
 
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "progression/AchievementsMenu.h"
+#include "run/Tools.h"
 
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/services/MemoryPreferenceStore.h"

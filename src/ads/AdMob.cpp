@@ -4,7 +4,7 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
+#include "run/Tools.h"
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"

@@ -2,7 +2,7 @@
 
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
+#include "run/Tools.h"
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"

@@ -2,11 +2,11 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "leaderboard/LeaderboardReply.h"
 #include "menus/MenuState.h"
 #include "menus/NoInternetConnection.h"
 #include "run/Highscore.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"

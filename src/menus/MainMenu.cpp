@@ -3,12 +3,12 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/DisplayCar.h"
 #include "menus/StartMenu.h"
 #include "progression/ExitMenu.h"
 #include "progression/Wallet.h"
 #include "run/PlayerController.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"

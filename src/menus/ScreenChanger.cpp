@@ -1,7 +1,7 @@
 #include "menus/ScreenChanger.h"
 
-#include "config/Tools.h"
 #include "run/PlayerController.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"

@@ -4,7 +4,6 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "menus/NotSupported.h"
 #include "menus/StartMenu.h"
@@ -12,6 +11,7 @@
 #include "progression/Wallet.h"
 #include "run/Game.h"
 #include "run/Score.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"

@@ -2,7 +2,6 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "leaderboard/LeaderboardsMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
@@ -10,6 +9,7 @@
 #include "progression/DailyGift.h"
 #include "progression/Wallet.h"
 #include "run/Game.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"

@@ -2,8 +2,8 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "progression/NodeContent.h"
+#include "run/Tools.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"

@@ -2,12 +2,12 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "progression/ListPager.h"
 #include "progression/NodeContent.h"
 #include "progression/Rewards.h"
 #include "run/Highscore.h"
+#include "run/Tools.h"
 
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"

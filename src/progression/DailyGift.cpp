@@ -3,12 +3,12 @@
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"

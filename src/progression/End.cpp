@@ -2,13 +2,13 @@
 
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
 #include "progression/Wallet.h"
 #include "run/DeadMenu.h"
 #include "run/Highscore.h"
 #include "run/Score.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"

@@ -2,11 +2,11 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "progression/Rewards.h"
 #include "progression/Social.h"
+#include "run/Tools.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"

@@ -3,10 +3,10 @@
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"

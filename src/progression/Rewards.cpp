@@ -3,11 +3,11 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/Wallet.h"
+#include "run/Tools.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"

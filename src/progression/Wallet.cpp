@@ -1,8 +1,8 @@
 #include "progression/Wallet.h"
 
 #include "config/SavedData.h"
-#include "config/Tools.h"
 #include "progression/Saturating.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"

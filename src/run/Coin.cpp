@@ -2,8 +2,8 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "progression/Wallet.h"
+#include "run/Tools.h"
 
 #include "platform/scene/TypeRegistry.h"
 

@@ -1,13 +1,13 @@
 #include "run/DeadMenu.h"
 
 #include "ads/AdMob.h"
-#include "config/Tools.h"
 #include "leaderboard/LeaderboardsMenu.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
 #include "run/Highscore.h"
 #include "run/Score.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"

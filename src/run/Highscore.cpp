@@ -2,7 +2,7 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "config/Tools.h"
+#include "run/Tools.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"

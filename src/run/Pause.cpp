@@ -1,9 +1,9 @@
 #include "run/Pause.h"
 
 #include "audio/GameMusic.h"
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "run/PlayerController.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"

@@ -1,8 +1,8 @@
 #include "run/Score.h"
 
-#include "config/Tools.h"
 #include "run/Game.h"
 #include "run/Highscore.h"
+#include "run/Tools.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"

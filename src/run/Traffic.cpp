@@ -2,12 +2,12 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/Flash.h"
 #include "run/Pause.h"
 #include "run/PlayerController.h"
 #include "run/RoadPath.h"
 #include "run/SpawnTraffic.h"
+#include "run/Tools.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"

@@ -2,10 +2,10 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/Flash.h"
 #include "run/PlayerController.h"
 #include "run/RoadPath.h"
+#include "run/Tools.h"
 #include "run/Traffic.h"
 
 #include "platform/scene/Node.h"

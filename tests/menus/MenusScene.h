@@ -1,11 +1,11 @@
 #pragma once
 
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "menus/StartMenu.h"
 #include "progression/Wallet.h"
 #include "run/Game.h"
 #include "run/Score.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceSet.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/Rewards.h"
 #include "progression/Wallet.h"
+#include "run/Tools.h"
 #include "tests/ads/AdsFixture.h"
 
 #include "platform/animation/Animation.h"

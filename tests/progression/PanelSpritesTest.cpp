@@ -1,9 +1,9 @@
 // The shipped game scene drawn by the desktop's renderer: once its sprites are warmed after the load, its
 // panels open without rasterising anything.
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "progression/AchievementButton.h"
 #include "progression/AchievementsMenu.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"

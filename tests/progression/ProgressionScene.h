@@ -1,11 +1,11 @@
 #pragma once
 
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/MainMenu.h"
 #include "menus/StartMenu.h"
 #include "progression/Rewards.h"
 #include "run/Game.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"

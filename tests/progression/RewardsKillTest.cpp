@@ -4,7 +4,6 @@
 // coins that the recorded flags, countdown and rungs account for. The next launch pays what is pending.
 
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/Mark.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
@@ -15,6 +14,7 @@
 #include "progression/Rewards.h"
 #include "progression/Social.h"
 #include "progression/Wallet.h"
+#include "run/Tools.h"
 #include "tests/platform/services/TempFolder.h"
 
 #include "platform/animation/Animation.h"

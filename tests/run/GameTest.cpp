@@ -2,7 +2,6 @@
 #include "ads/AdMob.h"
 #include "ads/OrvexAds.h"
 #include "audio/GameMusic.h"
-#include "config/Tools.h"
 #include "menus/MenuState.h"
 #include "menus/StartMenu.h"
 #include "run/DeadMenu.h"
@@ -11,6 +10,7 @@
 #include "run/PlayerController.h"
 #include "run/Score.h"
 #include "run/SpawnTraffic.h"
+#include "run/Tools.h"
 #include "tests/audio/AudioFixture.h"
 #include "tests/run/GameTestAccess.h"
 

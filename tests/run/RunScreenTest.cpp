@@ -2,13 +2,13 @@
 // the player meets them, driven through their controls' bindings.
 #include "ads/OrvexAds.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
 #include "run/Pause.h"
 #include "run/PlayerController.h"
 #include "run/Score.h"
+#include "run/Tools.h"
 #include "tests/run/GameTestAccess.h"
 
 #include "platform/engine/Engine.h"

@@ -1,8 +1,8 @@
 #include "run/Score.h"
 #include "config/Initialization.h"
-#include "config/Tools.h"
 #include "run/Game.h"
 #include "run/Highscore.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/services/MemoryLog.h"

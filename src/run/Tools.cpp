@@ -1,4 +1,4 @@
-#include "config/Tools.h"
+#include "run/Tools.h"
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"

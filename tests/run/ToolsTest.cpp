@@ -1,4 +1,4 @@
-#include "config/Tools.h"
+#include "run/Tools.h"
 #include "config/Initialization.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
