@@ -19,22 +19,10 @@ namespace velmora::adstest {
 
 // The ads fixture with what every reward flow of the main menu needs: the toolbox, the wallet, the reward
 // pop-up and the screen changer (whose "ToStart" tells when the start transition plays), each as the game
-// scene has them. The class-level state of the flows starts as at a fresh launch.
+// scene has them. The class-level state starts as at a fresh launch: the test listener resets it.
 class GiftsFixture : public AdsFixture {
   protected:
-    void SetUp() override {
-        AdsFixture::SetUp();
-        Rewards::reward = 0;
-        Rewards::coinReward = false;
-        MainMenu::openMenu = false;
-        MainMenu::startCoins = 0;
-        StartMenu::restarted = false;
-        StartMenu::startGame = false;
-        Tools::challengeMode = false;
-        Tools::challengeNumber = -1;
-        Tools::challengeScore = 0;
-        Wallet::coins = 0;
-    }
+    void SetUp() override { AdsFixture::SetUp(); }
 
     // Loads the game's parts and whatever `build` adds, and runs the first tick.
     void LoadWith(const std::function<void(platform::Node& root)>& build) {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/services/MemoryLog.h"
 #include "platform/services/MemoryPreferenceStore.h"
 
@@ -36,19 +37,9 @@ class ProgressionScene {
         data->sprites.challengeActive = "Active.svg";
         data->sprites.challengeComplete = "Complete.svg";
         data->sprites.challengeReward = "Reward.svg";
+        // a scene made mid-test starts from a fresh launch's class-level state too
+        platform::ResetClassState();
         Initialization::data = data;
-        Tools::achievementScore.clear();
-        Tools::challengeMode = false;
-        Tools::challengeNumber = -1;
-        Tools::challengeScore = 0;
-        Tools::completed = false;
-        Rewards::reward = 0;
-        Rewards::coinReward = false;
-        MainMenu::openMenu = false;
-        MainMenu::startCoins = 0;
-        StartMenu::restarted = false;
-        StartMenu::startGame = false;
-        Game::continueGame = false;
     }
 
     // Starts a new scene (a scene load) and runs its first tick, where first activations happen.
