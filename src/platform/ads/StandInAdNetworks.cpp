@@ -1,8 +1,8 @@
 #include "platform/ads/StandInAdNetworks.h"
 
-#include "platform/ads/AdOverlay.h"
-#include "platform/ads/StandInAdMob.h"
-#include "platform/ads/StandInOrvex.h"
+#include "platform/ads/internal/AdOverlay.h"
+#include "platform/ads/internal/StandInAdMob.h"
+#include "platform/ads/internal/StandInOrvex.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Reachability.h"
 

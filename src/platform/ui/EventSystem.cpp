@@ -8,8 +8,8 @@
 #include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Rect.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/internal/RichText.h"
 
 #include <algorithm>
 
