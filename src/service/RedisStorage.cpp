@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <sys/time.h>
 #include <utility>
@@ -264,6 +265,84 @@ void RedisStorage::Add(const std::string& board, const Entry& posted) {
            {RanksKey(board), EntriesKey(board), VersionKey(board), Padded(posted.key),
             std::to_string(posted.score), std::to_string(posted.extra), std::to_string(posted.time),
             posted.name});
+}
+
+std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
+    std::vector<bool> stored(posts.size(), false);
+    std::vector<std::vector<std::string>> commands;
+    commands.reserve(posts.size());
+    for (const Post& post : posts) {
+        commands.push_back({"EVALSHA", hashes[addSlot], "3", RanksKey(post.board), EntriesKey(post.board),
+                            VersionKey(post.board), Padded(post.entry.key), std::to_string(post.entry.score),
+                            std::to_string(post.entry.extra), std::to_string(post.entry.time),
+                            post.entry.name});
+    }
+    // The posts from `next` on have no answer yet. A broken connection leaves them unanswered for one more
+    // try on a fresh one (a post stored twice ends the same as once); a Redis that has forgotten the script
+    // gets those from the first NOSCRIPT on again by the script's text, still in order.
+    std::size_t next = 0;
+    bool byText = false;
+    for (int attempt = 0; attempt < 3 && next < commands.size(); ++attempt) {
+        redisContext* context = nullptr;
+        try {
+            context = Borrow();
+        } catch (const StorageError& e) {
+            std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
+            continue;
+        }
+        for (std::size_t i = next; i < commands.size(); ++i) {
+            std::vector<std::string>& command = commands[i];
+            if (byText) {
+                command[0] = "EVAL";
+                command[1] = scripts[addSlot];
+            }
+            std::vector<const char*> argv;
+            std::vector<std::size_t> lengths;
+            for (const std::string& part : command) {
+                argv.push_back(part.data());
+                lengths.push_back(part.size());
+            }
+            redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data());
+        }
+        bool broken = false;
+        std::size_t noScript = commands.size();
+        for (std::size_t i = next; i < commands.size(); ++i) {
+            void* raw = nullptr;
+            if (redisGetReply(context, &raw) != REDIS_OK) {
+                broken = true;
+                break;
+            }
+            const Reply reply(static_cast<redisReply*>(raw));
+            if (reply->type == REDIS_REPLY_ERROR) {
+                if (std::string_view(reply->str, reply->len).starts_with("NOSCRIPT") &&
+                    noScript == commands.size()) {
+                    noScript = i;
+                }
+                if (noScript == commands.size()) {
+                    std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n", reply->str);
+                }
+            } else if (noScript == commands.size()) {
+                stored[i] = true;
+            }
+            if (noScript == commands.size()) {
+                next = i + 1;
+            }
+        }
+        if (broken) {
+            std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n", context->errstr);
+            redisFree(context);
+            continue;
+        }
+        Return(context);
+        if (noScript < commands.size()) {
+            if (byText) {
+                break; // EVAL can't answer NOSCRIPT: something else is wrong
+            }
+            byText = true;
+            next = noScript;
+        }
+    }
+    return stored;
 }
 
 std::vector<Entry> RedisStorage::Top(const std::string& board, std::size_t limit) {

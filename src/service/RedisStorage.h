@@ -17,8 +17,9 @@ namespace service {
 //   velmora:{PUBLIC}:entries  hash from the padded key to "score|extra|time|name"
 //   velmora:{PUBLIC}:version  a counter that every write raises
 // The braces keep both keys of a board on one Redis Cluster slot. Every operation is one Lua script, so
-// it is atomic however many instances write at once. Connections are pooled; a broken one is dropped
-// and the operation tried once more on a fresh one. Connecting and every command time out after 2 s.
+// it is atomic however many instances write at once; several posts at once go as one pipelined round
+// trip of those scripts. Connections are pooled; a broken one is dropped and the operation tried once
+// more on a fresh one. Connecting and every command time out after 2 s.
 class RedisStorage : public Storage {
   public:
     // url: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH. Throws StorageError when Redis can't be
@@ -29,6 +30,7 @@ class RedisStorage : public Storage {
     RedisStorage& operator=(const RedisStorage&) = delete;
 
     void Add(const std::string& board, const Entry& posted) override;
+    std::vector<bool> AddAll(std::span<const Post> posts) override;
     std::vector<Entry> Top(const std::string& board, std::size_t limit) override;
     std::optional<Entry> Find(const std::string& board, std::int64_t key) override;
     std::uint64_t Version(const std::string& board) override;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
@@ -177,14 +179,32 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                : std::string();
 }
 
+// Waits for the readers a restarting checkpoint must see finish: they hold the log for one statement, so
+// short sleeps (SQLite's own handler starts at a millisecond) keep the writer's pause short. 5 s at most.
+int WaitBriefly(void*, int tries) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    return tries < 100'000 ? 1 : 0;
+}
+
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync) : file(file) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync)
+    : SqliteStorage(file, sync, Checkpoints{}) {}
+
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync, Checkpoints checkpoints)
+    : file(file), checkpoints(checkpoints) {
+    // In WAL mode NORMAL writes each commit to the log file before returning and syncs at checkpoints.
+    const char* synchronous =
+        sync == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
     writer = std::make_unique<Connection>(file);
     writer->Execute("PRAGMA journal_mode = WAL");
-    // In WAL mode NORMAL writes each commit to the log file before returning and syncs at checkpoints.
-    writer->Execute(sync == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    writer->Execute(synchronous);
     writer->Execute(schema);
+    // The hook takes the place of SQLite's automatic checkpoint, which would run on the writer's thread.
+    sqlite3_wal_hook(writer->db, &SqliteStorage::LogWritten, this);
+    checkpointer = std::make_unique<Connection>(file);
+    checkpointer->Execute(synchronous); // a checkpoint syncs as its connection says
+    sqlite3_busy_handler(checkpointer->db, &WaitBriefly, nullptr);
     ranks = std::make_unique<RankIndex>();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(writer->db, everything, -1, &statement, nullptr) != SQLITE_OK) {
@@ -199,6 +219,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync) : fil
     if (code != SQLITE_DONE) {
         writer->Fail();
     }
+    checkpointThread = std::thread([this] { Checkpoint(); });
     writerThread = std::thread([this] { Write(); });
 }
 
@@ -208,7 +229,13 @@ SqliteStorage::~SqliteStorage() {
         stopping = true;
     }
     queued.notify_one();
-    writerThread.join();
+    writerThread.join(); // before the checkpoints stop: the writer may be waiting for one
+    {
+        std::lock_guard lock(checkpointLock);
+        checkpointStopping = true;
+    }
+    checkpointWanted.notify_one();
+    checkpointThread.join();
 }
 
 std::unique_ptr<SqliteStorage::Connection> SqliteStorage::Borrow() {
@@ -237,23 +264,59 @@ struct SqliteStorage::Pending {
     std::exception_ptr error; // set before its group is marked committed
 };
 
-void SqliteStorage::Add(const std::string& board, const Entry& posted) {
-    Pending pending{board, posted, 0, nullptr};
+// Queues the posts together, so they go in one group, and returns once that group's commit is done.
+void SqliteStorage::Enqueue(std::span<Pending> posts) {
+    if (posts.empty()) {
+        return;
+    }
+    std::uint32_t group = 0;
     {
         std::lock_guard lock(queueLock);
-        pending.group = taken + 1; // the writer takes the whole queue as its next group
-        queue.push_back(&pending);
+        group = taken + 1; // the writer takes the whole queue as its next group
+        for (Pending& pending : posts) {
+            pending.group = group;
+            queue.push_back(&pending);
+        }
     }
     queued.notify_one();
     // Compared by difference, so the numbers may wrap around.
     for (std::uint32_t seen = committed.load(std::memory_order_acquire);
-         static_cast<std::int32_t>(seen - pending.group) < 0;
-         seen = committed.load(std::memory_order_acquire)) {
+         static_cast<std::int32_t>(seen - group) < 0; seen = committed.load(std::memory_order_acquire)) {
         committed.wait(seen, std::memory_order_acquire);
     }
+}
+
+void SqliteStorage::Add(const std::string& board, const Entry& posted) {
+    Pending pending{board, posted, 0, nullptr};
+    Enqueue({&pending, 1});
     if (pending.error) {
         std::rethrow_exception(pending.error);
     }
+}
+
+std::vector<bool> SqliteStorage::AddAll(std::span<const Post> posts) {
+    std::vector<Pending> pending;
+    pending.reserve(posts.size());
+    for (const Post& post : posts) {
+        pending.push_back({post.board, post.entry, 0, nullptr});
+    }
+    Enqueue(pending);
+    std::vector<bool> stored;
+    stored.reserve(pending.size());
+    for (const Pending& one : pending) {
+        stored.push_back(!one.error);
+    }
+    if (!pending.empty() && pending.front().error) {
+        // A group fails whole; its reason is said once.
+        try {
+            std::rethrow_exception(pending.front().error);
+        } catch (const StorageError& e) {
+            std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "velmora-leaderboard: storage error\n");
+        }
+    }
+    return stored;
 }
 
 void SqliteStorage::Write() {
@@ -277,6 +340,16 @@ void SqliteStorage::Write() {
         // One wake-up for the whole group: a wake-up per post kept this thread from the next commit.
         committed.store(group, std::memory_order_release);
         committed.notify_all();
+        {
+            // At the bound, no more commits until the log has started over: under sustained writes a
+            // checkpoint that holds no one back never catches up with the end of the log.
+            std::unique_lock checkpointGuard(checkpointLock);
+            if (logPages >= checkpoints.boundAt) {
+                restartWanted = true;
+                checkpointWanted.notify_one();
+                restarted.wait(checkpointGuard, [this] { return !restartWanted; });
+            }
+        }
         lock.lock();
     }
 }
@@ -312,6 +385,52 @@ void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
         throw;
     }
     ranks->Apply(changes);
+}
+
+int SqliteStorage::LogWritten(void* self, sqlite3*, const char*, int pages) {
+    auto& storage = *static_cast<SqliteStorage*>(self);
+    std::lock_guard lock(storage.checkpointLock);
+    storage.logPages = static_cast<std::uint32_t>(pages);
+    ++storage.commits;
+    if (storage.logPages >= storage.checkpoints.passiveAt) {
+        storage.checkpointWanted.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStorage::Checkpoint() {
+    std::unique_lock lock(checkpointLock);
+    std::uint64_t copiedAfter = 0; // the commits the last passive checkpoint saw
+    while (true) {
+        checkpointWanted.wait(lock, [&] {
+            return checkpointStopping || restartWanted ||
+                   (logPages >= checkpoints.passiveAt && commits != copiedAfter);
+        });
+        if (checkpointStopping) {
+            return;
+        }
+        const bool restart = restartWanted;
+        copiedAfter = commits;
+        lock.unlock();
+        // Passive: copies what no reader still needs, holding no one back. Restart: the writer is
+        // waiting, so this takes the write lock at once, copies the rest, waits for the readers of the log
+        // to finish their statements, and makes the next commit write the log from its beginning.
+        const int code = sqlite3_wal_checkpoint_v2(
+            checkpointer->db, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
+            nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            std::fprintf(stderr, "velmora-leaderboard: checkpoint of %s failed: %s\n", file.c_str(),
+                         sqlite3_errmsg(checkpointer->db));
+        }
+        lock.lock();
+        if (restart) {
+            if (code == SQLITE_OK) {
+                logPages = 0;
+            }
+            restartWanted = false; // on a failure too: the writer goes on and asks again at its next commit
+            restarted.notify_all();
+        }
+    }
 }
 
 std::vector<Entry> SqliteStorage::Top(const std::string& board, std::size_t limit) {

@@ -19,6 +19,13 @@ namespace service {
 // connection of their own from a pool, so reads never wait for a write to commit. Writes are committed in
 // groups: while one commit is under way, the posts that arrive queue up and go together in the next one,
 // so a commit per acknowledged post doesn't cap the rate of posts at the rate of commits.
+//
+// Checkpoints (copying the log back into the file, with a disk sync) run on a thread of their own, so the
+// writer never waits for a disk sync in the normal mode. Past `Checkpoints::passiveAt` pages in the log
+// that thread copies what it can without holding anyone back; under sustained writes the log never gets
+// copied whole that way, so at `Checkpoints::boundAt` pages the writer stops after its commit until the
+// log has been copied and restarted from its beginning. The log file thus stays under about `boundAt`
+// pages plus one group's commit.
 class SqliteStorage : public Storage {
   public:
     // Normal: a commit is in the operating system's hands before the write is acknowledged, so it
@@ -26,13 +33,21 @@ class SqliteStorage : public Storage {
     // is on the disk, at the cost of a disk sync per group of writes.
     enum class Sync { Normal, Full };
 
+    // Sizes of the log, in pages (4 KiB by default), that start checkpoints.
+    struct Checkpoints {
+        std::uint32_t passiveAt = 1000;
+        std::uint32_t boundAt = 32768;
+    };
+
     // Opens or creates the file; throws StorageError when it can't.
     explicit SqliteStorage(const std::filesystem::path& file, Sync sync = Sync::Normal);
+    SqliteStorage(const std::filesystem::path& file, Sync sync, Checkpoints checkpoints);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
 
     void Add(const std::string& board, const Entry& posted) override;
+    std::vector<bool> AddAll(std::span<const Post> posts) override;
     std::vector<Entry> Top(const std::string& board, std::size_t limit) override;
     std::optional<Entry> Find(const std::string& board, std::int64_t key) override;
     std::uint64_t Version(const std::string& board) override;
@@ -45,8 +60,11 @@ class SqliteStorage : public Storage {
 
     struct Pending;
     struct RankIndex;
+    void Enqueue(std::span<Pending> posts);
     void Write(); // the writing thread
     void Commit(const std::vector<Pending*>& batch);
+    void Checkpoint(); // the checkpointing thread
+    static int LogWritten(void* self, sqlite3* db, const char* name, int pages);
 
     std::filesystem::path file;
     std::unique_ptr<Connection> writer;
@@ -57,6 +75,17 @@ class SqliteStorage : public Storage {
     std::atomic<std::uint32_t> committed{0}; // the last group whose commit is done
     bool stopping = false;
     std::thread writerThread;
+
+    Checkpoints checkpoints;
+    std::unique_ptr<Connection> checkpointer;
+    std::mutex checkpointLock;
+    std::condition_variable checkpointWanted;
+    std::condition_variable restarted;
+    std::uint32_t logPages = 0; // in the log after the last commit, under checkpointLock
+    std::uint64_t commits = 0;  // commits so far, under checkpointLock
+    bool restartWanted = false; // the writer waits for the log to start over, under checkpointLock
+    bool checkpointStopping = false;
+    std::thread checkpointThread;
     std::unique_ptr<RankIndex> ranks;
     std::mutex poolLock;
     std::vector<std::unique_ptr<Connection>> readers;

@@ -8,6 +8,8 @@
 #include "tests/service/RedisServer.h"
 
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
+#include <sqlite3.h>
 
 #include <ostream>
 
@@ -69,6 +71,50 @@ class Conformance : public ::testing::TestWithParam<Backend> {
                 std::to_string(extra) + "/" + platform::EscapeUrl(name));
         EXPECT_EQ(reply.status, 200) << reply.body;
         EXPECT_EQ(reply.body, "ok\n");
+    }
+
+    // Makes every write to `board` fail from now on, as a full disk or a broken Redis would, by a change
+    // the storage itself never makes.
+    void BreakWritesTo(const std::string& board) {
+        if (GetParam() == Backend::Redis) {
+            // The tests' Redis is redis://HOST:PORT (RedisServer.h).
+            const std::string url = test::RedisUrl();
+            const std::size_t colon = url.rfind(':');
+            redisContext* redis =
+                redisConnect(url.substr(8, colon - 8).c_str(), std::stoi(url.substr(colon + 1)));
+            ASSERT_TRUE(redis != nullptr && redis->err == 0) << url;
+            // The write script raises the version with INCR, which refuses a key holding a hash.
+            const std::string key = "velmora:{" + board + "}:version";
+            auto* reply =
+                static_cast<redisReply*>(redisCommand(redis, "HSET %b broken 1", key.data(), key.size()));
+            ASSERT_NE(reply, nullptr);
+            EXPECT_NE(reply->type, REDIS_REPLY_ERROR);
+            freeReplyObject(reply);
+            redisFree(redis);
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((folder / "boards.db").c_str(), &db), SQLITE_OK);
+            sqlite3_busy_timeout(db, 5000);
+            const std::string sql =
+                "CREATE TRIGGER refuse_insert BEFORE INSERT ON entries WHEN NEW.board = '" + board +
+                "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;" +
+                "CREATE TRIGGER refuse_update BEFORE UPDATE ON entries WHEN NEW.board = '" + board +
+                "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;";
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        }
+    }
+
+    static Entry Posted(std::int64_t key, std::int64_t score, const std::string& name, std::int64_t extra,
+                        std::int64_t time) {
+        Entry entry;
+        entry.key = key;
+        entry.score = score;
+        entry.name = name;
+        entry.extra = extra;
+        entry.time = time;
+        return entry;
     }
 
     platform::test::TempFolder folder;
@@ -256,6 +302,109 @@ TEST_P(Conformance, ConcurrentPostsKeepTheHighestScore) {
     const std::string entry = Read("pipe-get/9");
     // The name follows whichever post came last; the score is the highest of all.
     EXPECT_TRUE(entry.starts_with("9|199|0|w")) << entry;
+}
+
+// A group stores its posts as one post after another would: the first board takes them one at a time, the
+// second as one group, and both must end the same.
+TEST_P(Conformance, AGroupOfPostsEndsAsThoseSamePostsOneAfterAnother) {
+    struct Case {
+        const char* what;
+        std::vector<Entry> posts;
+    };
+    const Case cases[] = {
+        {"a higher score after a lower one", {Posted(7, 10, "low", 1, 100), Posted(7, 20, "high", 2, 200)}},
+        {"a lower score after a higher one", {Posted(7, 20, "high", 2, 200), Posted(7, 10, "low", 1, 300)}},
+        {"an equal score is no improvement",
+         {Posted(7, 20, "first", 1, 100), Posted(7, 20, "second", 2, 200)}},
+        {"a new key, a known key, the new key again",
+         {Posted(8, 5, "new", 0, 100), Posted(1, 99, "known", 3, 200), Posted(8, 50, "new again", 4, 300)}},
+        {"three to one key, the best in the middle",
+         {Posted(9, 1, "a", 1, 100), Posted(9, 90, "b", 2, 200), Posted(9, 30, "c", 3, 300)}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        first = {test::UniqueCode("pub"), test::UniqueCode("priv")};
+        second = {test::UniqueCode("pub"), test::UniqueCode("priv")};
+        std::vector<Post> group;
+        for (const std::string* board : {&first.publicCode, &second.publicCode}) {
+            ASSERT_NO_THROW(storage->Add(*board, Posted(1, 40, "known", 0, 50)));
+        }
+        for (const Entry& post : test.posts) {
+            ASSERT_NO_THROW(storage->Add(first.publicCode, post));
+            group.push_back({second.publicCode, post});
+        }
+        EXPECT_EQ(storage->AddAll(group), std::vector<bool>(group.size(), true));
+        EXPECT_EQ(storage->Top(second.publicCode, 100), storage->Top(first.publicCode, 100));
+        for (const Entry& post : test.posts) {
+            EXPECT_EQ(storage->Find(second.publicCode, post.key), storage->Find(first.publicCode, post.key));
+        }
+        EXPECT_NE(storage->Version(second.publicCode), 0u);
+    }
+    EXPECT_EQ(storage->AddAll({}), std::vector<bool>());
+}
+
+TEST_P(Conformance, GroupsFromManyThreadsAtOnceStoreEveryPost) {
+    constexpr int threads = 8;
+    constexpr int groups = 20;
+    constexpr int perGroup = 16;
+    std::vector<std::thread> writers;
+    for (int thread = 0; thread < threads; ++thread) {
+        writers.emplace_back([this, thread] {
+            for (int g = 0; g < groups; ++g) {
+                std::string name = "w";
+                name += std::to_string(thread); // not "w" + ...: GCC 12 warns falsely about that
+                std::vector<Post> group;
+                for (int i = 0; i < perGroup; ++i) {
+                    // Each thread its own keys, and one key every thread posts to.
+                    const int key = i == 0 ? 1 : 1000 * (thread + 1) + i;
+                    const int score = (g * perGroup + i) * threads + thread;
+                    group.push_back({first.publicCode, Posted(key, score, name, 0, 0)});
+                }
+                EXPECT_EQ(storage->AddAll(group), std::vector<bool>(perGroup, true));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(storage->Top(first.publicCode, 10'000).size(), 1u + threads * (perGroup - 1));
+    const auto shared = storage->Find(first.publicCode, 1);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->score, ((groups - 1) * perGroup) * threads + threads - 1); // the highest of all
+    for (int thread = 0; thread < threads; ++thread) {
+        const auto own = storage->Find(first.publicCode, 1000 * (thread + 1) + perGroup - 1);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->score, ((groups - 1) * perGroup + perGroup - 1) * threads + thread);
+    }
+}
+
+// A post reported stored is there; one that failed is reported failed, never stored. A backend may fail a
+// whole group for one bad post, or only that post.
+TEST_P(Conformance, AFailingWriteIsReportedAndNoOtherPostIsReportedFalsely) {
+    storage->Add(first.publicCode, Posted(1, 10, "before", 0, 0));
+    BreakWritesTo(second.publicCode);
+    EXPECT_THROW(storage->Add(second.publicCode, Posted(1, 10, "x", 0, 0)), StorageError);
+    EXPECT_EQ(storage->AddAll(std::vector<Post>{{second.publicCode, Posted(2, 20, "x", 0, 0)}}),
+              std::vector<bool>{false});
+    const std::vector<Post> mixed = {{first.publicCode, Posted(1, 30, "good", 0, 0)},
+                                     {second.publicCode, Posted(3, 30, "bad", 0, 0)},
+                                     {first.publicCode, Posted(4, 40, "good", 0, 0)}};
+    const std::vector<bool> stored = storage->AddAll(mixed);
+    ASSERT_EQ(stored.size(), mixed.size());
+    EXPECT_FALSE(stored[1]);
+    EXPECT_EQ(storage->Top(second.publicCode, 10), std::vector<Entry>());
+    if (stored[0]) {
+        EXPECT_EQ(storage->Find(first.publicCode, 1)->score, 30);
+    }
+    if (stored[2]) {
+        EXPECT_TRUE(storage->Find(first.publicCode, 4));
+    }
+    // The good board still takes posts, one at a time and in groups.
+    storage->Add(first.publicCode, Posted(5, 50, "after", 0, 0));
+    EXPECT_EQ(storage->AddAll(std::vector<Post>{{first.publicCode, Posted(6, 60, "after", 0, 0)}}),
+              std::vector<bool>{true});
+    EXPECT_EQ(storage->Find(first.publicCode, 6)->score, 60);
+    EXPECT_EQ(storage->Find(first.publicCode, 5)->score, 50);
 }
 
 TEST_P(Conformance, HealthAnswersWhileTheStorageDoes) {

@@ -2,11 +2,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/CurlHttpClient.h"
-#include "platform/services/PrintingOpener.h"
-#include "platform/services/PrintingVibrator.h"
 #include "platform/services/SqlitePreferenceStore.h"
-#include "platform/services/SystemClock.h"
-#include "platform/services/XdgOpener.h"
+#include "platform/services/internal/PrintingOpener.h"
+#include "platform/services/internal/PrintingVibrator.h"
+#include "platform/services/internal/SystemClock.h"
+#include "platform/services/internal/XdgOpener.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 #include "platform/engine/ServiceSet.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/sdl/SdlApp.h"
-#include "platform/services/DataFolder.h"
-#include "platform/services/FileLog.h"
+#include "platform/services/internal/DataFolder.h"
+#include "platform/services/internal/FileLog.h"
 
 #include <cstdio>
 #include <random>

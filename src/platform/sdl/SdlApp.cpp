@@ -1,10 +1,10 @@
 #include "platform/sdl/SdlApp.h"
 
-#include "platform/audio/MixerAudioDevice.h"
+#include "platform/audio/internal/MixerAudioDevice.h"
 #include "platform/engine/Engine.h"
-#include "platform/sdl/RenderScreenshot.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlVibrator.h"
+#include "platform/sdl/internal/RenderScreenshot.h"
+#include "platform/sdl/internal/SdlVibrator.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

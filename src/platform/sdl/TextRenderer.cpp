@@ -1,7 +1,7 @@
 #include "platform/sdl/TextRenderer.h"
 
 #include "platform/services/Log.h"
-#include "platform/ui/RichText.h"
+#include "platform/ui/internal/RichText.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,6 +1,6 @@
 #include "platform/services/CacheFolder.h"
 
-#include "platform/services/DataFolder.h"
+#include "platform/services/internal/DataFolder.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,5 +1,5 @@
 #include "platform/animation/Animation.h"
-#include "platform/animation/AnimationClip.h"
+#include "platform/animation/internal/AnimationClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"

@@ -1,7 +1,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/TraceAudioDevice.h"
+#include "platform/audio/internal/MixerAudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"

@@ -1,4 +1,4 @@
-#include "platform/headless/ScriptParser.h"
+#include "platform/headless/internal/ScriptParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/headless/ScriptRunner.h"
-#include "platform/headless/ScriptParser.h"
+#include "platform/headless/internal/ScriptRunner.h"
+#include "platform/headless/internal/ScriptParser.h"
 #include "tests/platform/Probe.h"
 
 #include <gtest/gtest.h>

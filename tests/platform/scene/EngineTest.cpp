@@ -172,7 +172,7 @@ TEST_F(EngineTest, NodesNestAtMostAHundredLevelsTemplatesIncluded) {
 } // namespace platform::test
 
 #include "platform/routine/HttpAwait.h"
-#include "platform/services/FakeHttpClient.h"
+#include "platform/services/internal/FakeHttpClient.h"
 
 namespace platform::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "platform/engine/Engine.h"
-#include "platform/sdl/RenderScreenshot.h"
+#include "platform/sdl/internal/RenderScreenshot.h"
 #include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
 #include "tests/platform/Probe.h"

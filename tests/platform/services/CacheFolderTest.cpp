@@ -1,7 +1,7 @@
 #include "platform/services/CacheFolder.h"
 #include "TempFolder.h"
-#include "platform/services/DataFolder.h"
 #include "platform/services/MemoryLog.h"
+#include "platform/services/internal/DataFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/services/CurlHttpClient.h"
-#include "platform/services/FakeHttpClient.h"
+#include "platform/services/internal/FakeHttpClient.h"
 
 #include <arpa/inet.h>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "platform/services/DateTime.h"
 #include "platform/services/SimulatedClock.h"
-#include "platform/services/SystemClock.h"
+#include "platform/services/internal/SystemClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "platform/headless/ScriptLog.h"
-#include "platform/services/FileLog.h"
+#include "platform/headless/internal/ScriptLog.h"
+#include "platform/services/internal/FileLog.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

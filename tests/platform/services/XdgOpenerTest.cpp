@@ -1,8 +1,8 @@
-#include "platform/services/XdgOpener.h"
+#include "platform/services/internal/XdgOpener.h"
 #include "TempFolder.h"
 #include "platform/services/MemoryLog.h"
-#include "platform/services/PrintingOpener.h"
-#include "platform/services/PrintingVibrator.h"
+#include "platform/services/internal/PrintingOpener.h"
+#include "platform/services/internal/PrintingVibrator.h"
 
 #include <chrono>
 #include <fstream>

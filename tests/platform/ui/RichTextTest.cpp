@@ -1,4 +1,4 @@
-#include "platform/ui/RichText.h"
+#include "platform/ui/internal/RichText.h"
 
 #include <gtest/gtest.h>
 
