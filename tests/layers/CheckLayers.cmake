@@ -68,8 +68,8 @@ file(GLOB_RECURSE sources "${ROOT_DIR}/src/*.h" "${ROOT_DIR}/src/*.cpp" "${ROOT_
      "${ROOT_DIR}/fuzz/*.cpp" "${ROOT_DIR}/tests/*.h" "${ROOT_DIR}/tests/*.cpp")
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH where "${ROOT_DIR}" "${source}")
-  if(where MATCHES "^tests/fixtures/")
-    continue() # the fixtures hold faults on purpose
+  if(where MATCHES "^tests/fixtures/layers/")
+    continue() # this check's own fixtures hold faults on purpose
   endif()
   included_headers("${source}" headers)
   foreach(header IN LISTS headers)
