@@ -17,6 +17,8 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,15 @@ class GameTest : public AudioFixture {
         music = &musicNode.Add<GameMusic>();
         platform::Node& vehicle = root->CreateChild("Traffic").CreateChild("Vehicle");
         player = &vehicle.Add<PlayerController>();
+        // The parts a vehicle drives with; their clips play no part in the run's flow.
+        vehicle.Add<platform::Animation>();
+        vehicle.CreateChild("Square-Shadow").Add<platform::Animation>();
+        vehicle.CreateChild("Winds").Add<platform::Animation>();
+        platform::Node& body = vehicle.CreateChild("Vehicle").CreateChild("Body");
+        body.Add<platform::Image>();
+        body.Add<platform::Animation>();
+        body.Parent()->CreateChild("Smokes").SetActive(false);
+        body.Parent()->CreateChild("Fumes").Add<platform::ParticleEffect>().playOnEnable = false;
 
         platform::Node& canvas = root->CreateChild("Canvas");
         runScreen = &canvas.CreateChild("Game");

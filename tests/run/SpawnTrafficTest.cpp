@@ -39,20 +39,20 @@ class SpawnTrafficTest : public RoadFixture {
         Wave wave;
         const auto& pools = spawner->Pools();
         for (size_t lane = 0; lane < pools.size(); ++lane) {
-            auto lane_ = static_cast<int>(lane);
+            const int laneNumber = static_cast<int>(lane);
             for (platform::Node* n : pools[lane].vehicles) {
                 if (n->ActiveSelf()) {
-                    wave.vehicleLanes.push_back(lane_);
+                    wave.vehicleLanes.push_back(laneNumber);
                 }
             }
             for (platform::Node* n : pools[lane].traps) {
                 if (n->ActiveSelf()) {
-                    wave.trapLanes.push_back(lane_);
+                    wave.trapLanes.push_back(laneNumber);
                 }
             }
             for (size_t p = 0; p < pools[lane].pickups.size(); ++p) {
                 if (pools[lane].pickups[p]->ActiveSelf()) {
-                    wave.pickups.emplace_back(lane_, static_cast<int>(p));
+                    wave.pickups.emplace_back(laneNumber, static_cast<int>(p));
                 }
             }
         }
