@@ -26,21 +26,14 @@
 #include <fstream>
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
+namespace {
 
-// Puts the class-level run state back to a new process's.
-class GameTest : public test::AudioFixture {
+// The run's parts on the audio fixture's folder, with panel clips of its own and every continue offered.
+class GameTest : public AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        GameTestAccess::SetFirstDeath(true);
-        Game::continueGame = false;
-        Score::newHighscore = false;
-        Tools::challengeMode = false;
-        Tools::completed = false;
-        AdMob::adIsFinished = false;
-        OrvexAds::adIsFinished = false;
-        SpawnTraffic::increaseSpeed = 0.0f;
         WriteClip("Animations/Panel/MenuGrow.json", "MenuGrow", 1.0f);
         WriteClip("Animations/Panel/MenuShrink.json", "MenuShrink", 0.0f);
         Chance(1);
@@ -162,8 +155,6 @@ class GameTest : public test::AudioFixture {
     Pause* pause = nullptr;
     DeadMenu* deadMenu = nullptr;
 };
-
-namespace {
 
 using State = Game::State;
 
@@ -520,4 +511,4 @@ TEST_F(GameTest, ASecondControllerRemovesItsOwnNode) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test
