@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -38,6 +40,14 @@ Node* Parts::Lookup(const Node* base, std::string_view path, const std::type_ind
         Missing(what);
     }
     return node;
+}
+
+Node* Parts::Child(const Node& base, size_t index) {
+    if (index >= base.ChildCount()) {
+        Missing("no child " + std::to_string(index) + " (counting from 0) under " + base.Path());
+        return nullptr;
+    }
+    return base.Child(index);
 }
 
 void Parts::MissingComponent(const Node& node, std::type_index type) {

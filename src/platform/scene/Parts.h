@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -37,6 +38,10 @@ class Parts {
     // logged) when missing.
     Node* At(std::string_view path) { return Lookup(&ownNode, path, nullptr); }
     Node* At(const Node& base, std::string_view path) { return Lookup(&base, path, nullptr); }
+
+    // The child at `index` of the component's node, or of `base`; null (and logged) when it has fewer.
+    Node* Child(size_t index) { return Child(ownNode, index); }
+    Node* Child(const Node& base, size_t index);
 
     // The first component of type T on the node at `path` below the component's node, or below `base`;
     // null (and logged) when the node or the component is missing.

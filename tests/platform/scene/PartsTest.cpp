@@ -18,8 +18,8 @@ class Needy : public Component {
   public:
     // Where the parts are looked up from; each entry is looked up in turn.
     struct Want {
-        enum Kind { NodeAt, ImageAt, TextAt, FieldSet } kind;
-        std::string path; // the field's name for FieldSet
+        enum Kind { NodeAt, ChildAt, ImageAt, TextAt, FieldSet } kind;
+        std::string path; // the field's name for FieldSet, the child's index for ChildAt
         bool fromOther = false;
     };
     std::vector<Want> wants;
@@ -35,6 +35,9 @@ class Needy : public Component {
             switch (want.kind) {
             case Want::NodeAt:
                 parts.At(base, want.path);
+                break;
+            case Want::ChildAt:
+                parts.Child(base, std::stoul(want.path));
                 break;
             case Want::ImageAt:
                 parts.Get<Image>(base, want.path);
@@ -99,7 +102,9 @@ TEST_F(PartsTest, EachMissingPartIsOneErrorNamingTheNodeThePathAndTheTypeAndTheC
          {{W::FieldSet, "other"}, {W::TextAt, "Title", true}, {W::NodeAt, "", true}},
          true,
          {}},
+        {"children by index", {{W::ChildAt, "0"}, {W::ChildAt, "1"}, {W::ChildAt, "0", true}}, true, {}},
         {"a missing node", {{W::NodeAt, "Gone"}}, true, {off + "no node Holder/Gone"}},
+        {"too few children", {{W::ChildAt, "2"}}, true, {off + "no child 2 (counting from 0) under Holder"}},
         {"a missing node deeper down",
          {{W::NodeAt, "Shown/Icon/Gone"}},
          true,
