@@ -25,7 +25,7 @@ namespace velmora::test {
 class RecordingAudioDevice : public platform::TraceAudioDevice {
   public:
     explicit RecordingAudioDevice(std::function<double()> clock)
-        : TraceAudioDevice({}, clock), clock_(clock) {}
+        : TraceAudioDevice({}, clock), clock(clock) {}
 
     struct Start {
         double time;
@@ -38,17 +38,17 @@ class RecordingAudioDevice : public platform::TraceAudioDevice {
 
     void PlayMusic(const std::string& clip, const std::filesystem::path& file, float volume,
                    bool loop) override {
-        music.push_back({clock_(), clip, volume, loop});
+        music.push_back({clock(), clip, volume, loop});
         TraceAudioDevice::PlayMusic(clip, file, volume, loop);
     }
     int PlaySound(const std::string& clip, const std::filesystem::path& file, float volume,
                   bool loop) override {
-        sounds.push_back({clock_(), clip, volume, loop});
+        sounds.push_back({clock(), clip, volume, loop});
         return TraceAudioDevice::PlaySound(clip, file, volume, loop);
     }
 
   private:
-    std::function<double()> clock_;
+    std::function<double()> clock;
 };
 
 // The game on a resources folder of the test's own, with a recording audio device and a configuration

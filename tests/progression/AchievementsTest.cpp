@@ -4,7 +4,7 @@
 #include "progression/AchievementsMenu.h"
 #include "progression/Wallet.h"
 #include "run/Score.h"
-#include "tests/progression/ProgressionScene.h"
+#include "tests/progression/ProgressionFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/Image.h"
@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
-
-using progressiontest::ProgressionScene;
 
 constexpr int kMax = std::numeric_limits<int>::max();
 
@@ -32,15 +30,16 @@ std::string Completed(const std::string& name) {
     return "<b>(Achievements)</b> Achievement: \"" + name + "\" completed";
 }
 
-class AchievementsTest : public ::testing::Test {
+class AchievementsTest : public ProgressionFixture {
   protected:
     void SetUp() override {
-        scene.data->achievements = {Make("Total", 3, true), Make("Best", 5, false, 2),
-                                    Make("Earned", 100, true, 3), Make("Huge", kMax, true)};
+        ProgressionFixture::SetUp();
+        data->achievements = {Make("Total", 3, true), Make("Best", 5, false, 2), Make("Earned", 100, true, 3),
+                              Make("Huge", kMax, true)};
     }
     // A new scene start: the per-run counters begin again, as after a restart or a continue.
     void NewRun() {
-        scene.Load([](platform::Node& root) {
+        LoadParts([](platform::Node& root) {
             platform::Node& popup = root.CreateChild("Achievement Unlocked");
             popup.Add<platform::Animation>();
             popup.Add<AchievementUnlocked>();
@@ -49,8 +48,6 @@ class AchievementsTest : public ::testing::Test {
             popup.CreateChild("Description").Add<platform::Text>();
         });
     }
-
-    ProgressionScene scene;
 };
 
 // Each row is a script of steps; "|" starts a new run. The store and the completion lines are checked
@@ -94,9 +91,9 @@ TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene.prefs.DeleteAll();
-        scene.prefs.SetInt(c.key, c.stored);
-        scene.log.lines.clear();
+        prefs.DeleteAll();
+        prefs.SetInt(c.key, c.stored);
+        log.lines.clear();
         NewRun();
         for (const Step& step : c.steps) {
             if (step.name == "|") {
@@ -105,12 +102,12 @@ TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
                 Tools::AchievementIncrease(step.name, step.n);
             }
         }
-        EXPECT_EQ(scene.prefs.GetInt(c.key), c.expected);
-        EXPECT_EQ(scene.Count(Completed(c.key)), c.completions);
-        EXPECT_EQ(scene.prefs.GetInt("AchievementsMark"), c.completions > 0 ? 1 : 0);
-        for (const Achievement& other : scene.data->achievements) {
+        EXPECT_EQ(prefs.GetInt(c.key), c.expected);
+        EXPECT_EQ(Count(Completed(c.key)), c.completions);
+        EXPECT_EQ(prefs.GetInt("AchievementsMark"), c.completions > 0 ? 1 : 0);
+        for (const Achievement& other : data->achievements) {
             if (other.name != c.key) {
-                EXPECT_FALSE(scene.prefs.HasKey(other.name)) << other.name;
+                EXPECT_FALSE(prefs.HasKey(other.name)) << other.name;
             }
         }
     }
@@ -119,21 +116,21 @@ TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
 TEST_F(AchievementsTest, ACompletionFillsThePopUpWithTheBadgeAndTheName) {
     NewRun();
     Tools::AchievementIncrease("Earned", 99);
-    platform::Node& popup = *scene.engine->Root().Child("Achievement Unlocked");
+    platform::Node& popup = *engine->Root().Child("Achievement Unlocked");
     EXPECT_FALSE(popup.Get<platform::Animation>()->IsPlaying("ShowAchievementUnlocked"));
     EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "");
     Tools::AchievementIncrease("Earned");
     EXPECT_EQ(popup.Find("Badge")->Get<platform::Image>()->sprite, "Stars3.svg");
     EXPECT_EQ(popup.Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
     EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "Earned");
-    EXPECT_EQ(scene.Count(Completed("Earned")), 1);
+    EXPECT_EQ(Count(Completed("Earned")), 1);
 }
 
 // The pop-up slides over the top centre: it waits while a panel is open (over its title ribbon) and while
 // the run's score is shown, then comes up once they are gone.
 TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
     AchievementUnlocked::ResetClassState();
-    scene.Load([](platform::Node& root) {
+    LoadParts([](platform::Node& root) {
         platform::Node& popup = root.CreateChild("Achievement Unlocked");
         popup.Add<platform::Animation>();
         popup.Add<AchievementUnlocked>();
@@ -148,42 +145,42 @@ TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
         score.Add<Score>();
         score.SetActive(false);
     });
-    platform::Node& root = scene.engine->Root();
+    platform::Node& root = engine->Root();
     platform::Text& description = *root.Find("Achievement Unlocked/Description")->Get<platform::Text>();
     MenuState& panel = *root.Child("Settings")->Get<MenuState>();
 
     panel.OpenMenu();
     Tools::AchievementIncrease("Earned", 100);
-    scene.Tick(5);
+    Tick(5);
     EXPECT_EQ(description.text, "");
     panel.CloseMenu();
-    scene.Tick();
+    Tick();
     EXPECT_EQ(description.text, "Earned");
 
     description.text.clear();
     root.Child("Score")->SetActive(true);
-    scene.Tick();
+    Tick();
     Tools::AchievementIncrease("Total", 3);
-    scene.Tick(5);
+    Tick(5);
     EXPECT_EQ(description.text, "");
     root.Child("Score")->SetActive(false);
-    scene.Tick();
+    Tick();
     EXPECT_EQ(description.text, "Total");
 }
 
 TEST_F(AchievementsTest, SwitchedOffNothingCounts) {
-    scene.data->general.achievementsActive = false;
+    data->general.achievementsActive = false;
     NewRun();
     Tools::AchievementIncrease("Total");
     Tools::AchievementIncrease("Earned", 500);
-    EXPECT_FALSE(scene.prefs.HasKey("Total"));
-    EXPECT_FALSE(scene.prefs.HasKey("Earned"));
+    EXPECT_FALSE(prefs.HasKey("Total"));
+    EXPECT_FALSE(prefs.HasKey("Earned"));
 }
 
 TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
-    scene.data->achievements = {Make("My First Earnings!", 100, true), Make("Getting Richer!", 1000, true),
-                                Make("I'm Rich!", 10000, true)};
-    scene.Load([](platform::Node& root) {
+    data->achievements = {Make("My First Earnings!", 100, true), Make("Getting Richer!", 1000, true),
+                          Make("I'm Rich!", 10000, true)};
+    LoadParts([](platform::Node& root) {
         platform::Node& wallet = root.CreateChild("Wallet");
         wallet.Add<platform::Text>();
         wallet.Add<Wallet>();
@@ -192,16 +189,16 @@ TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
     Wallet::AddCoins(40, true);
     Wallet::RemoveCoins(10); // spending takes nothing from what was earned
     for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"}) {
-        EXPECT_EQ(scene.prefs.GetInt(name), 41) << name;
+        EXPECT_EQ(prefs.GetInt(name), 41) << name;
     }
 }
 
 TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
     for (int i = 0; i < 3; ++i) { // seven in all: two full rows of three
-        scene.data->achievements.push_back(Make("Extra" + std::to_string(i), 1, true));
+        data->achievements.push_back(Make("Extra" + std::to_string(i), 1, true));
     }
     platform::Node* detail = nullptr;
-    scene.Load([&detail](platform::Node& root) {
+    LoadParts([&detail](platform::Node& root) {
         detail = &root.CreateChild("Detail");
         detail->CreateChild("Badge").Add<platform::Image>();
         detail->Find("Badge")->CreateChild("Image").Add<platform::Image>();
@@ -217,8 +214,8 @@ TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
         item.Find("Badge")->CreateChild("Image").Add<platform::Image>();
         panel.Add<AchievementsMenu>().list = &list;
     });
-    platform::Node& list = *scene.engine->Root().Find("Achievements/List");
-    auto& menu = *scene.engine->Root().Child("Achievements")->Get<AchievementsMenu>();
+    platform::Node& list = *engine->Root().Find("Achievements/List");
+    auto& menu = *engine->Root().Child("Achievements")->Get<AchievementsMenu>();
     EXPECT_EQ(list.Get<platform::Rect>()->height, 150.0f); // 50 a row and 50 more
     EXPECT_EQ(list.ChildCount(), 1u);                      // made when first opened
     menu.LoadAchievementsMenu();
@@ -243,4 +240,4 @@ TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -17,6 +17,8 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +26,14 @@
 #include <fstream>
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
+namespace {
 
-// Puts the class-level run state back to a new process's.
-class GameTest : public test::AudioFixture {
+// The run's parts on the audio fixture's folder, with panel clips of its own and every continue offered.
+class GameTest : public AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        GameTestAccess::SetFirstDeath(true);
-        Game::continueGame = false;
-        Score::newHighscore = false;
-        Tools::challengeMode = false;
-        Tools::completed = false;
-        AdMob::adIsFinished = false;
-        OrvexAds::adIsFinished = false;
-        SpawnTraffic::increaseSpeed = 0.0f;
         WriteClip("Animations/Panel/MenuGrow.json", "MenuGrow", 1.0f);
         WriteClip("Animations/Panel/MenuShrink.json", "MenuShrink", 0.0f);
         Chance(1);
@@ -86,6 +81,15 @@ class GameTest : public test::AudioFixture {
         music = &musicNode.Add<GameMusic>();
         platform::Node& vehicle = root->CreateChild("Traffic").CreateChild("Vehicle");
         player = &vehicle.Add<PlayerController>();
+        // The parts a vehicle drives with; their clips play no part in the run's flow.
+        vehicle.Add<platform::Animation>();
+        vehicle.CreateChild("Square-Shadow").Add<platform::Animation>();
+        vehicle.CreateChild("Winds").Add<platform::Animation>();
+        platform::Node& body = vehicle.CreateChild("Vehicle").CreateChild("Body");
+        body.Add<platform::Image>();
+        body.Add<platform::Animation>();
+        body.Parent()->CreateChild("Smokes").SetActive(false);
+        body.Parent()->CreateChild("Fumes").Add<platform::ParticleEffect>().playOnEnable = false;
 
         platform::Node& canvas = root->CreateChild("Canvas");
         runScreen = &canvas.CreateChild("Game");
@@ -151,8 +155,6 @@ class GameTest : public test::AudioFixture {
     Pause* pause = nullptr;
     DeadMenu* deadMenu = nullptr;
 };
-
-namespace {
 
 using State = Game::State;
 
@@ -509,4 +511,4 @@ TEST_F(GameTest, ASecondControllerRemovesItsOwnNode) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test
