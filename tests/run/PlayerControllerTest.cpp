@@ -174,7 +174,7 @@ TEST_F(PlayerControllerTest, ControlsAreOffUntilEnabledAndAShowcaseCopyStaysIner
 }
 
 // A vehicle built part by part, leaving out the one named `without`: "Animation" (its own), "Square-Shadow",
-// "Winds", "Fumes", "Body image", "Body animation" or "Smokes".
+// "Winds", "Fumes", "Body", "Body image", "Body animation" or "Smokes".
 std::unique_ptr<platform::Node> VehicleWithout(const std::string& without) {
     auto vehicle = std::make_unique<platform::Node>("Car");
     vehicle->tag = "Player";
@@ -189,7 +189,7 @@ std::unique_ptr<platform::Node> VehicleWithout(const std::string& without) {
         winds.Add<platform::Animation>().clips = {"Animations/Winds"};
     }
     platform::Node& parts = vehicle->CreateChild("Vehicle");
-    platform::Node& body = parts.CreateChild("Body");
+    platform::Node& body = parts.CreateChild(without == "Body" ? "Chassis" : "Body");
     if (without != "Body image") {
         body.Add<platform::Image>();
     }
@@ -219,6 +219,7 @@ TEST_F(PlayerControllerTest, AVehicleMissingAPartLogsItAndStaysOff) {
         {"Square-Shadow", off + "no node Traffic/Car/Square-Shadow for its Animation"},
         {"Winds", off + "no Animation on Traffic/Car/Winds"},
         {"Fumes", off + "no node Traffic/Car/Vehicle/Fumes for its ParticleEffect"},
+        {"Body", off + "no node Traffic/Car/Vehicle/Body for its Image"},
         {"Body image", off + "no Image on Traffic/Car/Vehicle/Body"},
         {"Body animation", off + "no Animation on Traffic/Car/Vehicle/Body"},
         {"Smokes", off + "no node Traffic/Car/Vehicle/Smokes"},

@@ -22,7 +22,16 @@ std::string Joined(const Node& base, std::string_view path) {
 Node* Parts::Lookup(const Node* base, std::string_view path, const std::type_index* type) {
     Node* node = base->Find(path);
     if (node == nullptr) {
-        std::string what = "no node " + Joined(*base, path);
+        std::string missing = Joined(*base, path);
+        // Several parts on one missing node make one line.
+        for (const std::string& reported : missingNodes) {
+            if (reported == missing) {
+                found = false;
+                return nullptr;
+            }
+        }
+        missingNodes.push_back(missing);
+        std::string what = "no node " + missing;
         if (type != nullptr) {
             what += " for its " + TypeName(TypeRegistry::Instance().Find(*type), "component");
         }
@@ -40,10 +49,10 @@ void Parts::MissingField(std::string_view field) {
 }
 
 void Parts::Missing(const std::string& what) {
-    found_ = false;
-    owner_.GetEngine().log.Error(TypeName(owner_.Type(), "A component") + " on " + owner_.GetNode().Path() +
-                                 " is switched off: " + what);
-    owner_.SetEnabled(false);
+    found = false;
+    component.GetEngine().log.Error(TypeName(component.Type(), "A component") + " on " +
+                                    component.GetNode().Path() + " is switched off: " + what);
+    component.SetEnabled(false);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 namespace platform {
 
@@ -23,33 +24,34 @@ namespace platform {
 //       }
 //       ...
 //
-// Each missing part logs one error that names the component's node, the path it looked at and the type
-// it wanted, and switches the component off at once, so it never runs half set up while the rest of the
-// scene goes on. Once Found() is true every part it returned is there, and the component uses them
-// without checks. A part that may be absent is not looked up here: Node::Find and Node::Get give null
-// for it, and the place that declares it says it is optional.
+// Each missing part logs one error (one for all the parts on a missing node) that names the component's node,
+// the path it looked at and the type it wanted, and switches the component off at once, so it never runs half
+// set up while the rest of the scene goes on. Once Found() is true every part it returned is there, and the
+// component uses them without checks. A part that may be absent is not looked up here: Node::Find and
+// Node::Get give null for it, and the place that declares it says it is optional.
 class Parts {
   public:
-    explicit Parts(Component& owner) : owner_(owner), base_(&owner.GetNode()) {}
+    explicit Parts(Component& owner) : component(owner), ownNode(owner.GetNode()) {}
 
-    // The node at `path` below the base node ("" is the base itself); null (and logged) when missing.
-    Node* At(std::string_view path) { return Lookup(base_, path, nullptr); }
+    // The node at `path` below the component's node, or below `base` ("" is that node itself); null (and
+    // logged) when missing.
+    Node* At(std::string_view path) { return Lookup(&ownNode, path, nullptr); }
     Node* At(const Node& base, std::string_view path) { return Lookup(&base, path, nullptr); }
 
-    // The first component of type T on the node at `path` below the base node; null (and logged) when
-    // the node or the component is missing.
-    template <class T> T* Get(std::string_view path) { return Get<T>(*base_, path); }
+    // The first component of type T on the node at `path` below the component's node, or below `base`;
+    // null (and logged) when the node or the component is missing.
+    template <class T> T* Get(std::string_view path) { return Get<T>(ownNode, path); }
     template <class T> T* Get(const Node& base, std::string_view path) {
         const std::type_index type(typeid(T));
         Node* node = Lookup(&base, path, &type);
         if (node == nullptr) {
             return nullptr;
         }
-        T* found = node->Get<T>();
-        if (found == nullptr) {
+        T* part = node->Get<T>();
+        if (part == nullptr) {
             MissingComponent(*node, type);
         }
-        return found;
+        return part;
     }
 
     // A node reference held in one of the component's fields (set by the scene's data); null (and
@@ -62,7 +64,7 @@ class Parts {
     }
 
     // Every part asked for so far was there. When one was not, the component is already off.
-    [[nodiscard]] bool Found() const { return found_; }
+    [[nodiscard]] bool Found() const { return found; }
 
   private:
     Node* Lookup(const Node* base, std::string_view path, const std::type_index* type);
@@ -71,9 +73,10 @@ class Parts {
     // Logs `what` is missing and switches the component off.
     void Missing(const std::string& what);
 
-    Component& owner_;
-    const Node* base_;
-    bool found_ = true;
+    Component& component;
+    const Node& ownNode;
+    bool found = true;
+    std::vector<std::string> missingNodes; // paths already logged
 };
 
 } // namespace platform
