@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -149,9 +150,11 @@ struct Connection {
 
 struct HttpServer::Loop {
     int epoll = -1;
-    int wake = -1; // an eventfd that Stop writes
+    int wake = -1; // an eventfd that Stop and a loop handing over a connection write
     std::unordered_map<int, std::unique_ptr<Connection>> connections;
-    bool listening = false; // the listener is in this loop's epoll
+    std::mutex handoverLock;
+    std::vector<std::unique_ptr<Connection>> handedOver; // accepted by another loop, for this one
+    bool listening = false;                              // the listener is in this loop's epoll
     double resumeListening = 0;
     std::thread thread;
 };
@@ -232,6 +235,9 @@ HttpServer::~HttpServer() {
         }
         for (const auto& [socket, connection] : loop->connections) {
             close(socket);
+        }
+        for (const auto& connection : loop->handedOver) {
+            close(connection->socket); // handed to a loop that had already stopped
         }
         if (loop->epoll >= 0) {
             close(loop->epoll);
@@ -351,6 +357,18 @@ void HttpServer::Serve(Loop& loop) {
         epoll_ctl(loop.epoll, EPOLL_CTL_MOD, connection.socket, &event);
         connection.writeWait = writable;
     };
+    const auto adopt = [&](std::unique_ptr<Connection> connection) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.ptr = connection.get();
+        if (epoll_ctl(loop.epoll, EPOLL_CTL_ADD, connection->socket, &event) != 0) {
+            close(connection->socket);
+            open.fetch_sub(1);
+            return;
+        }
+        const int socket = connection->socket;
+        loop.connections.emplace(socket, std::move(connection));
+    };
     const auto accept = [&](double now) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
@@ -378,15 +396,19 @@ void HttpServer::Serve(Loop& loop) {
         connection->socket = socket;
         connection->client = PeerAddress(peer);
         connection->deadline = now + timeout;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.ptr = connection.get();
-        if (epoll_ctl(loop.epoll, EPOLL_CTL_ADD, socket, &event) != 0) {
-            close(socket);
-            open.fetch_sub(1);
+        // Whichever loop wakes first accepts; the connections go round the loops in turn, so that each
+        // serves its share.
+        Loop& owner = *loops[nextLoop.fetch_add(1) % loops.size()];
+        if (&owner == &loop) {
+            adopt(std::move(connection));
             return;
         }
-        loop.connections.emplace(socket, std::move(connection));
+        {
+            std::lock_guard guard(owner.handoverLock);
+            owner.handedOver.push_back(std::move(connection));
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(owner.wake, &one, sizeof one);
     };
     // Takes the complete requests at the front of the connection's bytes, up to a round's share.
     const auto parse = [&](Connection& connection, double now) {
@@ -443,6 +465,15 @@ void HttpServer::Serve(Loop& loop) {
             if (tag == nullptr) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t got = read(loop.wake, &count, sizeof count);
+                std::vector<std::unique_ptr<Connection>> arrived;
+                {
+                    std::lock_guard guard(loop.handoverLock);
+                    arrived.swap(loop.handedOver);
+                }
+                for (auto& connection : arrived) {
+                    connection->deadline = now + timeout;
+                    adopt(std::move(connection));
+                }
                 continue;
             }
             if (tag == &listener) {
@@ -616,6 +647,12 @@ void HttpServer::Serve(Loop& loop) {
         open.fetch_sub(1);
     }
     loop.connections.clear();
+    std::lock_guard guard(loop.handoverLock);
+    for (const auto& connection : loop.handedOver) {
+        close(connection->socket);
+        open.fetch_sub(1);
+    }
+    loop.handedOver.clear();
 }
 
 } // namespace service
