@@ -54,8 +54,11 @@ void Parts::MissingComponent(const Node& node, std::type_index type) {
     Missing("no " + TypeName(TypeRegistry::Instance().Find(type), "component") + " on " + node.Path());
 }
 
-void Parts::MissingField(std::string_view field) {
-    Missing("its field " + std::string(field) + " names no node");
+void Parts::MissingField(std::string_view field, std::type_index type) {
+    const std::string what = type == std::type_index(typeid(Node))
+                                 ? "node"
+                                 : TypeName(TypeRegistry::Instance().Find(type), "component");
+    Missing("its field " + std::string(field) + " names no " + what);
 }
 
 void Parts::Missing(const std::string& what) {

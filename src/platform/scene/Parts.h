@@ -59,11 +59,11 @@ class Parts {
         return part;
     }
 
-    // A node reference held in one of the component's fields (set by the scene's data); null (and
-    // logged) when the data left it unset.
-    Node* Field(Node* value, std::string_view field) {
+    // A reference to a node or a component held in one of the component's fields (set by the scene's
+    // data); null (and logged) when the data left it unset.
+    template <class T> T* Field(T* value, std::string_view field) {
         if (value == nullptr) {
-            MissingField(field);
+            MissingField(field, std::type_index(typeid(T)));
         }
         return value;
     }
@@ -74,7 +74,7 @@ class Parts {
   private:
     Node* Lookup(const Node* base, std::string_view path, const std::type_index* type);
     void MissingComponent(const Node& node, std::type_index type);
-    void MissingField(std::string_view field);
+    void MissingField(std::string_view field, std::type_index type);
     // Logs `what` is missing and switches the component off.
     void Missing(const std::string& what);
 

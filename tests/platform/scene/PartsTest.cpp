@@ -18,12 +18,13 @@ class Needy : public Component {
   public:
     // Where the parts are looked up from; each entry is looked up in turn.
     struct Want {
-        enum Kind { NodeAt, ChildAt, ImageAt, TextAt, FieldSet } kind;
-        std::string path; // the field's name for FieldSet, the child's index for ChildAt
+        enum Kind { NodeAt, ChildAt, ImageAt, TextAt, FieldSet, ImageFieldSet } kind;
+        std::string path; // the field's name for the fields, the child's index for ChildAt
         bool fromOther = false;
     };
     std::vector<Want> wants;
-    Node* other = nullptr; // a node named by a field
+    Node* other = nullptr;    // a node named by a field
+    Image* picture = nullptr; // a component named by a field
     bool allFound = false;
     int frames = 0;
 
@@ -48,6 +49,9 @@ class Needy : public Component {
             case Want::FieldSet:
                 parts.Field(other, want.path);
                 break;
+            case Want::ImageFieldSet:
+                parts.Field(picture, want.path);
+                break;
             }
         }
         allFound = parts.Found();
@@ -70,6 +74,7 @@ class PartsTest : public EngineFixture {
         auto& needy = holder.Add<Needy>();
         needy.wants = std::move(wants);
         needy.other = otherSet ? &panel : nullptr;
+        needy.picture = otherSet ? holder.Find("Shown/Icon")->Get<Image>() : nullptr;
         bystander = &root->CreateChild("Bystander").Add<Probe>();
         engine->StartScene(std::move(root), "Parts");
         Ticks(3);
@@ -128,6 +133,11 @@ TEST_F(PartsTest, EachMissingPartIsOneErrorNamingTheNodeThePathAndTheTypeAndTheC
          true,
          {off + "no node Holder/Gone for its Image"}},
         {"a field left unset", {{W::FieldSet, "other"}}, false, {off + "its field other names no node"}},
+        {"a component field set", {{W::ImageFieldSet, "picture"}}, true, {}},
+        {"a component field left unset",
+         {{W::ImageFieldSet, "picture"}},
+         false,
+         {off + "its field picture names no Image"}},
         {"two missing among present ones: one line each",
          {{W::NodeAt, "Plain"}, {W::NodeAt, "Gone"}, {W::ImageAt, "Shown/Icon"}, {W::ImageAt, "Plain"}},
          true,
