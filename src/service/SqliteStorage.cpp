@@ -418,7 +418,8 @@ void SqliteStorage::Checkpoint() {
         const int code = sqlite3_wal_checkpoint_v2(
             checkpointer->db, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
             nullptr, nullptr);
-        if (code != SQLITE_OK) {
+        // A passive checkpoint is busy whenever a reader holds the part it would copy: no failure.
+        if (code != SQLITE_OK && (restart || code != SQLITE_BUSY)) {
             std::fprintf(stderr, "velmora-leaderboard: checkpoint of %s failed: %s\n", file.c_str(),
                          sqlite3_errmsg(checkpointer->db));
         }
