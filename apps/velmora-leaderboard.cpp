@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -31,6 +32,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-reply must not end the service
+
+    // Every connection takes a file descriptor: allow as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::unique_ptr<service::Storage> storage;
     std::string described;
@@ -69,7 +77,11 @@ int main(int argc, char** argv) {
             settings.versionReuseSeconds = 0.05; // other instances' writes show in list reads within 50 ms
         }
         service::Service routes(*storage, settings);
-        service::HttpServer server(routes, {options.threads, accessLog, options.behindProxy});
+        service::HttpServerOptions serving;
+        serving.threads = options.threads;
+        serving.accessLog = accessLog;
+        serving.behindProxy = options.behindProxy;
+        service::HttpServer server(routes, serving);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {
             std::fprintf(stderr, "velmora-leaderboard: cannot listen on %s:%d\n", options.host.c_str(),

@@ -2,9 +2,9 @@
 
 #include "ads/RewardedVideo.h"
 
+#include "config/DisplayLog.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "run/Tools.h"
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
@@ -125,8 +125,7 @@ void AdMob::BannerAd(const std::string& unitId) {
     bannerView =
         net->AdMob().CreateBannerView(unitId, platform::AdSize::Banner, platform::AdPosition::Bottom);
     bannerView->LoadAd(request);
-    Tools::DisplayLog(
-        "<b>(AdMob)</b> Ad Mob banner is working! It will be shown on Android or Iphone device.");
+    DisplayLog("<b>(AdMob)</b> Ad Mob banner is working! It will be shown on Android or Iphone device.");
 }
 
 void AdMob::InterstitialAd(const std::string& unitId) {
@@ -158,7 +157,7 @@ void AdMob::TakeRewardBasedVideo(platform::AdNetworks& net) {
 
 void AdMob::HandleRewardBasedVideoRewarded(platform::RewardBasedVideoAd& /*sender*/,
                                            const platform::Reward& /*reward*/) {
-    Tools::DisplayLog("<b>(AdMob)</b> Video has been completed. Rewarding player.");
+    DisplayLog("<b>(AdMob)</b> Video has been completed. Rewarding player.");
     adIsFinished = true;
 }
 
@@ -167,7 +166,7 @@ void AdMob::ShowInterstitialAd() {
     if (interstitial && Initialization::Config().advertisements.adInterstitials && interstitial->IsLoaded() &&
         Initialization::isConnected) {
         interstitial->Show();
-        Tools::DisplayLog(
+        DisplayLog(
             "<b>(AdMob)</b> Ad Mob interestial is working! It will be shown on Android or Iphone device.");
     }
 }
@@ -184,7 +183,7 @@ void AdMob::ShowRewardedVideoAd() {
     TakeRewardBasedVideo(*net);
     rewardBasedVideo->Show();
     RequestAd(kRewardedVideo);
-    Tools::DisplayLog("<b>(AdMob)</b> Ad Mob reward video is shown!");
+    DisplayLog("<b>(AdMob)</b> Ad Mob reward video is shown!");
 }
 
 void AdMob::DestroyBanner() {

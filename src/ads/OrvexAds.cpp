@@ -1,8 +1,8 @@
 #include "ads/OrvexAds.h"
 
 #include "ads/RewardedVideo.h"
+#include "config/DisplayLog.h"
 #include "config/Initialization.h"
-#include "run/Tools.h"
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
@@ -39,13 +39,13 @@ void OrvexAds::ShowRewardedAd() {
 void OrvexAds::HandleShowResult(platform::ShowResult result) {
     switch (result) {
     case platform::ShowResult::Failed:
-        Tools::DisplayLog("<b>(OrvexAds)</b> The ad failed to be shown.");
+        DisplayLog("<b>(OrvexAds)</b> The ad failed to be shown.");
         break;
     case platform::ShowResult::Skipped:
-        Tools::DisplayLog("<b>(OrvexAds)</b> The ad was skipped before reaching the end.");
+        DisplayLog("<b>(OrvexAds)</b> The ad was skipped before reaching the end.");
         break;
     case platform::ShowResult::Finished:
-        Tools::DisplayLog("<b>(OrvexAds)</b> The ad was successfully shown.");
+        DisplayLog("<b>(OrvexAds)</b> The ad was successfully shown.");
         adIsFinished = true;
         break;
     }

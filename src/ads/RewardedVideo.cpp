@@ -4,7 +4,6 @@
 #include "ads/OrvexAds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "menus/NoInternetConnection.h"
 
 #include "platform/scene/TypeRegistry.h"
 
@@ -57,7 +56,9 @@ platform::Routine RewardedVideo::Poll(int token, bool& finished) {
 }
 
 void RewardedVideo::ShowNoConnection() {
-    NoInternetConnection::ShowPanel();
+    if (openNoConnectionPanel != nullptr) {
+        openNoConnectionPanel();
+    }
 }
 
 void RewardedVideo::ResetClassState() {

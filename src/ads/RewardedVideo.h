@@ -43,6 +43,9 @@ class RewardedVideo {
 
     // What a network does when asked for a video while offline: opens the no-connection panel.
     static void ShowNoConnection();
+    // How it opens the panel: the panel belongs to the menus, a layer above the ads, which set this as
+    // the program starts (NoInternetConnection). Unset, nothing opens.
+    static inline void (*openNoConnectionPanel)() = nullptr;
 
     // The token of the latest request (0 before any).
     static int LatestToken() { return latestToken; }

@@ -1,7 +1,6 @@
 #include "audio/GameMusic.h"
 
 #include "config/Initialization.h"
-#include "menus/StartMenu.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -68,7 +67,7 @@ void GameMusic::OnCreate() {
 }
 
 void GameMusic::OnStart() {
-    if (StartMenu::restarted) {
+    if (loadsIntoARun != nullptr && loadsIntoARun()) {
         StartGameMusic();
     } else {
         StartMenuMusic();

@@ -24,6 +24,10 @@ class GameMusic : public platform::Component {
     static void ResetClassState();
 
     static inline platform::AudioSource* source = nullptr;
+    // Whether the coming scene load goes straight into a run (a restart or a continue): the start
+    // screen keeps that, a layer above the music, and sets this as the program starts (StartMenu).
+    // Unset, every load starts the menu music.
+    static inline bool (*loadsIntoARun)() = nullptr;
 
     ~GameMusic() override;
 

@@ -1,5 +1,6 @@
 #include "menus/NoInternetConnection.h"
 
+#include "ads/RewardedVideo.h"
 #include "menus/MenuState.h"
 
 #include "platform/scene/Node.h"
@@ -10,6 +11,11 @@ namespace velmora {
 namespace {
 const platform::Registration<NoInternetConnection> registration{
     "NoInternetConnection", [](auto& t) { t.Reset(&NoInternetConnection::ResetClassState); }};
+
+// The ads, a layer below, open the panel through their hook.
+struct AdsHook {
+    AdsHook() { RewardedVideo::openNoConnectionPanel = &NoInternetConnection::ShowPanel; }
+} const adsHook;
 } // namespace
 
 NoInternetConnection::~NoInternetConnection() {

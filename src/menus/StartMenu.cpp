@@ -1,5 +1,6 @@
 #include "menus/StartMenu.h"
 
+#include "audio/GameMusic.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "leaderboard/LeaderboardsMenu.h"
@@ -26,6 +27,13 @@ const platform::Registration<StartMenu> registration{"StartMenu", [](auto& t) {
                                                          t.Field("dailyGift", &StartMenu::dailyGift);
                                                          t.Op("SaveUsername", &StartMenu::SaveUsername);
                                                      }};
+
+// The music, a layer below, asks through its hook whether a load goes straight into a run.
+struct MusicHook {
+    MusicHook() {
+        GameMusic::loadsIntoARun = [] { return StartMenu::restarted; };
+    }
+} const musicHook;
 } // namespace
 
 void StartMenu::OnStart() {

@@ -14,6 +14,10 @@ namespace velmora {
 
 class MenuState;
 
+namespace test {
+struct GameTestAccess;
+} // namespace test
+
 // The run-state controller of the run's screen: what a crash means. A completed challenge run shows its
 // panel; the first crash of a run may offer a continue (a ten-second countdown with a shrinking heart,
 // accepted by watching a rewarded video, after which the scene reloads into the same run with its score
@@ -70,7 +74,7 @@ class Game : public platform::Component {
     void OnFrame(float dt) override;
 
   private:
-    friend struct GameTestAccess; // tests put the class-level state back to a new process's
+    friend struct test::GameTestAccess; // tests set the first-death flag a run starts with
 
     static void Continue();
     static void End();

@@ -1,6 +1,7 @@
 #include "run/Tools.h"
 
 #include "audio/GameSounds.h"
+#include "config/DisplayLog.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "menus/MainMenu.h"
@@ -53,10 +54,7 @@ void Tools::OnQuit() {
 }
 
 void Tools::DisplayLog(const std::string& message) {
-    platform::Engine* engine = platform::Engine::Current();
-    if (engine != nullptr && Initialization::Config().settings.showLogs) {
-        engine->log.Info(message);
-    }
+    velmora::DisplayLog(message);
 }
 
 void Tools::RestartGame() {

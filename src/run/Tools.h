@@ -23,7 +23,8 @@ class Tools : public platform::Component {
     static inline int challengeScore = 0;
     static inline bool completed = false;
 
-    // Writes the message to the log at information level when the configuration's showLogs is on.
+    // Writes the message to the log at information level when the configuration's showLogs is on (the
+    // gated log of config/DisplayLog.h).
     static void DisplayLog(const std::string& message);
     // Reloads the active scene; a challenge run survives only a restart or a continue.
     static void RestartGame();

@@ -1,39 +1,26 @@
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
 #include <cstdio>
 #include <mutex>
-#include <string>
 #include <string_view>
-#include <thread>
 
 namespace service {
 
-// The access log: request threads append lines to a buffer and one thread writes it out every 100 ms,
-// so no request waits for the disk or for another request's write. The buffer holds at most 4 MiB; lines
-// past that are counted and the count is logged in their place.
+// The access log. Each of the server's loops gathers the lines of its requests and writes them here once
+// per round, so a request costs no system call of its own; a write holds the log only for itself, so
+// the lines of two loops never mix.
 class AccessLog {
   public:
-    explicit AccessLog(std::FILE* out);
-    ~AccessLog(); // writes what is left
+    explicit AccessLog(std::FILE* out) : out(out) {}
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
-    void Write(std::string_view line);
+    // Writes whole lines and flushes them.
+    void Write(std::string_view lines);
 
   private:
-    void Run();
-
-    static constexpr std::size_t maxPending = std::size_t{4} << 20;
-
     std::FILE* out;
     std::mutex lock;
-    std::condition_variable wake;
-    std::string pending;
-    std::size_t dropped = 0;
-    bool stopping = false;
-    std::thread writer;
 };
 
 } // namespace service

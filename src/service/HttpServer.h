@@ -3,24 +3,26 @@
 #include "service/AccessLog.h"
 #include "service/Service.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace service {
 
 struct HttpServerOptions {
-    int threads = 128;
+    int threads = 0;                // event loops; 0: one per processor the service may run on
     std::FILE* accessLog = nullptr; // one line per request; nullptr: none
-    bool behindProxy = false;
+    bool behindProxy = false;       // the client address is the last entry of X-Forwarded-For
+    int maxConnections = 10'000;    // open at once; more are closed as soon as they are accepted
+    double timeoutSeconds = 5;      // for an idle connection, a slow request head or a stuck reply
 };
 
-// Serves a Service over HTTP/1.1 with keep-alive. Every read and write of a connection times out after
-// 5 s, and requests carry no body, so no client can hold a thread for long.
+// Serves a Service over HTTP/1.1 (and 1.0) with keep-alive and pipelining: a few event loops, each with
+// its own epoll, share the listening socket and serve many non-blocking connections. A loop reads what its
+// ready connections sent, answers all their complete requests with one Service::HandleAll (so their posts
+// are stored together) and writes each connection's replies with one send.
 class HttpServer {
   public:
     HttpServer(Service& service, HttpServerOptions options);
@@ -31,21 +33,31 @@ class HttpServer {
     // Binds the address; returns the port (the chosen one for port 0), or -1 when it can't be bound.
     int Bind(const std::string& host, int port);
 
-    // Serves until Stop; false when it couldn't listen.
+    // Serves until Stop; false when it couldn't serve (not bound, no epoll).
     bool Run();
 
     // Whether Run is serving.
-    bool Running() const;
+    bool Running() const { return running; }
 
-    // Stops accepting, finishes the requests under way and makes Run return. Safe from any thread.
+    // Stops accepting, answers the requests already read and makes Run return. Safe from any thread, and
+    // before Run too (Run then returns at once).
     void Stop();
 
+    struct Loop;
+
   private:
+    void Serve(Loop& loop);
+
     Service& service;
     HttpServerOptions options;
     std::unique_ptr<AccessLog> accessLog;
-    std::unique_ptr<httplib::Server> server;
-    int listeningSocket = -1;
+    int listener = -1;
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::atomic<bool> running = false;
+    std::atomic<bool> stopping = false;
+    std::atomic<int> open = 0;          // connections, over all loops
+    std::atomic<unsigned> nextLoop = 0; // the loop that gets the next connection
+    int maxOpen = 0;
 };
 
 } // namespace service

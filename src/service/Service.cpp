@@ -126,10 +126,28 @@ Service::Service(Storage& storage, ServiceSettings settings, Clock clock, Steady
 }
 
 Reply Service::Handle(std::string_view method, std::string_view target, const std::string& client) {
+    const Request request{method, target, client};
+    return std::move(HandleAll({&request, 1})[0]);
+}
+
+std::vector<Reply> Service::HandleAll(std::span<const Request> requests) {
+    std::vector<Reply> replies;
+    replies.reserve(requests.size());
+    PendingPosts pending;
+    for (const Request& request : requests) {
+        Reply reply = Route(request, pending, replies);
+        replies.push_back(std::move(reply));
+    }
+    StorePending(pending, replies);
+    return replies;
+}
+
+Reply Service::Route(const Request& request, PendingPosts& pending, std::vector<Reply>& replies) {
+    const std::string_view target = request.target;
     if (target.size() > settings.maxTarget) {
         return Error(414, "the address is longer than " + std::to_string(settings.maxTarget) + " bytes");
     }
-    if (method != "GET" && method != "HEAD") {
+    if (request.method != "GET" && request.method != "HEAD") {
         return Error(405, "only GET requests are answered");
     }
     std::string_view path = target.substr(0, target.find('?')); // queries (cache busters) are ignored
@@ -142,14 +160,28 @@ Reply Service::Handle(std::string_view method, std::string_view target, const st
             return storage.Healthy() ? Reply{200, "ok\n", 0} : Error(503, "the storage does not answer");
         }
         if (segments.size() >= 2 && segments[1] == "add") {
-            return Write(segments, client);
+            Post post;
+            Reply reply = Write(segments, request.client, post);
+            if (reply.status == 0) {
+                pending.posts.push_back(std::move(post));
+                pending.replies.push_back(replies.size());
+            }
+            return reply;
         }
         if (segments.size() >= 2 && (segments[1] == "pipe" || segments[1] == "pipe-get")) {
             const auto board = byPublicCode.find(std::string(segments[0]));
             if (board == byPublicCode.end()) {
                 return Error(404, "no board has that public code");
             }
-            return Read(settings.boards[board->second].publicCode, segments);
+            const std::string& code = settings.boards[board->second].publicCode;
+            // A read that comes after a post to its board sees it, as it would one request at a time.
+            for (const Post& post : pending.posts) {
+                if (post.board == code) {
+                    StorePending(pending, replies);
+                    break;
+                }
+            }
+            return Read(code, segments);
         }
     } catch (const StorageError& e) {
         std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
@@ -157,6 +189,33 @@ Reply Service::Handle(std::string_view method, std::string_view target, const st
     }
     return Error(404, "unknown route: see /health, /CODE/pipe/, /CODE/pipe/N, /CODE/pipe-get/KEY, "
                       "/CODE/add/KEY/SCORE/N/NAME");
+}
+
+void Service::StorePending(PendingPosts& pending, std::vector<Reply>& replies) {
+    if (pending.posts.empty()) {
+        return;
+    }
+    std::vector<bool> stored;
+    try {
+        stored = storage.AddAll(pending.posts);
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
+    }
+    {
+        // This service's own writes show in its next lists at once.
+        std::unique_lock guard(cacheLock);
+        for (const Post& post : pending.posts) {
+            versions.erase(post.board);
+        }
+    }
+    for (std::size_t i = 0; i < pending.posts.size(); ++i) {
+        // A post the storage did not take is answered as a storage failure: the game tries again later.
+        replies[pending.replies[i]] = i < stored.size() && stored[i]
+                                          ? Reply{200, "ok\n", 0}
+                                          : Error(503, "the storage is not available, try again later");
+    }
+    pending.posts.clear();
+    pending.replies.clear();
 }
 
 Reply Service::Read(const std::string& board, const std::vector<std::string_view>& segments) {
@@ -238,9 +297,9 @@ const Board* Service::FindWriter(std::string_view privateCode) const {
     return found;
 }
 
-Reply Service::Write(const std::vector<std::string_view>& segments, const std::string& client) {
+Reply Service::Write(const std::vector<std::string_view>& segments, std::string_view client, Post& post) {
     int retryAfter = 0;
-    if (!limiter.Allow(RateLimitKey(client), steady(), retryAfter)) {
+    if (!limiter.Allow(RateLimitKey(std::string(client)), steady(), retryAfter)) {
         Reply reply = Error(429, "too many writes from this address, try again in " +
                                      std::to_string(retryAfter) + " s");
         reply.retryAfter = retryAfter;
@@ -269,18 +328,13 @@ Reply Service::Write(const std::vector<std::string_view>& segments, const std::s
     if (!decoded) {
         return Error(400, "the name has a \"%\" that is not followed by two hexadecimal digits");
     }
-    Entry entry;
-    entry.key = *key;
-    entry.score = *score;
-    entry.extra = *extra;
-    entry.name = CleanName(*decoded);
-    entry.time = clock();
-    storage.Add(board->publicCode, entry);
-    {
-        std::unique_lock guard(cacheLock);
-        versions.erase(board->publicCode); // this service's own write shows in its next list at once
-    }
-    return {200, "ok\n", 0};
+    post.board = board->publicCode;
+    post.entry.key = *key;
+    post.entry.score = *score;
+    post.entry.extra = *extra;
+    post.entry.name = CleanName(*decoded);
+    post.entry.time = clock();
+    return {0, "", 0}; // stored and answered with the other posts of its group
 }
 
 std::string Service::LoggedTarget(std::string_view target) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,17 +64,39 @@ class Service {
 
     Service(Storage& storage, ServiceSettings settings, Clock clock = {}, SteadyClock steady = {});
 
-    // `target` is the request's address as sent (still escaped); `client` the address the rate limit
+    // One request: `target` is its address as sent (still escaped); `client` the address the rate limit
     // counts.
+    struct Request {
+        std::string_view method;
+        std::string_view target;
+        std::string_view client;
+    };
+
     Reply Handle(std::string_view method, std::string_view target, const std::string& client);
+
+    // Answers several requests, in order, as Handle would one after another, but stores all their valid
+    // posts with one Storage::AddAll, so that a group of posts costs about what one does. It returns
+    // once every answered post is stored; a post the storage did not take is answered 500.
+    std::vector<Reply> HandleAll(std::span<const Request> requests);
+
+    std::size_t MaxTarget() const { return settings.maxTarget; }
 
     // The address as it may be written to a log: a first segment that is not a public code (a private
     // code, say) is masked, over-long addresses are cut and bytes outside printable ASCII are escaped.
     std::string LoggedTarget(std::string_view target) const;
 
   private:
+    // The posts of a HandleAll that wait for their AddAll, with the replies they answer.
+    struct PendingPosts {
+        std::vector<Post> posts;
+        std::vector<std::size_t> replies;
+    };
+
+    Reply Route(const Request& request, PendingPosts& pending, std::vector<Reply>& replies);
+    void StorePending(PendingPosts& pending, std::vector<Reply>& replies);
     Reply Read(const std::string& board, const std::vector<std::string_view>& segments);
-    Reply Write(const std::vector<std::string_view>& segments, const std::string& client);
+    // A valid post becomes `post` and the reply is empty with status 0; anything else is answered.
+    Reply Write(const std::vector<std::string_view>& segments, std::string_view client, Post& post);
     const Board* FindWriter(std::string_view privateCode) const;
     std::string List(const std::string& board, std::size_t limit);
     std::uint64_t Version(const std::string& board);

@@ -137,8 +137,8 @@ bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& o
             }
             out.settings.maxList = static_cast<std::size_t>(number);
         } else if (name == "--threads") {
-            if (!next() || !ParseInt(value, 1, 4096, number)) {
-                error = "--threads expects a number from 1 to 4096";
+            if (!next() || !ParseInt(value, 1, 1024, number)) {
+                error = "--threads expects a number from 1 to 1024";
                 return false;
             }
             out.threads = static_cast<int>(number);
@@ -187,7 +187,8 @@ The Velmora leaderboard service: answers the game's leaderboard requests over HT
   --behind-proxy         the client address is the last entry of X-Forwarded-For (set it only
                          behind a reverse proxy that sets that header)
   --max-list N           entries in a whole-list reply and most entries of any read (default 10000)
-  --threads N            connections served at once (default 128)
+  --threads N            event loops serving the connections (default: one per processor
+                         the service may run on)
   --access-log FILE      one line per request to FILE ("-": standard output, the default;
                          "off": none); private codes are never written
   --help, -h             print this help

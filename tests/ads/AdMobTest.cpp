@@ -1,6 +1,6 @@
 #include "tests/ads/AdsFixture.h"
 
-namespace velmora::adstest {
+namespace velmora::test {
 namespace {
 
 using AdMobTest = AdsFixture;
@@ -108,4 +108,4 @@ TEST_F(AdMobTest, OfflineLoadRequestsNothingAndInterstitialShowsOnlyWhenLoadedAn
 }
 
 } // namespace
-} // namespace velmora::adstest
+} // namespace velmora::test

@@ -8,7 +8,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/scene/Component.h"
 
-namespace velmora::adstest {
+namespace velmora::test {
 namespace {
 
 // An owner of rewarded videos, as the continue, the gifts and the end bonus are.
@@ -195,4 +195,4 @@ TEST_F(RewardedVideoTest, OfflineEitherNetworkOpensTheNoConnectionPanelAndThePol
 }
 
 } // namespace
-} // namespace velmora::adstest
+} // namespace velmora::test

@@ -3,15 +3,12 @@
 #include "config/Data.h"
 #include "config/Initialization.h"
 #include "menus/StartMenu.h"
+#include "tests/fixtures/GameFixture.h"
 
 #include "platform/audio/TraceAudioDevice.h"
-#include "platform/engine/Engine.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "tests/platform/Probe.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +25,7 @@ namespace velmora::test {
 class RecordingAudioDevice : public platform::TraceAudioDevice {
   public:
     explicit RecordingAudioDevice(std::function<double()> clock)
-        : TraceAudioDevice({}, clock), clock_(clock) {}
+        : TraceAudioDevice({}, clock), clock(clock) {}
 
     struct Start {
         double time;
@@ -41,31 +38,31 @@ class RecordingAudioDevice : public platform::TraceAudioDevice {
 
     void PlayMusic(const std::string& clip, const std::filesystem::path& file, float volume,
                    bool loop) override {
-        music.push_back({clock_(), clip, volume, loop});
+        music.push_back({clock(), clip, volume, loop});
         TraceAudioDevice::PlayMusic(clip, file, volume, loop);
     }
     int PlaySound(const std::string& clip, const std::filesystem::path& file, float volume,
                   bool loop) override {
-        sounds.push_back({clock_(), clip, volume, loop});
+        sounds.push_back({clock(), clip, volume, loop});
         return TraceAudioDevice::PlaySound(clip, file, volume, loop);
     }
 
   private:
-    std::function<double()> clock_;
+    std::function<double()> clock;
 };
 
-// An engine with a recording audio device, an in-memory store and a configuration with music and sounds on.
-// Clips are silent WAV files of known length.
-class AudioFixture : public ::testing::Test {
+// The game on a resources folder of the test's own, with a recording audio device and a configuration
+// with music and sounds on; clips are silent WAV files of known length. Ticks of 0.02 s, one physics
+// step each.
+class AudioFixture : public GameFixture {
   protected:
     static constexpr float kTick = 0.02f;
 
+    // No resources folder: the test's own.
+    AudioFixture() : GameFixture({.resources = {}, .seed = 3, .fixedStep = kTick}) { frame = kTick; }
+
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-audio-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        GameFixture::SetUp();
         std::filesystem::create_directories(dir / "Scenes");
         WriteWav("Audio/Music/Menu.wav", 3.0);
         WriteWav("Audio/Music/Pause.wav", 3.0);
@@ -75,10 +72,7 @@ class AudioFixture : public ::testing::Test {
         WriteWav("Audio/Sounds/Click.wav", 0.2);
         WriteWav("Audio/Sounds/Crash.wav", 0.5);
 
-        engine = std::make_unique<platform::Engine>(
-            platform::Engine::Options{.resources = dir, .seed = 3, .fixedStep = kTick}, log);
         device = std::make_unique<RecordingAudioDevice>([this] { return engine->Time(); });
-        engine->services.prefs = &prefs;
         engine->services.audio = device.get();
 
         config.general.musicActive = true;
@@ -89,12 +83,10 @@ class AudioFixture : public ::testing::Test {
         config.sounds.buttonClick = "Audio/Sounds/Click.wav";
         config.sounds.carCrash = "Audio/Sounds/Crash.wav";
         Publish();
-        StartMenu::restarted = false;
     }
     void TearDown() override {
-        engine.reset();
-        Initialization::data.reset();
-        std::filesystem::remove_all(dir);
+        GameFixture::TearDown();
+        device.reset();
     }
 
     // Hands the configuration as edited so far to the game.
@@ -129,18 +121,8 @@ class AudioFixture : public ::testing::Test {
         out << std::string(bytes, static_cast<char>(0x80));
     }
 
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine->Tick(kTick);
-        }
-    }
-    void Seconds(float s) { Ticks(static_cast<int>(s / kTick + 0.5f)); }
-
-    std::filesystem::path dir;
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
     std::unique_ptr<RecordingAudioDevice> device;
-    std::unique_ptr<platform::Engine> engine;
+    // The configuration Publish hands to the game, a copy each time.
     Data config;
 };
 

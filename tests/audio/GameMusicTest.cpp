@@ -27,7 +27,7 @@ class GameMusicTest : public AudioFixture {
             {"type": "AudioSource", "music": true, "loop": true, "volume": 0},
             {"type": "GameMusic"}]}]})");
         engine->LoadSceneNow("Music");
-        Ticks(1); // first activation: the first music request
+        Tick(1); // first activation: the first music request
     }
     void Write(const std::string& relative, const std::string& text) {
         std::ofstream(dir / relative) << text;
@@ -50,7 +50,7 @@ class GameMusicTest : public AudioFixture {
         }
         for (int i = 0; i < static_cast<int>(seconds / kTick); ++i) {
             float last = Volume();
-            Ticks(1);
+            Tick(1);
             if (Volume() != last) {
                 changes.push_back({engine->Time(), Volume()});
             }
@@ -92,7 +92,7 @@ TEST_F(GameMusicTest, CrossFadeStepsDownToSilenceSwitchesAndStepsUpToTheMusicVol
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " to " + std::to_string(c.musicVolume));
         Load(c.musicVolume);
-        Seconds(2.0f); // the menu music has faded in
+        Run(2.0f); // the menu music has faded in
         GameMusic::source->SetVolume(c.from);
         size_t startsBefore = device->music.size();
         std::vector<Change> changes = Follow([this] { Music().StartPauseMusic(); }, 3.0f);
@@ -117,13 +117,13 @@ TEST_F(GameMusicTest, CrossFadeStepsDownToSilenceSwitchesAndStepsUpToTheMusicVol
 
 TEST_F(GameMusicTest, ANewRequestReplacesTheRunningFadeAndEarlierSchedulesStay) {
     Load(1.0f);
-    Seconds(2.0f);
+    Run(2.0f);
     ASSERT_EQ(Clips(), std::vector<std::string>{"Audio/Music/Menu.wav"});
     const double request = engine->Time();
     // Schedules the next song for when the first song (1 s), starting after the menu clip's 0.6 s fade-out,
     // has played to its last fade-out: 1 s from now.
     Music().StartGameMusic();
-    Ticks(6);
+    Tick(6);
     EXPECT_NEAR(Volume(), 0.6f, 1e-5f);
     std::vector<Change> changes = Follow([this] { Music().StartPauseMusic(); }, 0.8f);
     ASSERT_GE(changes.size(), 3u);
@@ -135,7 +135,7 @@ TEST_F(GameMusicTest, ANewRequestReplacesTheRunningFadeAndEarlierSchedulesStay) 
 
     // Pausing did not cancel the schedule: the next song comes, after the pause music's fade-out.
     while (engine->Time() < request + 1.0 + 1.0) {
-        Ticks(1);
+        Tick(1);
     }
     ASSERT_EQ(device->music.size(), 3u);
     EXPECT_EQ(device->music[2].clip, "Audio/Music/Song1.wav");
@@ -145,7 +145,7 @@ TEST_F(GameMusicTest, ANewRequestReplacesTheRunningFadeAndEarlierSchedulesStay) 
 TEST_F(GameMusicTest, SongsFollowInOrderEachStartingAsTheOneBeforeEnds) {
     StartMenu::restarted = true;
     Load(1.0f);
-    Seconds(10.5f);
+    Run(10.5f);
     // Song lengths 1, 2 and 4 s. Each request is timed by the song it starts, so that the next fade-out
     // (about 0.6 s) ends just as that song does: songs play back to back, none cut short, no silence.
     struct Expected {
@@ -170,13 +170,13 @@ TEST_F(GameMusicTest, LoopSongNeverSchedulesAndMenuMusicPlaysAtANormalStart) {
     Publish();
     StartMenu::restarted = true;
     Load(1.0f);
-    Seconds(20.0f);
+    Run(20.0f);
     EXPECT_EQ(Clips(), std::vector<std::string>{"Audio/Music/Song0.wav"});
     EXPECT_TRUE(GameMusic::source->loop);
 
     StartMenu::restarted = false;
     Load(1.0f);
-    Seconds(20.0f);
+    Run(20.0f);
     EXPECT_EQ(Clips(), (std::vector<std::string>{"Audio/Music/Song0.wav", "Audio/Music/Menu.wav"}));
 }
 
@@ -189,7 +189,7 @@ TEST_F(GameMusicTest, ShufflePicksAnySongAgainAndAgain) {
     Publish();
     StartMenu::restarted = true;
     Load(1.0f);
-    Seconds(30.0f);
+    Run(30.0f);
     ASSERT_GE(device->music.size(), 25u); // one change a second
     std::set<std::string> seen;
     bool repeated = false;
@@ -203,7 +203,7 @@ TEST_F(GameMusicTest, ShufflePicksAnySongAgainAndAgain) {
 
 TEST_F(GameMusicTest, StopMusicLeavesTheClipPlayingSilentAndTheNextRequestFadesInFromZero) {
     Load(1.0f);
-    Seconds(2.0f);
+    Run(2.0f);
     std::vector<Change> out = Follow([this] { Music().StopMusic(); }, 2.0f);
     ASSERT_EQ(out.size(), 6u); // 1.0 to 0 in steps of 0.2, the last taking the float remainder
     EXPECT_EQ(Volume(), 0.0f);
@@ -218,7 +218,7 @@ TEST_F(GameMusicTest, StopMusicLeavesTheClipPlayingSilentAndTheNextRequestFadesI
 
 TEST_F(GameMusicTest, ChangeVolumeSetsTheSourceOrLogsWhenMusicIsOff) {
     Load(1.0f);
-    Seconds(2.0f);
+    Run(2.0f);
     GameMusic::ChangeVolume(0.25f);
     EXPECT_EQ(Volume(), 0.25f);
     EXPECT_EQ(device->MusicVolume(), 0.25f);
@@ -235,7 +235,7 @@ TEST_F(GameMusicTest, ChangeVolumeSetsTheSourceOrLogsWhenMusicIsOff) {
     Music().StartMenuMusic();
     Music().StartPauseMusic();
     Music().StopMusic();
-    Seconds(2.0f);
+    Run(2.0f);
     EXPECT_EQ(device->music.size(), 1u);
     EXPECT_EQ(Volume(), 0.25f);
 }
@@ -244,7 +244,7 @@ TEST_F(GameMusicTest, MusicOffAtLoadPlaysNothingAndAReloadDropsTheOldSource) {
     config.general.musicActive = false;
     Publish();
     Load(1.0f);
-    Seconds(5.0f);
+    Run(5.0f);
     EXPECT_TRUE(device->music.empty());
 
     Write("Scenes/Empty.json", R"({"nodes": [{"name": "Nothing"}]})");
@@ -253,7 +253,7 @@ TEST_F(GameMusicTest, MusicOffAtLoadPlaysNothingAndAReloadDropsTheOldSource) {
     config.general.musicActive = true;
     Publish();
     GameMusic::ChangeVolume(0.5f); // no source left to reach: nothing happens
-    Ticks(1);
+    Tick(1);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ class GameSoundsTest : public AudioFixture {
         std::ofstream(dir / "Scenes/Sounds.json") << R"({"nodes": [{"name": "Sounds", "components": [
             {"type": "AudioSource"}, {"type": "GameSounds"}]}]})";
         engine->LoadSceneNow("Sounds");
-        Ticks(1);
+        Tick(1);
     }
 };
 

@@ -4,13 +4,14 @@ cmake_minimum_required(VERSION 3.25)
 # The layers of src/, each including only itself and the layers below it:
 #   platform/  the engine: only itself;
 #   service/   the leaderboard service: only itself;
-#   the game:  the engine and, from the bottom up, config/ < the other folders; never the service.
+#   the game:  the engine and, from the bottom up, config/ < audio/ < ads/ < the screens (run/,
+#              progression/, menus/ and leaderboard/ call each other and are one layer); never the service.
 # A library's internal headers (any folder named internal/ in it, e.g. platform/headless/internal/) are
 # included only by that library and its own tests (src/platform/ and tests/platform/), nowhere else:
 # everything under src/, apps/, bench/, fuzz/ and tests/ is checked for that.
 set(game_rank_config 0)
-set(game_rank_audio 3)
-set(game_rank_ads 3)
+set(game_rank_audio 1)
+set(game_rank_ads 2)
 set(game_rank_run 3)
 set(game_rank_progression 3)
 set(game_rank_menus 3)
@@ -67,8 +68,8 @@ file(GLOB_RECURSE sources "${ROOT_DIR}/src/*.h" "${ROOT_DIR}/src/*.cpp" "${ROOT_
      "${ROOT_DIR}/fuzz/*.cpp" "${ROOT_DIR}/tests/*.h" "${ROOT_DIR}/tests/*.cpp")
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH where "${ROOT_DIR}" "${source}")
-  if(where MATCHES "^tests/fixtures/")
-    continue() # the fixtures hold faults on purpose
+  if(where MATCHES "^tests/fixtures/layers/")
+    continue() # this check's own fixtures hold faults on purpose
   endif()
   included_headers("${source}" headers)
   foreach(header IN LISTS headers)

@@ -1,6 +1,6 @@
 // Keeps docs/controls.md true: every path it lists is a control in its scene, the operations it names are
 // the ones the control calls, and pressing it works.
-#include "tests/menus/MenusScene.h"
+#include "tests/menus/MenusFixture.h"
 
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Button.h"
@@ -13,10 +13,8 @@
 #include <utility>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
-
-using menustest::MenusScene;
 
 struct Row {
     std::string scene;
@@ -125,16 +123,18 @@ void Reveal(platform::Node& node) {
     }
 }
 
-TEST(ControlsMap, EveryListedControlIsThereCallsWhatItSaysAndCanBePressed) {
+using ControlsMap = MenusFixture;
+
+TEST_F(ControlsMap, EveryListedControlIsThereCallsWhatItSaysAndCanBePressed) {
     const std::vector<Row> rows = ReadMap();
     ASSERT_FALSE(rows.empty());
     for (const Row& row : rows) {
         SCOPED_TRACE("docs/controls.md:" + std::to_string(row.line) + ": " + row.path);
-        MenusScene s;
-        s.prefs.SetString("Username", "Ada");
-        s.Load(row.scene);
-        s.Run(1.0f);
-        platform::Node* node = s.Find(row.path);
+        Relaunch();
+        prefs.SetString("Username", "Ada");
+        LoadScene(row.scene);
+        Run(1.0f);
+        platform::Node* node = Find(row.path);
         ASSERT_NE(node, nullptr) << "no node at " << row.path << " in " << row.scene;
         auto* control = node->Get<platform::Control>();
         ASSERT_NE(control, nullptr) << "not a control";
@@ -168,19 +168,19 @@ TEST(ControlsMap, EveryListedControlIsThereCallsWhatItSaysAndCanBePressed) {
         }
 
         Reveal(*node);
-        s.Tick();
+        Tick();
         std::string error;
-        ASSERT_TRUE(platform::PressControl(s.engine, row.path, error)) << error;
-        s.Tick();
-        if (platform::Engine::Current() == &s.engine && s.Find(row.path) == node) {
-            EXPECT_TRUE(platform::ReleaseControl(s.engine, row.path, error)) << error;
+        ASSERT_TRUE(platform::PressControl(*engine, row.path, error)) << error;
+        Tick();
+        if (platform::Engine::Current() == engine.get() && Find(row.path) == node) {
+            EXPECT_TRUE(platform::ReleaseControl(*engine, row.path, error)) << error;
         }
-        s.Run(0.2f);
-        for (const auto& line : s.log.lines) {
+        Run(0.2f);
+        for (const auto& line : log.lines) {
             EXPECT_EQ(line.message.find("UI binding:"), std::string::npos) << line.message;
         }
     }
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
-
-using test::Outcome;
 
 Outcome Play(const std::string& script) {
     return test::Play({"--headless", "--seed", "1", "--prefs", ":memory:", "--offline", "--script",
@@ -65,4 +63,4 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

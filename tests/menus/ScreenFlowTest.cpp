@@ -4,7 +4,7 @@
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "menus/Tutorial.h"
-#include "tests/menus/MenusScene.h"
+#include "tests/menus/MenusFixture.h"
 
 #include "audio/GameMusic.h"
 #include "progression/DailyGift.h"
@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-using menustest::MenusScene;
+using ScreenFlow = MenusFixture;
 
 // Where the game scene leads at its load, for each kind of launch, and what the launch writes.
-TEST(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
+TEST_F(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
     enum class Screen { NameEntry, MainMenu, Run };
     struct Case {
         const char* name;
@@ -43,158 +43,153 @@ TEST(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MenusScene s;
+        Relaunch();
         if (c.named) {
-            s.prefs.SetString("Username", "Ada");
+            prefs.SetString("Username", "Ada");
             // Today's gift was taken already: nothing holds the way to the menu.
-            s.prefs.SetString("DailyGiftPreviousTime",
-                              DailyGift::StoredTimeText(s.engine.services.clock->Now()));
+            prefs.SetString("DailyGiftPreviousTime",
+                            DailyGift::StoredTimeText(engine->services.clock->Now()));
         }
-        s.prefs.SetInt("Wallet", 40);
+        prefs.SetInt("Wallet", 40);
         StartMenu::restarted = c.restarted;
         Game::continueGame = c.continued;
         MainMenu::startCoins = -1;
-        s.Load();
-        s.Run(1.0f);
-        EXPECT_EQ(s.Open("Canvas/Start Menu"), c.reached == Screen::NameEntry);
-        EXPECT_EQ(s.At("Canvas/Game").ActiveInHierarchy(), c.reached == Screen::Run);
-        EXPECT_EQ(s.At("Canvas/Main Menu").ActiveInHierarchy(), c.reached != Screen::Run);
+        LoadScene();
+        Run(1.0f);
+        EXPECT_EQ(Open("Canvas/Start Menu"), c.reached == Screen::NameEntry);
+        EXPECT_EQ(At("Canvas/Game").ActiveInHierarchy(), c.reached == Screen::Run);
+        EXPECT_EQ(At("Canvas/Main Menu").ActiveInHierarchy(), c.reached != Screen::Run);
         // The menu is raised into view only on the way to it.
-        EXPECT_EQ(s.At("Canvas/Main Menu").localPosition.y == 0.0f, c.reached == Screen::MainMenu);
+        EXPECT_EQ(At("Canvas/Main Menu").localPosition.y == 0.0f, c.reached == Screen::MainMenu);
         // Only a first launch marks the player unregistered; the volume defaults come with any fresh store.
-        EXPECT_EQ(s.prefs.HasKey("PlayerID"), c.reached == Screen::NameEntry);
+        EXPECT_EQ(prefs.HasKey("PlayerID"), c.reached == Screen::NameEntry);
         if (c.reached == Screen::NameEntry) {
-            EXPECT_EQ(s.prefs.GetInt("PlayerID"), -1);
+            EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         }
-        EXPECT_EQ(s.prefs.GetInt("NewSettings"), 1);
-        EXPECT_FLOAT_EQ(s.prefs.GetFloat("MusicVolume"), 1.0f);
-        EXPECT_FLOAT_EQ(s.prefs.GetFloat("SoundVolume"), 1.0f);
+        EXPECT_EQ(prefs.GetInt("NewSettings"), 1);
+        EXPECT_FLOAT_EQ(prefs.GetFloat("MusicVolume"), 1.0f);
+        EXPECT_FLOAT_EQ(prefs.GetFloat("SoundVolume"), 1.0f);
         // A restarted run counts its coins from the balance at that load; a continued one keeps its start;
         // any other load starts from 0 at the main menu.
         EXPECT_EQ(MainMenu::startCoins, !c.restarted ? 0 : !c.continued ? 40 : -1);
-        EXPECT_EQ(s.ErrorLines(), "");
+        EXPECT_EQ(ErrorLines(), "");
     }
 }
 
-TEST(ScreenFlow, TheSceneOpensFrozenOnTheFirstFrameOfToStart) {
-    MenusScene s;
-    s.Load(); // first launch: nothing plays a transition
-    s.Run(2.0f);
-    EXPECT_FLOAT_EQ(s.At("Canvas/Main Menu").localPosition.y, -290.0f);
-    EXPECT_FLOAT_EQ(s.At("Canvas/Logo").localPosition.y, 24.0f);
-    EXPECT_FLOAT_EQ(s.At("Canvas/Logo").Get<platform::OpacityGroup>()->alpha, 1.0f);
-    EXPECT_FALSE(s.At("Canvas/Transition/Blocker").ActiveSelf());
-    auto* anim = s.At("Canvas").Get<platform::Animation>();
+TEST_F(ScreenFlow, TheSceneOpensFrozenOnTheFirstFrameOfToStart) {
+    LoadScene(); // first launch: nothing plays a transition
+    Run(2.0f);
+    EXPECT_FLOAT_EQ(At("Canvas/Main Menu").localPosition.y, -290.0f);
+    EXPECT_FLOAT_EQ(At("Canvas/Logo").localPosition.y, 24.0f);
+    EXPECT_FLOAT_EQ(At("Canvas/Logo").Get<platform::OpacityGroup>()->alpha, 1.0f);
+    EXPECT_FALSE(At("Canvas/Transition/Blocker").ActiveSelf());
+    auto* anim = At("Canvas").Get<platform::Animation>();
     EXPECT_FALSE(anim->IsPlaying());
 }
 
 // The name is stored exactly as typed, whatever it holds, and confirming it loads the tutorial.
-TEST(ScreenFlow, TheNameIsStoredAsTypedAndLeadsToTheTutorial) {
+TEST_F(ScreenFlow, TheNameIsStoredAsTypedAndLeadsToTheTutorial) {
     const std::string names[] = {
         "Ada", "", "  two  spaces ", "Łukasz 名前 Ωμέγα", std::string("tab\tbell\a", 9), "<b>bold</b>"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        MenusScene s;
-        s.Load();
-        ASSERT_TRUE(s.Press("Canvas/Start Menu/Panel/Name"));
-        s.At("Canvas/Start Menu/Panel/Name").Get<platform::InputField>()->SetText(name);
-        ASSERT_TRUE(s.Press("Canvas/Start Menu/Panel/Start"));
-        s.Tick();
-        EXPECT_EQ(s.engine.ActiveSceneName(), "Tutorial");
-        EXPECT_EQ(s.prefs.GetString("Username"), name);
-        EXPECT_EQ(s.log.lines.back().message.rfind("<b>(Start)</b> Player Username was set: " + name, 0), 0u);
+        Relaunch();
+        LoadScene();
+        ASSERT_TRUE(Press("Canvas/Start Menu/Panel/Name"));
+        At("Canvas/Start Menu/Panel/Name").Get<platform::InputField>()->SetText(name);
+        ASSERT_TRUE(Press("Canvas/Start Menu/Panel/Start"));
+        Tick();
+        EXPECT_EQ(engine->ActiveSceneName(), "Tutorial");
+        EXPECT_EQ(prefs.GetString("Username"), name);
+        EXPECT_EQ(log.lines.back().message.rfind("<b>(Start)</b> Player Username was set: " + name, 0), 0u);
     }
 }
 
-TEST(ScreenFlow, TypedTextOfAnyKindKeepsTheFieldWithinItsLimit) {
-    MenusScene s;
-    s.Load();
-    ASSERT_TRUE(s.Press("Canvas/Start Menu/Panel/Name"));
-    auto* field = s.At("Canvas/Start Menu/Panel/Name").Get<platform::InputField>();
+TEST_F(ScreenFlow, TypedTextOfAnyKindKeepsTheFieldWithinItsLimit) {
+    LoadScene();
+    ASSERT_TRUE(Press("Canvas/Start Menu/Panel/Name"));
+    auto* field = At("Canvas/Start Menu/Panel/Name").Get<platform::InputField>();
     field->Type("Zoë\x01\x1b[31m 東京 ドライバー 1234567890");
     EXPECT_LE(field->text.size(), 16u * 4u); // sixteen characters at most, however many bytes each
-    s.Tick(3);
-    EXPECT_EQ(s.ErrorLines(), "");
+    Tick(3);
+    EXPECT_EQ(ErrorLines(), "");
 }
 
 // The steps of each transition, in order, and the one-at-a-time rule.
-TEST(ScreenFlow, TransitionsRunTheirStepsAndIgnoreRequestsWhileStepsArePending) {
-    MenusScene s;
-    s.prefs.SetString("Username", "Ada");
-    s.Load();
-    s.Run(1.0f);
+TEST_F(ScreenFlow, TransitionsRunTheirStepsAndIgnoreRequestsWhileStepsArePending) {
+    prefs.SetString("Username", "Ada");
+    LoadScene();
+    Run(1.0f);
     ScreenChanger* changer = ScreenChanger::instance;
     ASSERT_NE(changer, nullptr);
 
     changer->ToGameAnim();
     EXPECT_TRUE(changer->Busy());
     changer->ToEndAnim(); // ignored: "ToGame" has not swapped the screens yet
-    s.Run(0.6f);
+    Run(0.6f);
     EXPECT_FALSE(changer->Busy());
-    EXPECT_FALSE(s.At("Canvas/Main Menu").ActiveInHierarchy());
-    EXPECT_TRUE(s.At("Canvas/Game").ActiveInHierarchy());
-    EXPECT_FALSE(s.At("Canvas/End").ActiveInHierarchy());
-    EXPECT_FALSE(s.At("Canvas/Transition/Blocker").ActiveSelf());
+    EXPECT_FALSE(At("Canvas/Main Menu").ActiveInHierarchy());
+    EXPECT_TRUE(At("Canvas/Game").ActiveInHierarchy());
+    EXPECT_FALSE(At("Canvas/End").ActiveInHierarchy());
+    EXPECT_FALSE(At("Canvas/Transition/Blocker").ActiveSelf());
 
     changer->ToEndAnim();
-    s.Run(0.6f);
-    EXPECT_FALSE(s.At("Canvas/Game").ActiveInHierarchy());
-    EXPECT_TRUE(s.At("Canvas/End").ActiveInHierarchy());
+    Run(0.6f);
+    EXPECT_FALSE(At("Canvas/Game").ActiveInHierarchy());
+    EXPECT_TRUE(At("Canvas/End").ActiveInHierarchy());
 
     // The restart plays "ToMenu", whose step reloads the scene; the reloaded scene goes into the run.
     StartMenu::restarted = true;
     ScreenChanger::ToRestartAnim();
-    EXPECT_TRUE(s.At("Canvas/Transition/Blocker").ActiveSelf() || changer->Busy());
-    s.Run(0.6f);
+    EXPECT_TRUE(At("Canvas/Transition/Blocker").ActiveSelf() || changer->Busy());
+    Run(0.6f);
     EXPECT_NE(ScreenChanger::instance, changer);
-    s.Run(0.6f);
-    EXPECT_TRUE(s.At("Canvas/Game").ActiveInHierarchy());
-    EXPECT_EQ(s.ErrorLines(), "");
+    Run(0.6f);
+    EXPECT_TRUE(At("Canvas/Game").ActiveInHierarchy());
+    EXPECT_EQ(ErrorLines(), "");
 }
 
-TEST(ScreenFlow, TheTutorialAndExitTransitionsLeaveTheScene) {
+TEST_F(ScreenFlow, TheTutorialAndExitTransitionsLeaveTheScene) {
     {
-        MenusScene s;
-        s.prefs.SetString("Username", "Ada");
-        s.Load();
-        s.Run(1.0f);
-        ASSERT_TRUE(s.Press("Canvas/Main Menu/Tutorial"));
-        s.Run(0.5f);
-        EXPECT_EQ(s.engine.ActiveSceneName(), "Tutorial");
+        prefs.SetString("Username", "Ada");
+        LoadScene();
+        Run(1.0f);
+        ASSERT_TRUE(Press("Canvas/Main Menu/Tutorial"));
+        Run(0.5f);
+        EXPECT_EQ(engine->ActiveSceneName(), "Tutorial");
     }
     {
-        MenusScene s;
-        s.prefs.SetString("Username", "Ada");
-        s.Load();
-        s.Run(1.0f);
+        Relaunch();
+        prefs.SetString("Username", "Ada");
+        LoadScene();
+        Run(1.0f);
         ScreenChanger::instance->ToExitAnim();
-        s.Run(0.3f);
-        EXPECT_FALSE(s.engine.QuitRequested()); // the curtain first covers the screen
-        s.Run(0.3f);
-        EXPECT_TRUE(s.engine.QuitRequested());
+        Run(0.3f);
+        EXPECT_FALSE(engine->QuitRequested()); // the curtain first covers the screen
+        Run(0.3f);
+        EXPECT_TRUE(engine->QuitRequested());
     }
 }
 
-TEST(ScreenFlow, ClosingOnePanelKeepsTheFlagWhileAnotherIsOpen) {
-    MenusScene s;
-    s.prefs.SetString("Username", "Ada");
-    s.prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(s.engine.services.clock->Now()));
-    s.Load();
-    s.Run(1.0f);
-    auto* settings = s.At("Canvas/Settings").Get<MenuState>();
-    auto* offline = s.At("Canvas/No Internet Connection").Get<MenuState>();
+TEST_F(ScreenFlow, ClosingOnePanelKeepsTheFlagWhileAnotherIsOpen) {
+    prefs.SetString("Username", "Ada");
+    prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(engine->services.clock->Now()));
+    LoadScene();
+    Run(1.0f);
+    auto* settings = At("Canvas/Settings").Get<MenuState>();
+    auto* offline = At("Canvas/No Internet Connection").Get<MenuState>();
     settings->OpenMenu();
     NoInternetConnection::ShowPanel();
     EXPECT_TRUE(MainMenu::openMenu);
-    s.Run(0.3f);
-    EXPECT_TRUE(s.Open("Canvas/Settings"));
-    EXPECT_TRUE(s.Open("Canvas/No Internet Connection"));
+    Run(0.3f);
+    EXPECT_TRUE(Open("Canvas/Settings"));
+    EXPECT_TRUE(Open("Canvas/No Internet Connection"));
     offline->CloseMenu();
     EXPECT_TRUE(MainMenu::openMenu); // the settings are still open
-    s.Run(0.3f);
-    EXPECT_FALSE(s.Open("Canvas/No Internet Connection"));
-    EXPECT_EQ(s.At("Canvas/No Internet Connection").localScale.x, 0.0f); // closed panels take no touches
-    EXPECT_TRUE(s.Open("Canvas/Settings"));
+    Run(0.3f);
+    EXPECT_FALSE(Open("Canvas/No Internet Connection"));
+    EXPECT_EQ(At("Canvas/No Internet Connection").localScale.x, 0.0f); // closed panels take no touches
+    EXPECT_TRUE(Open("Canvas/Settings"));
     offline->CloseMenu(); // a second close of the same panel counts once
     EXPECT_TRUE(MainMenu::openMenu);
     settings->CloseMenu();
@@ -203,7 +198,7 @@ TEST(ScreenFlow, ClosingOnePanelKeepsTheFlagWhileAnotherIsOpen) {
 
 // The back key on the main menu opens the way out only when no panel is open, however the panels were
 // stacked and in whatever order they closed.
-TEST(ScreenFlow, TheBackKeyOpensTheExitDialogOnlyWhenNoPanelIsOpen) {
+TEST_F(ScreenFlow, TheBackKeyOpensTheExitDialogOnlyWhenNoPanelIsOpen) {
     struct Case {
         const char* name;
         std::vector<std::string> presses;
@@ -226,67 +221,64 @@ TEST(ScreenFlow, TheBackKeyOpensTheExitDialogOnlyWhenNoPanelIsOpen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MenusScene s;
-        s.prefs.SetString("Username", "Ada");
-        s.prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(s.engine.services.clock->Now()));
-        s.Load();
-        s.Run(1.0f);
+        Relaunch();
+        prefs.SetString("Username", "Ada");
+        prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(engine->services.clock->Now()));
+        LoadScene();
+        Run(1.0f);
         for (const std::string& path : c.presses) {
-            ASSERT_TRUE(s.Press(path));
-            s.Run(0.5f);
+            ASSERT_TRUE(Press(path));
+            Run(0.5f);
         }
-        s.engine.input.backKeyDown = true;
-        s.Tick();
-        s.engine.input.backKeyDown = false; // down for one tick, as the backends clear it
-        s.Run(0.5f);
-        EXPECT_EQ(s.Open("Canvas/Exit/Rate") || s.Open("Canvas/Exit/Quit"), c.exitOpens);
+        engine->input.backKeyDown = true;
+        Tick();
+        engine->input.backKeyDown = false; // down for one tick, as the backends clear it
+        Run(0.5f);
+        EXPECT_EQ(Open("Canvas/Exit/Rate") || Open("Canvas/Exit/Quit"), c.exitOpens);
     }
 }
 
-TEST(ScreenFlow, TheTutorialsTwoStepsEndInTheGameScene) {
-    MenusScene s;
-    s.prefs.SetString("Username", "Ada");
-    s.Load("Tutorial");
-    s.Run(1.0f);
-    auto* tutorial = s.At("Canvas/Tutorial").Get<Tutorial>();
-    auto* circle = s.At("Canvas/Tutorial/Circle").Get<platform::Animation>();
+TEST_F(ScreenFlow, TheTutorialsTwoStepsEndInTheGameScene) {
+    prefs.SetString("Username", "Ada");
+    LoadScene("Tutorial");
+    Run(1.0f);
+    auto* tutorial = At("Canvas/Tutorial").Get<Tutorial>();
+    auto* circle = At("Canvas/Tutorial/Circle").Get<platform::Animation>();
     EXPECT_EQ(tutorial->Step(), 0);
-    EXPECT_TRUE(s.At("Canvas/Tutorial/Hint/Lanes").ActiveInHierarchy());
+    EXPECT_TRUE(At("Canvas/Tutorial/Hint/Lanes").ActiveInHierarchy());
 
-    ASSERT_TRUE(s.Press("Canvas/Tutorial/Got It"));
+    ASSERT_TRUE(Press("Canvas/Tutorial/Got It"));
     EXPECT_TRUE(circle->IsPlaying("CircleShrink")); // Next alone only shrinks the circle
     EXPECT_EQ(tutorial->Step(), 0);
-    s.Run(0.7f); // the end of the shrink calls Change, which grows the circle again
+    Run(0.7f); // the end of the shrink calls Change, which grows the circle again
     EXPECT_EQ(tutorial->Step(), 1);
     EXPECT_TRUE(circle->IsPlaying("Jumping"));
-    EXPECT_FLOAT_EQ(s.At("Canvas/Tutorial/Circle").localScale.x, 1.0f); // grown again
-    EXPECT_TRUE(s.At("Canvas/Tutorial/Hint/Jump").ActiveInHierarchy());
-    EXPECT_FALSE(s.At("Canvas/Tutorial/Hint/Lanes").ActiveInHierarchy());
-    EXPECT_EQ(s.engine.ActiveSceneName(), "Tutorial");
+    EXPECT_FLOAT_EQ(At("Canvas/Tutorial/Circle").localScale.x, 1.0f); // grown again
+    EXPECT_TRUE(At("Canvas/Tutorial/Hint/Jump").ActiveInHierarchy());
+    EXPECT_FALSE(At("Canvas/Tutorial/Hint/Lanes").ActiveInHierarchy());
+    EXPECT_EQ(engine->ActiveSceneName(), "Tutorial");
 
-    ASSERT_TRUE(s.Press("Canvas/Tutorial/Got It"));
-    s.Run(0.5f);
-    EXPECT_EQ(s.engine.ActiveSceneName(), "Velmora");
-    EXPECT_EQ(s.ErrorLines(), "");
+    ASSERT_TRUE(Press("Canvas/Tutorial/Got It"));
+    Run(0.5f);
+    EXPECT_EQ(engine->ActiveSceneName(), "Velmora");
+    EXPECT_EQ(ErrorLines(), "");
 }
 
-TEST(ScreenFlow, TheTutorialRoadHandsTheVehicleToThePlayer) {
-    MenusScene s;
-    s.Load("Tutorial");
-    s.Run(3.5f);
+TEST_F(ScreenFlow, TheTutorialRoadHandsTheVehicleToThePlayer) {
+    LoadScene("Tutorial");
+    Run(3.5f);
     ASSERT_NE(PlayerController::playerController, nullptr);
     EXPECT_TRUE(PlayerController::playerController->ControlsEnabled());
     EXPECT_GT(PlayerController::staticSpeed, 0.0f);
 }
 
 // On a fresh store the settings screen writes full volume before the music player's first request.
-TEST(ScreenFlow, ANewPlayerHearsTheMusicAtFullVolume) {
-    MenusScene s;
-    s.Load();
-    s.Run(3.0f);
+TEST_F(ScreenFlow, ANewPlayerHearsTheMusicAtFullVolume) {
+    LoadScene();
+    Run(3.0f);
     ASSERT_NE(GameMusic::source, nullptr);
     EXPECT_FLOAT_EQ(GameMusic::source->Volume(), 1.0f);
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,13 +14,17 @@
 namespace platform::test {
 
 // An engine on a resources folder of the test's own (files written with Write), logging into `log`;
-// the probes' call list starts empty. A derived fixture may pick another seed in its constructor.
+// the probes' call list starts empty. A derived fixture may change the engine's options in its
+// constructor (another seed, another resources folder).
 class EngineFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         Calls().clear();
         dir = folder.path;
-        engine = std::make_unique<Engine>(Engine::Options{.resources = dir, .seed = seed}, log);
+        if (options.resources.empty()) {
+            options.resources = dir;
+        }
+        engine = std::make_unique<Engine>(options, log);
     }
     void TearDown() override { engine.reset(); }
     void Write(const std::string& relative, const std::string& text) { folder.Write(relative, text); }
@@ -31,7 +34,7 @@ class EngineFixture : public ::testing::Test {
         }
     }
 
-    uint64_t seed = 1;
+    Engine::Options options; // no resources folder: the test's own
     TempFolder folder;
     std::filesystem::path dir;
     MemoryLog log;

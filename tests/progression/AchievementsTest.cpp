@@ -4,7 +4,7 @@
 #include "progression/AchievementsMenu.h"
 #include "progression/Wallet.h"
 #include "run/Score.h"
-#include "tests/progression/ProgressionScene.h"
+#include "tests/progression/ProgressionFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/Image.h"
@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
-
-using progressiontest::ProgressionScene;
 
 constexpr int kMax = std::numeric_limits<int>::max();
 
@@ -32,25 +30,34 @@ std::string Completed(const std::string& name) {
     return "<b>(Achievements)</b> Achievement: \"" + name + "\" completed";
 }
 
-class AchievementsTest : public ::testing::Test {
+class AchievementsTest : public ProgressionFixture {
   protected:
     void SetUp() override {
-        scene.data->achievements = {Make("Total", 3, true), Make("Best", 5, false, 2),
-                                    Make("Earned", 100, true, 3), Make("Huge", kMax, true)};
+        ProgressionFixture::SetUp();
+        data->achievements = {Make("Total", 3, true), Make("Best", 5, false, 2), Make("Earned", 100, true, 3),
+                              Make("Huge", kMax, true)};
     }
-    // A new scene start: the per-run counters begin again, as after a restart or a continue.
-    void NewRun() {
-        scene.Load([](platform::Node& root) {
+    // A new scene start: the per-run counters begin again, as after a restart or a continue. The pop-up
+    // may lack one part: "Animation", "Badge", "Badge image" or "Description".
+    void NewRun(const std::string& without = "") {
+        LoadParts([&without](platform::Node& root) {
             platform::Node& popup = root.CreateChild("Achievement Unlocked");
-            popup.Add<platform::Animation>();
+            if (without != "Animation") {
+                popup.Add<platform::Animation>();
+            }
             popup.Add<AchievementUnlocked>();
-            popup.CreateChild("Badge").Add<platform::Image>();
-            popup.Find("Badge")->CreateChild("Image").Add<platform::Image>();
-            popup.CreateChild("Description").Add<platform::Text>();
+            platform::Node& badge = popup.CreateChild("Badge");
+            if (without != "Badge") {
+                badge.Add<platform::Image>();
+            }
+            if (without != "Badge image") {
+                badge.CreateChild("Image").Add<platform::Image>();
+            }
+            platform::Node& description =
+                popup.CreateChild(without == "Description" ? "Title" : "Description");
+            description.Add<platform::Text>();
         });
     }
-
-    ProgressionScene scene;
 };
 
 // Each row is a script of steps; "|" starts a new run. The store and the completion lines are checked
@@ -94,9 +101,9 @@ TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene.prefs.DeleteAll();
-        scene.prefs.SetInt(c.key, c.stored);
-        scene.log.lines.clear();
+        prefs.DeleteAll();
+        prefs.SetInt(c.key, c.stored);
+        log.lines.clear();
         NewRun();
         for (const Step& step : c.steps) {
             if (step.name == "|") {
@@ -105,12 +112,12 @@ TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
                 Tools::AchievementIncrease(step.name, step.n);
             }
         }
-        EXPECT_EQ(scene.prefs.GetInt(c.key), c.expected);
-        EXPECT_EQ(scene.Count(Completed(c.key)), c.completions);
-        EXPECT_EQ(scene.prefs.GetInt("AchievementsMark"), c.completions > 0 ? 1 : 0);
-        for (const Achievement& other : scene.data->achievements) {
+        EXPECT_EQ(prefs.GetInt(c.key), c.expected);
+        EXPECT_EQ(Count(Completed(c.key)), c.completions);
+        EXPECT_EQ(prefs.GetInt("AchievementsMark"), c.completions > 0 ? 1 : 0);
+        for (const Achievement& other : data->achievements) {
             if (other.name != c.key) {
-                EXPECT_FALSE(scene.prefs.HasKey(other.name)) << other.name;
+                EXPECT_FALSE(prefs.HasKey(other.name)) << other.name;
             }
         }
     }
@@ -119,21 +126,76 @@ TEST_F(AchievementsTest, EventsAdvanceOnlyTheirOwnAchievementByItsOwnRule) {
 TEST_F(AchievementsTest, ACompletionFillsThePopUpWithTheBadgeAndTheName) {
     NewRun();
     Tools::AchievementIncrease("Earned", 99);
-    platform::Node& popup = *scene.engine->Root().Child("Achievement Unlocked");
+    platform::Node& popup = *engine->Root().Child("Achievement Unlocked");
     EXPECT_FALSE(popup.Get<platform::Animation>()->IsPlaying("ShowAchievementUnlocked"));
     EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "");
     Tools::AchievementIncrease("Earned");
     EXPECT_EQ(popup.Find("Badge")->Get<platform::Image>()->sprite, "Stars3.svg");
     EXPECT_EQ(popup.Find("Badge/Image")->Get<platform::Image>()->sprite, "Earned.svg");
     EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, "Earned");
-    EXPECT_EQ(scene.Count(Completed("Earned")), 1);
+    EXPECT_EQ(Count(Completed("Earned")), 1);
+}
+
+// A pop-up missing a part says which and stays off; completions still count and are logged, and no
+// announcement is kept for it.
+TEST_F(AchievementsTest, APopUpMissingAPartLogsItAndCompletionsStillCount) {
+    const std::string off = "AchievementUnlocked on Achievement Unlocked is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error; // empty: the pop-up announces the completion
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Animation", off + "no Animation on Achievement Unlocked"},
+        {"Badge", off + "no Image on Achievement Unlocked/Badge"},
+        {"Badge image", off + "no node Achievement Unlocked/Badge/Image for its Image"},
+        {"Description", off + "no node Achievement Unlocked/Description for its Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        prefs.DeleteAll();
+        log.lines.clear();
+        NewRun(c.without);
+        platform::Node& popup = *engine->Root().Child("Achievement Unlocked");
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines) {
+            if (line.level == platform::LogLevel::Error) {
+                errors.push_back(line.message);
+            }
+        }
+        EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(popup.Get<AchievementUnlocked>()->IsEnabled(), c.error.empty());
+        EXPECT_EQ(AchievementUnlocked::achievementPanel, c.error.empty() ? &popup : nullptr);
+
+        Tools::AchievementIncrease("Earned", 100);
+        Tick(5);
+        EXPECT_EQ(prefs.GetInt("Earned"), 100);
+        EXPECT_EQ(Count(Completed("Earned")), 1);
+        platform::Node* description = popup.Find("Description");
+        if (description != nullptr) {
+            EXPECT_EQ(description->Get<platform::Text>()->text, c.error.empty() ? "Earned" : "");
+        }
+    }
+}
+
+// The registered reset forgets the pop-up with the announcements, as a fresh launch has neither.
+TEST_F(AchievementsTest, TheResetForgetsThePopUp) {
+    NewRun();
+    platform::Node& popup = *engine->Root().Child("Achievement Unlocked");
+    ASSERT_EQ(AchievementUnlocked::achievementPanel, &popup);
+    platform::ResetClassState();
+    EXPECT_EQ(AchievementUnlocked::achievementPanel, nullptr);
+    Initialization::data = data; // the same configuration, as the next scene load reads it
+    Tools::AchievementIncrease("Earned", 100);
+    Tick(5);
+    EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, ""); // nothing reaches the old one
 }
 
 // The pop-up slides over the top centre: it waits while a panel is open (over its title ribbon) and while
 // the run's score is shown, then comes up once they are gone.
 TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
     AchievementUnlocked::ResetClassState();
-    scene.Load([](platform::Node& root) {
+    LoadParts([](platform::Node& root) {
         platform::Node& popup = root.CreateChild("Achievement Unlocked");
         popup.Add<platform::Animation>();
         popup.Add<AchievementUnlocked>();
@@ -148,42 +210,42 @@ TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
         score.Add<Score>();
         score.SetActive(false);
     });
-    platform::Node& root = scene.engine->Root();
+    platform::Node& root = engine->Root();
     platform::Text& description = *root.Find("Achievement Unlocked/Description")->Get<platform::Text>();
     MenuState& panel = *root.Child("Settings")->Get<MenuState>();
 
     panel.OpenMenu();
     Tools::AchievementIncrease("Earned", 100);
-    scene.Tick(5);
+    Tick(5);
     EXPECT_EQ(description.text, "");
     panel.CloseMenu();
-    scene.Tick();
+    Tick();
     EXPECT_EQ(description.text, "Earned");
 
     description.text.clear();
     root.Child("Score")->SetActive(true);
-    scene.Tick();
+    Tick();
     Tools::AchievementIncrease("Total", 3);
-    scene.Tick(5);
+    Tick(5);
     EXPECT_EQ(description.text, "");
     root.Child("Score")->SetActive(false);
-    scene.Tick();
+    Tick();
     EXPECT_EQ(description.text, "Total");
 }
 
 TEST_F(AchievementsTest, SwitchedOffNothingCounts) {
-    scene.data->general.achievementsActive = false;
+    data->general.achievementsActive = false;
     NewRun();
     Tools::AchievementIncrease("Total");
     Tools::AchievementIncrease("Earned", 500);
-    EXPECT_FALSE(scene.prefs.HasKey("Total"));
-    EXPECT_FALSE(scene.prefs.HasKey("Earned"));
+    EXPECT_FALSE(prefs.HasKey("Total"));
+    EXPECT_FALSE(prefs.HasKey("Earned"));
 }
 
 TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
-    scene.data->achievements = {Make("My First Earnings!", 100, true), Make("Getting Richer!", 1000, true),
-                                Make("I'm Rich!", 10000, true)};
-    scene.Load([](platform::Node& root) {
+    data->achievements = {Make("My First Earnings!", 100, true), Make("Getting Richer!", 1000, true),
+                          Make("I'm Rich!", 10000, true)};
+    LoadParts([](platform::Node& root) {
         platform::Node& wallet = root.CreateChild("Wallet");
         wallet.Add<platform::Text>();
         wallet.Add<Wallet>();
@@ -192,16 +254,16 @@ TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
     Wallet::AddCoins(40, true);
     Wallet::RemoveCoins(10); // spending takes nothing from what was earned
     for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"}) {
-        EXPECT_EQ(scene.prefs.GetInt(name), 41) << name;
+        EXPECT_EQ(prefs.GetInt(name), 41) << name;
     }
 }
 
 TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
     for (int i = 0; i < 3; ++i) { // seven in all: two full rows of three
-        scene.data->achievements.push_back(Make("Extra" + std::to_string(i), 1, true));
+        data->achievements.push_back(Make("Extra" + std::to_string(i), 1, true));
     }
     platform::Node* detail = nullptr;
-    scene.Load([&detail](platform::Node& root) {
+    LoadParts([&detail](platform::Node& root) {
         detail = &root.CreateChild("Detail");
         detail->CreateChild("Badge").Add<platform::Image>();
         detail->Find("Badge")->CreateChild("Image").Add<platform::Image>();
@@ -217,8 +279,8 @@ TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
         item.Find("Badge")->CreateChild("Image").Add<platform::Image>();
         panel.Add<AchievementsMenu>().list = &list;
     });
-    platform::Node& list = *scene.engine->Root().Find("Achievements/List");
-    auto& menu = *scene.engine->Root().Child("Achievements")->Get<AchievementsMenu>();
+    platform::Node& list = *engine->Root().Find("Achievements/List");
+    auto& menu = *engine->Root().Child("Achievements")->Get<AchievementsMenu>();
     EXPECT_EQ(list.Get<platform::Rect>()->height, 150.0f); // 50 a row and 50 more
     EXPECT_EQ(list.ChildCount(), 1u);                      // made when first opened
     menu.LoadAchievementsMenu();
@@ -243,4 +305,4 @@ TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -7,8 +7,8 @@
 #include "run/PlayerController.h"
 #include "run/Score.h"
 #include "run/Trap.h"
-#include "tests/progression/ProgressionScene.h"
-#include "tests/run/RoadScene.h"
+#include "tests/progression/ProgressionFixture.h"
+#include "tests/run/RoadFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Instantiate.h"
@@ -21,26 +21,26 @@
 
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::Node;
-using progressiontest::ProgressionScene;
 
 const std::string kCompleted = "<b>(Challenges)</b> Challenge \"My Money!\" Completed";
 
 // Three challenges: coins with a reward, boosts with a reward, points without one. The scene holds the
 // score and best-score displays, the wallet, the reward pop-up and the challenges list with its detail
 // panel.
-class ChallengesTest : public ::testing::Test {
+class ChallengesTest : public ProgressionFixture {
   protected:
     void SetUp() override {
-        scene.data->challenges = {{"Coins.svg", "My Money!", "Collect 3 coins.", 3, true, 25},
-                                  {"Boost.svg", "Late To Work!", "Pick up 2 boosts.", 2, true, 40},
-                                  {"Score.svg", "Great Driver!", "Score 2 points.", 2, false, 0}};
+        ProgressionFixture::SetUp();
+        data->challenges = {{"Coins.svg", "My Money!", "Collect 3 coins.", 3, true, 25},
+                            {"Boost.svg", "Late To Work!", "Pick up 2 boosts.", 2, true, 40},
+                            {"Score.svg", "Great Driver!", "Score 2 points.", 2, false, 0}};
     }
     void Load() {
-        scene.Load([](Node& root) {
+        LoadParts([](Node& root) {
             Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
@@ -76,7 +76,6 @@ class ChallengesTest : public ::testing::Test {
             panel.Add<ChallengesMenu>().list = &list;
         });
     }
-    Node& At(const std::string& path) { return *scene.engine->Root().Find(path); }
     Node& Item(int i) { return *At("Challenges/List").Child(static_cast<size_t>(i)); }
     std::string State(int i) { return Item(i).Child("State")->Get<platform::Image>()->sprite; }
     bool Collectable(int i) {
@@ -90,8 +89,6 @@ class ChallengesTest : public ::testing::Test {
             Tools::ChallengeIncrease(name);
         }
     }
-
-    ProgressionScene scene;
 };
 
 TEST_F(ChallengesTest, OnlyTheSelectedChallengeCountsAndOnlyWhileItIsPlayed) {
@@ -108,7 +105,7 @@ TEST_F(ChallengesTest, OnlyTheSelectedChallengeCountsAndOnlyWhileItIsPlayed) {
     Events("Late To Work!", 1);
     EXPECT_EQ(Tools::challengeScore, 1);
     EXPECT_EQ(At("Score").Get<platform::Text>()->text, "1");
-    EXPECT_FALSE(scene.prefs.HasKey("My Money!"));
+    EXPECT_FALSE(prefs.HasKey("My Money!"));
 }
 
 TEST_F(ChallengesTest, ReachingTheTargetCompletesTheChallengeOnceAndForGood) {
@@ -117,14 +114,14 @@ TEST_F(ChallengesTest, ReachingTheTargetCompletesTheChallengeOnceAndForGood) {
     Menu().StartChallenge();
     Events("My Money!", 3);
     EXPECT_TRUE(Tools::completed);
-    EXPECT_EQ(scene.prefs.GetInt("My Money!"), 1);
-    EXPECT_EQ(scene.prefs.GetInt("ChallengesMark"), 1);
+    EXPECT_EQ(prefs.GetInt("My Money!"), 1);
+    EXPECT_EQ(prefs.GetInt("ChallengesMark"), 1);
     EXPECT_EQ(At("Score").Get<platform::Text>()->text, "3");
     EXPECT_EQ(At("Score").Get<platform::Text>()->color,
               (platform::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}));
     Events("My Money!", 1); // counts on, completes no more
     EXPECT_EQ(At("Score").Get<platform::Text>()->text, "4");
-    EXPECT_EQ(scene.Count(kCompleted), 1);
+    EXPECT_EQ(Count(kCompleted), 1);
 
     Tools::challengeMode = false; // back to the menu: the list shows the reward waiting
     Load();
@@ -139,7 +136,7 @@ TEST_F(ChallengesTest, WithoutASelectionStartingIsIgnored) {
     Menu().StartChallenge();
     EXPECT_FALSE(Tools::challengeMode);
     Events("My Money!", 3);
-    EXPECT_FALSE(scene.prefs.HasKey("My Money!"));
+    EXPECT_FALSE(prefs.HasKey("My Money!"));
 }
 
 // The reward is paid once, for a completed challenge that carries one; whatever the selection says.
@@ -159,10 +156,10 @@ TEST_F(ChallengesTest, TheRewardIsCollectedOnceFromTheList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene.prefs.DeleteAll();
+        prefs.DeleteAll();
         for (int i = 0; i < 3; ++i) {
             if (c.completed[i]) {
-                scene.prefs.SetInt(scene.data->challenges[static_cast<size_t>(i)].name, 1);
+                prefs.SetInt(data->challenges[static_cast<size_t>(i)].name, 1);
             }
         }
         Load();
@@ -172,10 +169,10 @@ TEST_F(ChallengesTest, TheRewardIsCollectedOnceFromTheList) {
             Menu().Reward();
             popup->GetReward();
         }
-        EXPECT_EQ(scene.prefs.GetInt("Wallet"), c.paid);
+        EXPECT_EQ(prefs.GetInt("Wallet"), c.paid);
         if (c.paid > 0) {
-            EXPECT_EQ(scene.prefs.GetInt("My MoneyReward"), 0); // the key is the name plus "Reward"
-            EXPECT_EQ(scene.prefs.GetInt("My Money!Reward"), 1);
+            EXPECT_EQ(prefs.GetInt("My MoneyReward"), 0); // the key is the name plus "Reward"
+            EXPECT_EQ(prefs.GetInt("My Money!Reward"), 1);
             EXPECT_EQ(State(0), "Complete.svg");
             EXPECT_FALSE(Collectable(0));
             Load(); // collected for good
@@ -184,15 +181,15 @@ TEST_F(ChallengesTest, TheRewardIsCollectedOnceFromTheList) {
             Menu().Reward();
             popup = At("Reward").Get<Rewards>();
             popup->GetReward();
-            EXPECT_EQ(scene.prefs.GetInt("Wallet"), c.paid);
+            EXPECT_EQ(prefs.GetInt("Wallet"), c.paid);
         }
     }
 }
 
 TEST_F(ChallengesTest, TheListShowsEachChallengesStateAndTheDetailPanelItsText) {
-    scene.prefs.SetInt("My Money!", 1);
-    scene.prefs.SetInt("My Money!Reward", 1);
-    scene.prefs.SetInt("Great Driver!", 1);
+    prefs.SetInt("My Money!", 1);
+    prefs.SetInt("My Money!Reward", 1);
+    prefs.SetInt("Great Driver!", 1);
     Load();
     ASSERT_EQ(At("Challenges/List").ChildCount(), 3u);
     EXPECT_EQ(At("Challenges/List").Get<platform::Rect>()->height, 160.0f); // 40 a row and 40 more
@@ -215,32 +212,28 @@ TEST_F(ChallengesTest, TheListShowsEachChallengesStateAndTheDetailPanelItsText) 
 
 // A boosted vehicle stays in contact with a trap for several physics steps while knocking it away: the
 // trap counts once, so one trap never completes a challenge of two.
-TEST(TrapChallenge, ABoostedHitCountsOncePerTrap) {
-    roadtest::RoadScene road("road");
-    auto data = std::make_shared<Data>();
-    data->challenges = {{"Trap.svg", "I Hate Traps!", "Smash 2 traps.", 2, true, 25}};
-    Initialization::data = data;
+using TrapChallenge = RoadFixture;
+
+TEST_F(TrapChallenge, ABoostedHitCountsOncePerTrap) {
+    Configure().challenges = {{"Trap.svg", "I Hate Traps!", "Smash 2 traps.", 2, true, 25}};
     Tools::challengeMode = true;
     Tools::challengeNumber = 0;
     Tools::challengeScore = 0;
     Tools::completed = false;
-    road.Start();
-    road.Drive();
+    Start();
+    Drive();
     PlayerController::boost = true;
-    Node& trap =
-        platform::Instantiate(road.engine->resources.Template("Game/Prefab/Traps/Spikes"), *road.lanes[1]);
+    Node& trap = platform::Instantiate(engine->resources.Template("Game/Prefab/Traps/Spikes"), *lanes[1]);
     trap.localPosition = {60.0f, 41.0f, 0.0f};
     auto* t = trap.Get<Trap>();
     for (int i = 0; i < 100 && !t->push; ++i) {
-        road.Tick();
+        Tick();
     }
     ASSERT_TRUE(t->push);
-    road.Run(1.0f); // the whole flight, still touching the vehicle at first
+    Run(1.0f); // the whole flight, still touching the vehicle at first
     EXPECT_EQ(Tools::challengeScore, 1);
     EXPECT_FALSE(Tools::completed);
-    Tools::challengeMode = false;
-    Tools::challengeNumber = -1;
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

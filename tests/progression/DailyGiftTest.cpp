@@ -4,7 +4,7 @@
 
 #include "platform/ui/Text.h"
 
-namespace velmora::adstest {
+namespace velmora::test {
 namespace {
 
 class DailyGiftTest : public GiftsFixture {
@@ -22,10 +22,7 @@ class DailyGiftTest : public GiftsFixture {
     }
     // A launch at `now`: the scene loads and the start screen checks the daily gift.
     DailyGift& Launch(platform::DateTime now) {
-        clock = std::make_unique<platform::SimulatedClock>(now, [this] { return engine->Time(); });
-        engine->services.clock = clock.get();
-        // The clock counts game time from here on.
-        clock->Shift(-platform::TimeSpan::FromSeconds(engine->Time()));
+        UseClock(now);
         LoadWith([](platform::Node& root) {
             platform::Node& start = root.CreateChild("Start");
             auto& gift = start.Add<DailyGift>();
@@ -210,4 +207,4 @@ TEST_F(DailyGiftTest, OfflineOrSwitchedOffTheDoubleControlIsHidden) {
 }
 
 } // namespace
-} // namespace velmora::adstest
+} // namespace velmora::test

@@ -9,7 +9,7 @@
 
 #include "platform/ui/Text.h"
 
-namespace velmora::adstest {
+namespace velmora::test {
 namespace {
 
 class EndTest : public GiftsFixture {
@@ -179,4 +179,4 @@ TEST_F(EndTest, AfterAContinueTheRunKeepsTheBalanceItStartedWith) {
 }
 
 } // namespace
-} // namespace velmora::adstest
+} // namespace velmora::test

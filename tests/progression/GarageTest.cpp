@@ -3,7 +3,7 @@
 #include "progression/ChallengesMenu.h"
 #include "progression/Wallet.h"
 #include "run/PlayerController.h"
-#include "tests/progression/ProgressionScene.h"
+#include "tests/progression/ProgressionFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Resources.h"
@@ -16,21 +16,22 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::Node;
-using progressiontest::ProgressionScene;
 
 const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // The garage of three vehicles: "Free" (no price), "Cheap" (50) and "Dear" (500), each driving in for a
 // second; the main menu with its play and buy controls, the showcase and the wallet.
-class GarageTest : public ::testing::Test {
+class GarageTest : public ProgressionFixture {
   protected:
+    GarageTest() : ProgressionFixture(kFixtures / "progression/garage") {}
+
     void Load() {
-        scene.Load([](Node& root) {
+        LoadParts([](Node& root) {
             Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
@@ -56,9 +57,8 @@ class GarageTest : public ::testing::Test {
         });
         DriveIn();
     }
-    void DriveIn() { scene.Tick(60); } // the drive-in clip lasts a second
+    void DriveIn() { Tick(60); } // the drive-in clip lasts a second
     MainMenu& Menu() { return *At("Main Menu").Get<MainMenu>(); }
-    Node& At(const std::string& path) { return *scene.engine->Root().Find(path); }
     // The vehicles under "Traffic" (the lanes aside), by name.
     std::vector<std::string> OnTheRoad() {
         std::vector<std::string> names;
@@ -71,14 +71,12 @@ class GarageTest : public ::testing::Test {
         return names;
     }
     platform::Color BodyColour(const std::string& vehicle) {
-        return scene.engine->resources.Template("Game/Prefab/Player/" + vehicle)
+        return engine->resources.Template("Game/Prefab/Player/" + vehicle)
             .Find("Vehicle/Body")
             ->Get<platform::Image>()
             ->color;
     }
     bool Shows(const char* control) { return At(std::string("Main Menu/") + control).ActiveSelf(); }
-
-    ProgressionScene scene{VELMORA_TEST_FIXTURES "/progression/garage"};
 };
 
 TEST_F(GarageTest, AFreeVehicleDrivesALockedOneIsASilhouetteAndSteppingOntoItKeepsTheSelection) {
@@ -97,14 +95,14 @@ TEST_F(GarageTest, AFreeVehicleDrivesALockedOneIsASilhouetteAndSteppingOntoItKee
     EXPECT_FALSE(Shows("Play"));
     EXPECT_EQ(At("Main Menu/Buy/Price").Get<platform::Text>()->text, "50");
     EXPECT_EQ(BodyColour("1_Cheap"), kBlack);
-    EXPECT_EQ(scene.prefs.GetInt("SelectedVehicle"), 0);
+    EXPECT_EQ(prefs.GetInt("SelectedVehicle"), 0);
 
     Menu().NextCar();
     DriveIn();
     Menu().NextCar(); // the last vehicle has none after it
     DriveIn();
     EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Dear"});
-    EXPECT_EQ(scene.prefs.GetInt("SelectedVehicle"), 0);
+    EXPECT_EQ(prefs.GetInt("SelectedVehicle"), 0);
     Load(); // the next start shows the vehicle that was selected
     EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
 }
@@ -116,16 +114,16 @@ TEST_F(GarageTest, BuyingNeedsMoreCoinsThanThePriceAndThenSelectsTheVehicleForGo
     };
     for (const Case& c : {Case{49, false}, Case{50, false}, Case{51, true}}) {
         SCOPED_TRACE(c.balance);
-        scene.prefs.DeleteAll();
-        scene.prefs.SetInt("Wallet", c.balance);
+        prefs.DeleteAll();
+        prefs.SetInt("Wallet", c.balance);
         Load();
         Menu().NextCar();
         DriveIn();
         Menu().Buy();
-        scene.Tick();
-        EXPECT_EQ(scene.prefs.GetInt("Wallet"), c.bought ? 1 : c.balance);
-        EXPECT_EQ(scene.prefs.HasKey("PlayerVehicle1Purchased"), c.bought);
-        EXPECT_EQ(scene.prefs.GetInt("SelectedVehicle"), c.bought ? 1 : 0);
+        Tick();
+        EXPECT_EQ(prefs.GetInt("Wallet"), c.bought ? 1 : c.balance);
+        EXPECT_EQ(prefs.HasKey("PlayerVehicle1Purchased"), c.bought);
+        EXPECT_EQ(prefs.GetInt("SelectedVehicle"), c.bought ? 1 : 0);
         EXPECT_EQ(Shows("Play"), c.bought);
         EXPECT_EQ(Shows("Buy"), !c.bought);
         EXPECT_EQ(BodyColour("1_Cheap"), c.bought ? kWhite : kBlack);
@@ -138,7 +136,7 @@ TEST_F(GarageTest, BuyingNeedsMoreCoinsThanThePriceAndThenSelectsTheVehicleForGo
             DriveIn();
             EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Cheap"}); // the silhouette drove out
             Menu().Buy();                                              // bought already: nothing
-            EXPECT_EQ(scene.prefs.GetInt("Wallet"), 1);
+            EXPECT_EQ(prefs.GetInt("Wallet"), 1);
             Load(); // the next run drives it
             EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Cheap"});
             EXPECT_EQ(PlayerController::playerController->GetNode().name, "Cheap");
@@ -147,23 +145,23 @@ TEST_F(GarageTest, BuyingNeedsMoreCoinsThanThePriceAndThenSelectsTheVehicleForGo
 }
 
 TEST_F(GarageTest, BuyPaysThePriceOfTheVehicleOnShowAndNothingForAFreeOne) {
-    scene.prefs.SetInt("Wallet", 100);
+    prefs.SetInt("Wallet", 100);
     Load();
     Menu().Buy(); // the free vehicle
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 100);
-    EXPECT_FALSE(scene.prefs.HasKey("PlayerVehicle0Purchased"));
+    EXPECT_EQ(prefs.GetInt("Wallet"), 100);
+    EXPECT_FALSE(prefs.HasKey("PlayerVehicle0Purchased"));
     Menu().NextCar();
     DriveIn();
     Menu().NextCar();
     Menu().Buy(); // at once: "Cheap" (50) still drives, "Dear" (500) is on show
-    scene.Tick();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 100);
-    EXPECT_FALSE(scene.prefs.HasKey("PlayerVehicle1Purchased"));
-    EXPECT_FALSE(scene.prefs.HasKey("PlayerVehicle2Purchased"));
+    Tick();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 100);
+    EXPECT_FALSE(prefs.HasKey("PlayerVehicle1Purchased"));
+    EXPECT_FALSE(prefs.HasKey("PlayerVehicle2Purchased"));
 }
 
 TEST_F(GarageTest, AStoredVehicleThatNoLongerExistsFallsBackToTheFirst) {
-    scene.prefs.SetInt("SelectedVehicle", 9);
+    prefs.SetInt("SelectedVehicle", 9);
     Load();
     EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
     EXPECT_TRUE(Shows("Play"));
@@ -173,7 +171,7 @@ TEST_F(GarageTest, AStoredVehicleThatNoLongerExistsFallsBackToTheFirst) {
 }
 
 TEST_F(GarageTest, AChallengeStartedOnASilhouetteDrivesTheOwnedVehicle) {
-    scene.data->challenges = {{"Coins.svg", "My Money!", "Collect coins.", 10, true, 25}};
+    data->challenges = {{"Coins.svg", "My Money!", "Collect coins.", 10, true, 25}};
     Load();
     Node& list = At("Main Menu").CreateChild("Challenges");
     auto& challenges = list.Add<ChallengesMenu>();
@@ -181,72 +179,72 @@ TEST_F(GarageTest, AChallengeStartedOnASilhouetteDrivesTheOwnedVehicle) {
     DriveIn();
     Tools::challengeNumber = 0;
     challenges.StartChallenge();
-    scene.Tick();
+    Tick();
     EXPECT_TRUE(Tools::challengeMode);
     EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
     EXPECT_TRUE(Shows("Play"));
     EXPECT_FALSE(Shows("Buy"));
-    scene.Tick();
+    Tick();
     EXPECT_EQ(PlayerController::playerController->GetNode().name, "Free");
 }
 
 TEST_F(GarageTest, MarksAreRememberedAndTheBackKeyWaitsForOpenPanels) {
     Load();
     MainMenu::ActivateMark("Achievements");
-    EXPECT_EQ(scene.prefs.GetInt("AchievementsMark"), 1);
+    EXPECT_EQ(prefs.GetInt("AchievementsMark"), 1);
     EXPECT_TRUE(At("Main Menu/Achievements/Mark").Get<platform::Animation>()->IsPlaying("MarkGrow"));
     MainMenu::ActivateMark("Gifts"); // no such button here: still remembered for the next menu
-    EXPECT_EQ(scene.prefs.GetInt("GiftsMark"), 1);
+    EXPECT_EQ(prefs.GetInt("GiftsMark"), 1);
 
     const std::string exit = "<b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).";
     MainMenu::openMenu = true;
-    scene.engine->input.backKeyDown = true;
-    scene.Tick();
-    EXPECT_EQ(scene.Count(exit), 0);
+    engine->input.backKeyDown = true;
+    Tick();
+    EXPECT_EQ(Count(exit), 0);
     MainMenu::openMenu = false;
-    scene.engine->input.backKeyDown = true;
-    scene.Tick();
-    EXPECT_EQ(scene.Count(exit), 1);
+    engine->input.backKeyDown = true;
+    Tick();
+    EXPECT_EQ(Count(exit), 1);
 }
 
 TEST_F(GarageTest, ASecondShowcaseRemovesItselfAndTheFirstPresentsThePurchase) {
-    scene.prefs.SetInt("Wallet", 60);
+    prefs.SetInt("Wallet", 60);
     Load();
-    Node& extra = scene.engine->Root().CreateChild("Second Showcase");
+    Node& extra = engine->Root().CreateChild("Second Showcase");
     extra.Add<DisplayCar>();
-    scene.Tick();
-    EXPECT_EQ(scene.engine->Root().Child("Second Showcase"), nullptr);
+    Tick();
+    EXPECT_EQ(engine->Root().Child("Second Showcase"), nullptr);
     Menu().NextCar();
     DriveIn();
     Menu().Buy();
     EXPECT_TRUE(At("Showcase").Get<platform::Animation>()->IsPlaying("DisplayCarIn"));
     At("Showcase").Get<DisplayCar>()->DisplayCarOut();
-    scene.Tick(20); // the clip's end removes the vehicle shown
+    Tick(20); // the clip's end removes the vehicle shown
     EXPECT_EQ(At("Showcase").ChildCount(), 3u);
 }
 
 TEST_F(GarageTest, TheBackKeyClosesTheShowcaseAndOpensTheExitOnlyOnceItIsGone) {
-    scene.prefs.SetInt("Wallet", 60);
+    prefs.SetInt("Wallet", 60);
     Load();
     Menu().NextCar();
     DriveIn();
     Menu().Buy();
     const std::string exit = "<b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).";
     auto back = [this] {
-        scene.engine->input.backKeyDown = true;
-        scene.Tick();
-        scene.engine->input.backKeyDown = false; // down for one tick, as the backends clear it
+        engine->input.backKeyDown = true;
+        Tick();
+        engine->input.backKeyDown = false; // down for one tick, as the backends clear it
     };
     back();
-    EXPECT_EQ(scene.Count(exit), 0);
+    EXPECT_EQ(Count(exit), 0);
     EXPECT_TRUE(At("Showcase").Get<platform::Animation>()->IsPlaying("DisplayCarOut"));
-    scene.Tick(5);
+    Tick(5);
     back(); // again while it closes: the close goes on where it is
-    EXPECT_EQ(scene.Count(exit), 0);
-    scene.Tick(5); // the clip (0.2 s) has ended and removed the vehicle shown
+    EXPECT_EQ(Count(exit), 0);
+    Tick(5); // the clip (0.2 s) has ended and removed the vehicle shown
     EXPECT_EQ(At("Showcase").ChildCount(), 3u);
     back();
-    EXPECT_EQ(scene.Count(exit), 1);
+    EXPECT_EQ(Count(exit), 1);
 }
 
 // Stored indexes name vehicles by their place in the folder, so the order must not change between
@@ -272,4 +270,4 @@ TEST(GarageOrder, TheShippedVehiclesComeInFileNameOrderAtEveryLaunch) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Text.h"
 
-namespace velmora::adstest {
+namespace velmora::test {
 namespace {
 
 class GiftMenuTest : public GiftsFixture {
@@ -172,4 +172,4 @@ TEST_F(GiftMenuTest, AStoredTimeThatIsNoTimeRestartsTheCountdown) {
 }
 
 } // namespace
-} // namespace velmora::adstest
+} // namespace velmora::test

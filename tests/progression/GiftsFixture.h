@@ -15,15 +15,13 @@
 #include <functional>
 #include <string>
 
-namespace velmora::adstest {
+namespace velmora::test {
 
 // The ads fixture with what every reward flow of the main menu needs: the toolbox, the wallet, the reward
 // pop-up and the screen changer (whose "ToStart" tells when the start transition plays), each as the game
-// scene has them. The class-level state starts as at a fresh launch: the test listener resets it.
+// scene has them.
 class GiftsFixture : public AdsFixture {
   protected:
-    void SetUp() override { AdsFixture::SetUp(); }
-
     // Loads the game's parts and whatever `build` adds, and runs the first tick.
     void LoadWith(const std::function<void(platform::Node& root)>& build) {
         Load([&](platform::Node& root) {
@@ -52,4 +50,4 @@ class GiftsFixture : public AdsFixture {
     int Balance() { return prefs.GetInt("Wallet"); }
 };
 
-} // namespace velmora::adstest
+} // namespace velmora::test

@@ -2,7 +2,7 @@
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "progression/Wallet.h"
-#include "tests/progression/ProgressionScene.h"
+#include "tests/progression/ProgressionFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/Text.h"
@@ -11,15 +11,13 @@
 
 #include <functional>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-using progressiontest::ProgressionScene;
-
-class RewardsTest : public ::testing::Test {
+class RewardsTest : public ProgressionFixture {
   protected:
     void Load(const std::function<void(platform::Node&)>& more = {}) {
-        scene.Load([&more](platform::Node& root) {
+        LoadParts([&more](platform::Node& root) {
             if (more) {
                 more(root);
             }
@@ -34,29 +32,27 @@ class RewardsTest : public ::testing::Test {
         });
     }
     platform::Text& Amount() {
-        return *scene.engine->Root().Find("Reward/Window/Background/Reward")->Get<platform::Text>();
+        return *engine->Root().Find("Reward/Window/Background/Reward")->Get<platform::Text>();
     }
     int Credits(int n) {
-        return scene.Count("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
-                           " Total: " + std::to_string(Wallet::GetCoins()));
+        return Count("<b>(Wallet)</b> Coins added: " + std::to_string(n) +
+                     " Total: " + std::to_string(Wallet::GetCoins()));
     }
-
-    ProgressionScene scene;
 };
 
 TEST_F(RewardsTest, ACoinRewardIsAnnouncedAndCreditedOnceHoweverOftenItIsCollected) {
-    scene.prefs.SetInt("Wallet", 10);
+    prefs.SetInt("Wallet", 10);
     Load();
     Rewards::ShowReward(25);
     EXPECT_EQ(Amount().text, "You got: 25");
     EXPECT_TRUE(MainMenu::openMenu); // the pop-up's panel opened
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 10);
-    auto* popup = scene.engine->Root().Child("Reward")->Get<Rewards>();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 10);
+    auto* popup = engine->Root().Child("Reward")->Get<Rewards>();
     popup->GetReward();
     popup->GetReward(); // pressed again while the pop-up closes
-    scene.Tick(60);
+    Tick(60);
     popup->GetReward();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 35);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 35);
     EXPECT_EQ(Credits(25), 1);
     EXPECT_EQ(Rewards::reward, 0);
 }
@@ -66,8 +62,8 @@ TEST_F(RewardsTest, AMessageReplacesAPendingAmountAndCreditsNothing) {
     Rewards::ShowReward(25);
     Rewards::ShowReward(std::string("Thanks for rating!"));
     EXPECT_EQ(Amount().text, "Thanks for rating!");
-    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 0);
+    engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 0);
 }
 
 TEST_F(RewardsTest, CollectingTheDailyGiftReleasesTheStartTransitionOnce) {
@@ -76,20 +72,20 @@ TEST_F(RewardsTest, CollectingTheDailyGiftReleasesTheStartTransitionOnce) {
         canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart"};
         canvas.Add<ScreenChanger>();
     });
-    auto* transition = scene.engine->Root().Child("Canvas")->Get<platform::Animation>();
-    auto* popup = scene.engine->Root().Child("Reward")->Get<Rewards>();
+    auto* transition = engine->Root().Child("Canvas")->Get<platform::Animation>();
+    auto* popup = engine->Root().Child("Reward")->Get<Rewards>();
     StartMenu::startGame = true; // the daily gift holds the way to the menu
     Rewards::ShowReward(5);
     EXPECT_FALSE(transition->IsPlaying("ToStart"));
     popup->GetReward();
     EXPECT_TRUE(transition->IsPlaying("ToStart"));
     EXPECT_FALSE(StartMenu::startGame);
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 5);
-    scene.Tick(60); // the transition has played
+    EXPECT_EQ(prefs.GetInt("Wallet"), 5);
+    Tick(60); // the transition has played
     Rewards::ShowReward(5);
     popup->GetReward();
     EXPECT_FALSE(transition->IsPlaying("ToStart"));
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 10);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 10);
 }
 
 // The coins were announced, so they are the player's: left uncollected when the scene ends or the game
@@ -98,55 +94,55 @@ TEST_F(RewardsTest, AnUncollectedRewardIsPaidOnceAtTheNextSceneOrAtQuit) {
     Load();
     Rewards::ShowReward(30);
     Load(); // the scene reloads with the pop-up still open
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 30);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 30);
     EXPECT_EQ(Wallet::GetCoins(), 30);
     Load();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 30);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 30);
 
     Rewards::ShowReward(7);
-    scene.engine->RunQuitHooks();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
+    engine->RunQuitHooks();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 37);
     Load();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 37);
 
     Rewards::ShowReward(std::string("A message holds no coins"));
     Load();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 37);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 37);
 }
 
 // The announcement stores the pending coins with what records the reward as taken; the collection credits
 // them and clears the pending reward.
 TEST_F(RewardsTest, TheAnnouncedAmountIsStoredWithTheFlagAndClearedByTheCollection) {
-    scene.prefs.SetInt("Wallet", 10);
+    prefs.SetInt("Wallet", 10);
     Load();
     Rewards::ShowReward(25, {{"FacebookReward", 1}});
-    EXPECT_EQ(scene.prefs.GetInt("FacebookReward"), 1);
-    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 25);
-    EXPECT_EQ(scene.prefs.GetString("PendingRewardFor"), "FacebookReward");
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 10);
-    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 35);
-    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 0);
-    EXPECT_EQ(scene.prefs.GetString("PendingRewardFor"), "");
+    EXPECT_EQ(prefs.GetInt("FacebookReward"), 1);
+    EXPECT_EQ(prefs.GetInt("PendingReward"), 25);
+    EXPECT_EQ(prefs.GetString("PendingRewardFor"), "FacebookReward");
+    EXPECT_EQ(prefs.GetInt("Wallet"), 10);
+    engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 35);
+    EXPECT_EQ(prefs.GetInt("PendingReward"), 0);
+    EXPECT_EQ(prefs.GetString("PendingRewardFor"), "");
 }
 
 // A game killed with the pop-up up leaves only the stored pending reward: the next launch (nothing left
 // in memory) pays it once, without the pop-up, and so does a quit.
 TEST_F(RewardsTest, APendingRewardLeftByAKilledGameIsPaidOnceAtTheNextLaunch) {
-    scene.prefs.SetInt("Wallet", 10);
-    scene.prefs.SetInt("PendingReward", 40);
-    scene.prefs.SetString("PendingRewardFor", "DailyGiftNumber");
+    prefs.SetInt("Wallet", 10);
+    prefs.SetInt("PendingReward", 40);
+    prefs.SetString("PendingRewardFor", "DailyGiftNumber");
     Load();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 50);
-    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 0);
-    EXPECT_EQ(scene.Count("<b>(Rewards)</b> Uncollected reward paid: 40 (DailyGiftNumber)"), 1);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 50);
+    EXPECT_EQ(prefs.GetInt("PendingReward"), 0);
+    EXPECT_EQ(Count("<b>(Rewards)</b> Uncollected reward paid: 40 (DailyGiftNumber)"), 1);
     Load();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 50);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 50);
 
-    scene.prefs.SetInt("PendingReward", 5);
-    scene.engine->RunQuitHooks();
-    scene.engine->RunQuitHooks();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 55);
+    prefs.SetInt("PendingReward", 5);
+    engine->RunQuitHooks();
+    engine->RunQuitHooks();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 55);
 }
 
 // A new pop-up never throws away coins announced before and not collected: a new amount pays them first,
@@ -155,19 +151,19 @@ TEST_F(RewardsTest, ANewPopUpNeverDropsAnUncollectedAmount) {
     Load();
     Rewards::ShowReward(25, {{"TwitterReward", 1}});
     Rewards::ShowReward(7, {{"InstagramReward", 1}});
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 25);
-    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 7);
-    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 32);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 25);
+    EXPECT_EQ(prefs.GetInt("PendingReward"), 7);
+    engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 32);
 
     Rewards::ShowReward(3);
     Rewards::ShowReward(std::string("Thanks for rating!"));
-    scene.engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 32);
+    engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
+    EXPECT_EQ(prefs.GetInt("Wallet"), 32);
     Load();
-    EXPECT_EQ(scene.prefs.GetInt("Wallet"), 35);
-    EXPECT_EQ(scene.prefs.GetInt("PendingReward"), 0);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 35);
+    EXPECT_EQ(prefs.GetInt("PendingReward"), 0);
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-namespace velmora::adstest {
+namespace velmora::test {
 namespace {
 
 class SocialAndRatingTest : public GiftsFixture {
@@ -193,4 +193,4 @@ TEST_F(SocialAndRatingTest, StarsFollowTheRatingAndNotNowAsksAgainNextTime) {
 }
 
 } // namespace
-} // namespace velmora::adstest
+} // namespace velmora::test

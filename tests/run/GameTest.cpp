@@ -17,6 +17,8 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +26,14 @@
 #include <fstream>
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
+namespace {
 
-// Puts the class-level run state back to a new process's.
-class GameTest : public test::AudioFixture {
+// The run's parts on the audio fixture's folder, with panel clips of its own and every continue offered.
+class GameTest : public AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        GameTestAccess::SetFirstDeath(true);
-        Game::continueGame = false;
-        Score::newHighscore = false;
-        Tools::challengeMode = false;
-        Tools::completed = false;
-        AdMob::adIsFinished = false;
-        OrvexAds::adIsFinished = false;
-        SpawnTraffic::increaseSpeed = 0.0f;
         WriteClip("Animations/Panel/MenuGrow.json", "MenuGrow", 1.0f);
         WriteClip("Animations/Panel/MenuShrink.json", "MenuShrink", 0.0f);
         Chance(1);
@@ -86,6 +81,15 @@ class GameTest : public test::AudioFixture {
         music = &musicNode.Add<GameMusic>();
         platform::Node& vehicle = root->CreateChild("Traffic").CreateChild("Vehicle");
         player = &vehicle.Add<PlayerController>();
+        // The parts a vehicle drives with; their clips play no part in the run's flow.
+        vehicle.Add<platform::Animation>();
+        vehicle.CreateChild("Square-Shadow").Add<platform::Animation>();
+        vehicle.CreateChild("Winds").Add<platform::Animation>();
+        platform::Node& body = vehicle.CreateChild("Vehicle").CreateChild("Body");
+        body.Add<platform::Image>();
+        body.Add<platform::Animation>();
+        body.Parent()->CreateChild("Smokes").SetActive(false);
+        body.Parent()->CreateChild("Fumes").Add<platform::ParticleEffect>().playOnEnable = false;
 
         platform::Node& canvas = root->CreateChild("Canvas");
         runScreen = &canvas.CreateChild("Game");
@@ -108,13 +112,13 @@ class GameTest : public test::AudioFixture {
         deadMenu = &deadPanel->Add<DeadMenu>();
 
         engine->StartScene(std::move(root), "Velmora");
-        Ticks(1);
+        Tick(1);
     }
 
     // The transition into the run: the run's screen, then the controls.
     void StartRun() {
         runScreen->SetActive(true);
-        Ticks(1);
+        Tick(1);
         PlayerController::EnableControls();
         music->StartGameMusic();
     }
@@ -129,7 +133,7 @@ class GameTest : public test::AudioFixture {
     // The back key goes down for one tick.
     void BackKey() {
         engine->input.backKeyDown = true;
-        Ticks(1);
+        Tick(1);
         engine->input.backKeyDown = false;
     }
     bool PanelOpen(platform::Node* panel) const {
@@ -151,8 +155,6 @@ class GameTest : public test::AudioFixture {
     Pause* pause = nullptr;
     DeadMenu* deadMenu = nullptr;
 };
-
-namespace {
 
 using State = Game::State;
 
@@ -189,7 +191,7 @@ TEST_F(GameTest, TheCrashDecision) {
         EXPECT_EQ(Game::CurrentState(), c.after);
         EXPECT_EQ(FirstDeath(), c.firstDeathAfter);
         EXPECT_EQ(PanelOpen(continuePanel), c.after == State::ContinueOffered);
-        Seconds(11.0f); // long past the countdown
+        Run(11.0f); // long past the countdown
         EXPECT_EQ(Game::CurrentState(), c.after == State::ContinueOffered ? State::Ending : c.after);
         EXPECT_EQ(FirstDeath(), c.firstDeathAfter);
     }
@@ -214,21 +216,21 @@ TEST_F(GameTest, TheCountdownAndTheHeartRunTenSecondsToTheEnd) {
     Crash();
     EXPECT_EQ(countText->text, "10");
     EXPECT_FLOAT_EQ(heart->localScale.y, 1.0f);
-    Seconds(0.5f);
+    Run(0.5f);
     EXPECT_EQ(countText->text, "10");
-    Seconds(1.0f);
+    Run(1.0f);
     EXPECT_EQ(countText->text, "9");
-    Seconds(3.5f); // 5 s after the offer
+    Run(3.5f); // 5 s after the offer
     EXPECT_EQ(countText->text, "5");
     EXPECT_NEAR(heart->localScale.y, 0.5f, 0.03f);
     EXPECT_FLOAT_EQ(heart->localScale.x, 1.0f);
-    Seconds(4.9f);
+    Run(4.9f);
     EXPECT_EQ(countText->text, "1");
     EXPECT_EQ(Game::CurrentState(), State::ContinueOffered);
-    Seconds(0.2f); // 10.1 s
+    Run(0.2f); // 10.1 s
     EXPECT_EQ(Game::CurrentState(), State::Ending);
     EXPECT_NEAR(heart->localScale.y, 0.0f, 0.02f);
-    Seconds(2.0f);
+    Run(2.0f);
     EXPECT_GE(heart->localScale.y, 0.0f); // held at the empty heart
     EXPECT_EQ(countText->text, "1");
 }
@@ -237,20 +239,20 @@ TEST_F(GameTest, AcceptingFreezesTheHeartAndTheDigitsAndWaitsForAFinishedVideo) 
     Load();
     StartRun();
     Crash();
-    Seconds(3.1f);
+    Run(3.1f);
     game->ContinueGame();
     float frozen = heart->localScale.y;
     EXPECT_NEAR(frozen, 0.69f, 0.03f);
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
     EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 1); // the second network's turn came first
-    Seconds(30.0f);                                  // no video: the panel stays and nothing ends
+    Run(30.0f);                                      // no video: the panel stays and nothing ends
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
     EXPECT_FLOAT_EQ(heart->localScale.y, frozen);
     EXPECT_EQ(countText->text, "7");
     EXPECT_FALSE(StartMenu::restarted);
 
     AdMob::adIsFinished = true; // the network's reward callback
-    Seconds(1.1f);
+    Run(1.1f);
     EXPECT_EQ(Game::CurrentState(), State::Reloading);
     EXPECT_TRUE(Game::continueGame);
     EXPECT_TRUE(StartMenu::restarted);
@@ -274,13 +276,13 @@ TEST_F(GameTest, TheAcceptControlActsOnlyWhileTheCountdownRuns) {
     Load();
     StartRun();
     Crash();
-    Seconds(10.5f); // ran out
+    Run(10.5f); // ran out
     ASSERT_EQ(Game::CurrentState(), State::Ending);
     game->ContinueGame();
     EXPECT_EQ(Game::CurrentState(), State::Ending);
     EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 1);
     OrvexAds::adIsFinished = true;
-    Seconds(2.0f);
+    Run(2.0f);
     EXPECT_FALSE(Game::continueGame);
     EXPECT_FALSE(StartMenu::restarted);
 }
@@ -289,11 +291,11 @@ TEST_F(GameTest, OnlyTheFirstCrashOfARunDecides) {
     Load();
     StartRun();
     Crash();
-    Seconds(5.0f);
+    Run(5.0f);
     Crash(); // traffic drifting back through the wreck
     Game::Dead();
     EXPECT_EQ(countText->text, "5"); // the countdown did not start again
-    Seconds(5.1f);
+    Run(5.1f);
     EXPECT_EQ(Game::CurrentState(), State::Ending);
 
     Chance(0);
@@ -323,17 +325,17 @@ TEST_F(GameTest, DecliningEndsTheRunWhileCountingOrWaitingForAVideo) {
         Load();
         StartRun();
         Crash();
-        Seconds(2.0f);
+        Run(2.0f);
         if (c.accepted) {
             game->ContinueGame();
-            Seconds(3.0f);
+            Run(3.0f);
         }
         game->DeclineContinue();
         EXPECT_EQ(Game::CurrentState(), State::Ending);
         std::string digits = countText->text;
         float height = heart->localScale.y;
         OrvexAds::adIsFinished = true; // a video that comes back after all pays nothing here
-        Seconds(12.0f);
+        Run(12.0f);
         EXPECT_EQ(Game::CurrentState(), State::Ending);
         EXPECT_EQ(countText->text, digits);
         EXPECT_FLOAT_EQ(heart->localScale.y, height);
@@ -356,7 +358,7 @@ TEST_F(GameTest, AContinueKeepsTheScoreAndItsBestAndIsOfferedOncePerRun) {
     Crash();
     game->ContinueGame();
     OrvexAds::adIsFinished = true;
-    Seconds(1.1f);
+    Run(1.1f);
     ASSERT_EQ(Game::CurrentState(), State::Reloading);
 
     Reload(); // the continued run
@@ -389,7 +391,7 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     WriteWav("Audio/Music/Song0.wav", 10.0); // the first song outlasts the test: no playlist change in it
     Load();
     StartRun();
-    Seconds(0.5f);
+    Run(0.5f);
     ASSERT_EQ(LastMusic(), "Audio/Music/Song0.wav");
 
     BackKey();
@@ -399,7 +401,7 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
     EXPECT_FLOAT_EQ(PlayerController::staticSwitchSpeed, 0.0f);
     EXPECT_TRUE(PanelOpen(pausePanel));
-    Seconds(1.0f); // the cross-fade
+    Run(1.0f); // the cross-fade
     EXPECT_EQ(LastMusic(), "Audio/Music/Pause.wav");
     const std::vector<std::string> lines = log.Texts();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO <b>(Game)</b> Pause Game(Android)."), 1);
@@ -408,7 +410,7 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     EXPECT_TRUE(Pause::pauseGame);
 
     pause->ResumeGame();
-    Seconds(1.0f);
+    Run(1.0f);
     EXPECT_FALSE(Pause::pauseGame);
     EXPECT_FALSE(PlayerController::stopPlayer);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, player->speed + 0.3f);
@@ -424,7 +426,7 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
 TEST_F(GameTest, NoPauseCanReleaseACrashedVehicleNorOneBehindTheTransition) {
     Load();
     runScreen->SetActive(true); // the run's screen is shown, its controls not yet on
-    Ticks(1);
+    Tick(1);
     BackKey();
     EXPECT_FALSE(Pause::pauseGame);
     pause->PauseGame();
@@ -441,7 +443,7 @@ TEST_F(GameTest, NoPauseCanReleaseACrashedVehicleNorOneBehindTheTransition) {
     EXPECT_FALSE(PanelOpen(pausePanel));
     EXPECT_TRUE(PlayerController::stopPlayer);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
-    Seconds(4.0f);
+    Run(4.0f);
     EXPECT_EQ(countText->text, "6"); // the countdown goes on
 
     PlayerController::EnableControls(); // a late step of the transition into the run
@@ -475,7 +477,7 @@ TEST_F(GameTest, TheDeadMenuSavesAndPostsOnlyANewBestOfANormalRun) {
         deadMenu->OpenMenu();
         EXPECT_EQ(prefs.GetInt("Highscore"), c.saved ? c.points : 3);
         EXPECT_TRUE(deadPanel->Get<platform::Animation>()->IsPlaying("MenuGrow"));
-        Seconds(0.5f);
+        Run(0.5f);
         EXPECT_FLOAT_EQ(deadPanel->localScale.x, 1.0f);
     }
 }
@@ -502,11 +504,11 @@ TEST_F(GameTest, ASecondControllerRemovesItsOwnNode) {
     extra.SetActive(false);
     extra.Add<Game>();
     extra.SetActive(true);
-    Ticks(1);
+    Tick(1);
     EXPECT_EQ(runScreen->Child("Second"), nullptr);
     Crash();
     EXPECT_EQ(Game::CurrentState(), State::ContinueOffered);
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

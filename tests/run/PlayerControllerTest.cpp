@@ -2,7 +2,7 @@
 #include "menus/SettingsMenu.h"
 #include "run/Pause.h"
 #include "run/SpawnTraffic.h"
-#include "tests/run/RoadScene.h"
+#include "tests/run/RoadFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/sdl/MouseTouch.h"
@@ -12,20 +12,21 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::TouchPhase;
 using platform::Vec2;
-using roadtest::RoadScene;
 
 constexpr Vec2 kCentre{540.0f, 960.0f}; // pixels; the screen is 1920 high, so swipes need more than 19
+
+using PlayerControllerTest = RoadFixture;
 
 platform::Animation& OwnAnimation(PlayerController& pc) {
     return *pc.GetNode().Get<platform::Animation>();
 }
 
-TEST(PlayerControllerTest, SwipeDecisionTable) {
+TEST_F(PlayerControllerTest, SwipeDecisionTable) {
     struct Case {
         const char* what;
         Vec2 delta;
@@ -49,19 +50,19 @@ TEST(PlayerControllerTest, SwipeDecisionTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RoadScene road("road");
-        road.Start();
-        PlayerController& pc = road.Drive();
+        Relaunch();
+        Start();
+        PlayerController& pc = Drive();
         for (int lane = 1; lane != c.fromLane; lane += c.fromLane < lane ? -1 : 1) {
-            road.Swipe(kCentre, {kCentre.x, kCentre.y + (c.fromLane < lane ? 100.0f : -100.0f)});
-            road.Run(0.2f);
+            Swipe(kCentre, {kCentre.x, kCentre.y + (c.fromLane < lane ? 100.0f : -100.0f)});
+            Run(0.2f);
         }
         ASSERT_EQ(PlayerController::roadLane, c.fromLane);
         float y = pc.GetNode().localPosition.y;
 
-        road.Swipe(kCentre, {kCentre.x + c.delta.x, kCentre.y + c.delta.y});
+        Swipe(kCentre, {kCentre.x + c.delta.x, kCentre.y + c.delta.y});
         EXPECT_EQ(OwnAnimation(pc).IsPlaying("Jump"), c.jumps);
-        road.Run(0.2f);
+        Run(0.2f);
         EXPECT_EQ(PlayerController::roadLane, c.lane);
         EXPECT_FLOAT_EQ(pc.GetNode().localPosition.y, y + 45.0f * static_cast<float>(c.fromLane - c.lane));
     }
@@ -69,7 +70,7 @@ TEST(PlayerControllerTest, SwipeDecisionTable) {
 
 // The desktop's mouse hands the game one phase a tick, so a flick made inside one frame (press, move and
 // release before the next tick, as a fast hand or a touchpad makes it) is a swipe like any other.
-TEST(PlayerControllerTest, AMouseFlickWithinOneFrameIsASwipe) {
+TEST_F(PlayerControllerTest, AMouseFlickWithinOneFrameIsASwipe) {
     struct Case {
         const char* what;
         Vec2 release; // pressed at the centre
@@ -82,175 +83,253 @@ TEST(PlayerControllerTest, AMouseFlickWithinOneFrameIsASwipe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RoadScene road("road");
-        road.Start();
-        road.Drive();
+        Relaunch();
+        Start();
+        Drive();
         platform::MouseTouch mouse;
         mouse.Press(kCentre);
         mouse.Move({(kCentre.x + c.release.x) / 2, (kCentre.y + c.release.y) / 2});
         mouse.Move(c.release); // the last motion comes where the button goes up
         mouse.Release(c.release);
         for (int tick = 0; tick < 4; ++tick) {
-            road.engine->input.touches.clear();
+            engine->input.touches.clear();
             if (auto touch = mouse.Next()) {
-                road.engine->input.touches.push_back(*touch);
+                engine->input.touches.push_back(*touch);
             }
-            road.Tick();
+            Tick();
         }
-        road.engine->input.touches.clear();
-        road.Run(0.2f);
+        engine->input.touches.clear();
+        Run(0.2f);
         EXPECT_EQ(PlayerController::roadLane, c.lane);
     }
 }
 
-TEST(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMeanwhile) {
-    RoadScene road("road");
-    road.Start();
-    PlayerController& pc = road.Drive();
+TEST_F(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMeanwhile) {
+    Start();
+    PlayerController& pc = Drive();
     platform::Node& node = pc.GetNode();
     EXPECT_EQ(node.SiblingIndex(), 2);
 
-    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
     EXPECT_EQ(PlayerController::roadLane, 0); // at once, at the start of the movement
-    road.Tick(2);                             // 0.04 s of the 0.1 s switch
+    Tick(2);                                  // 0.04 s of the 0.1 s switch
     EXPECT_NEAR(node.localPosition.y, 18.0f, 0.01f);
     EXPECT_EQ(node.SiblingIndex(), 2); // redrawn among the lanes only once the switch is over
 
     // A whole swipe inside the switch is not read; nor is a touch that began inside it and ends later.
-    road.Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
-    road.Touch(TouchPhase::Began, kCentre);
-    road.Run(0.1f);
+    Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
+    Touch(TouchPhase::Began, kCentre);
+    Run(0.1f);
     EXPECT_FLOAT_EQ(node.localPosition.y, 45.0f);
     EXPECT_EQ(node.SiblingIndex(), 1);
-    road.Touch(TouchPhase::Moved, {kCentre.x, kCentre.y - 100.0f});
-    road.Touch(TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f});
-    road.Run(0.2f);
+    Touch(TouchPhase::Moved, {kCentre.x, kCentre.y - 100.0f});
+    Touch(TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f});
+    Run(0.2f);
     EXPECT_EQ(PlayerController::roadLane, 0);
 
     // Two fingers are ignored.
-    road.engine->input.touches = {{0, TouchPhase::Began, kCentre}, {1, TouchPhase::Began, kCentre}};
-    road.Tick();
-    road.engine->input.touches = {{0, TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f}},
-                                  {1, TouchPhase::Moved, kCentre}};
-    road.Tick();
-    road.engine->input.touches.clear();
-    road.Run(0.2f);
+    engine->input.touches = {{0, TouchPhase::Began, kCentre}, {1, TouchPhase::Began, kCentre}};
+    Tick();
+    engine->input.touches = {{0, TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f}},
+                             {1, TouchPhase::Moved, kCentre}};
+    Tick();
+    engine->input.touches.clear();
+    Run(0.2f);
     EXPECT_EQ(PlayerController::roadLane, 0);
 
     // Three swipes up from the start lane end in lane 0 after the first.
-    road.Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
-    road.Run(0.2f);
+    Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
+    Run(0.2f);
     ASSERT_EQ(PlayerController::roadLane, 1);
     for (int i = 0; i < 3; ++i) {
-        road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
-        road.Run(0.2f);
+        Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+        Run(0.2f);
     }
     EXPECT_EQ(PlayerController::roadLane, 0);
     EXPECT_FLOAT_EQ(node.localPosition.y, 45.0f);
 }
 
-TEST(PlayerControllerTest, ControlsAreOffUntilEnabledAndAShowcaseCopyStaysInert) {
-    RoadScene road("road");
-    platform::Node& showcase = road.Root().CreateChild("Showcase");
-    road.Start();
+TEST_F(PlayerControllerTest, ControlsAreOffUntilEnabledAndAShowcaseCopyStaysInert) {
+    platform::Node& showcase = Root().CreateChild("Showcase");
+    Start();
     platform::Node& shown =
-        platform::Instantiate(road.engine->resources.Template("Game/Prefab/Player/Test"), showcase);
-    road.Tick();
+        platform::Instantiate(engine->resources.Template("Game/Prefab/Player/Test"), showcase);
+    Tick();
     EXPECT_FALSE(shown.Get<PlayerController>()->IsEnabled());
     EXPECT_FALSE(shown.Get<platform::Animation>()->IsEnabled());
     EXPECT_EQ(PlayerController::playerController, nullptr);
 
     platform::Node& driving =
-        platform::Instantiate(road.engine->resources.Template("Game/Prefab/Player/Test"), *road.traffic);
-    road.Tick();
+        platform::Instantiate(engine->resources.Template("Game/Prefab/Player/Test"), *traffic);
+    Tick();
     ASSERT_EQ(PlayerController::playerController, driving.Get<PlayerController>());
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.0f); // the base speed, already in the menu
-    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
-    road.Run(0.2f);
+    Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    Run(0.2f);
     EXPECT_EQ(PlayerController::roadLane, 1);
     PlayerController::EnableControls();
-    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
-    road.Run(0.2f);
+    Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    Run(0.2f);
     EXPECT_EQ(PlayerController::roadLane, 0);
 }
 
-TEST(PlayerControllerTest, JumpFlagFollowsTheClipEventsAndBlocksASecondJump) {
-    RoadScene road("road");
-    road.Start();
-    PlayerController& pc = road.Drive();
+// A vehicle built part by part, leaving out the one named `without`: "Animation" (its own), "Square-Shadow",
+// "Winds", "Fumes", "Body", "Body image", "Body animation" or "Smokes".
+std::unique_ptr<platform::Node> VehicleWithout(const std::string& without) {
+    auto vehicle = std::make_unique<platform::Node>("Car");
+    vehicle->tag = "Player";
+    vehicle->Add<PlayerController>();
+    if (without != "Animation") {
+        vehicle->Add<platform::Animation>().clips = {"Animations/Jump", "Animations/DriveOut"};
+    }
+    platform::Node& shadow = vehicle->CreateChild(without == "Square-Shadow" ? "Shadow" : "Square-Shadow");
+    shadow.Add<platform::Animation>().clips = {"Animations/ShadowJump"};
+    platform::Node& winds = vehicle->CreateChild("Winds");
+    if (without != "Winds") {
+        winds.Add<platform::Animation>().clips = {"Animations/Winds"};
+    }
+    platform::Node& parts = vehicle->CreateChild("Vehicle");
+    platform::Node& body = parts.CreateChild(without == "Body" ? "Chassis" : "Body");
+    if (without != "Body image") {
+        body.Add<platform::Image>();
+    }
+    if (without != "Body animation") {
+        body.Add<platform::Animation>().clips = {"Animations/Idle"};
+    }
+    if (without != "Smokes") {
+        parts.CreateChild("Smokes").SetActive(false);
+    }
+    if (without != "Fumes") {
+        parts.CreateChild("Fumes").Add<platform::ParticleEffect>().playOnEnable = false;
+    }
+    return vehicle;
+}
+
+// A vehicle missing a part says which and stays off: it never becomes the driving one, so the run's
+// calls find no vehicle and the rest of the game runs on.
+TEST_F(PlayerControllerTest, AVehicleMissingAPartLogsItAndStaysOff) {
+    const std::string off = "PlayerController on Traffic/Car is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error; // empty: it drives
+    };
+    const Case cases[] = {
+        {"nothing", ""},
+        {"Animation", off + "no Animation on Traffic/Car"},
+        {"Square-Shadow", off + "no node Traffic/Car/Square-Shadow for its Animation"},
+        {"Winds", off + "no Animation on Traffic/Car/Winds"},
+        {"Fumes", off + "no node Traffic/Car/Vehicle/Fumes for its ParticleEffect"},
+        {"Body", off + "no node Traffic/Car/Vehicle/Body for its Image"},
+        {"Body image", off + "no Image on Traffic/Car/Vehicle/Body"},
+        {"Body animation", off + "no Animation on Traffic/Car/Vehicle/Body"},
+        {"Smokes", off + "no node Traffic/Car/Vehicle/Smokes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        Relaunch();
+        Start();
+        platform::Node& car = traffic->AddChild(VehicleWithout(c.without));
+        Tick(); // its first activation
+        auto* pc = car.Get<PlayerController>();
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines) {
+            if (line.level == platform::LogLevel::Error) {
+                errors.push_back(line.message);
+            }
+        }
+        EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(pc->IsEnabled(), c.error.empty());
+        EXPECT_EQ(PlayerController::playerController, c.error.empty() ? pc : nullptr);
+
+        // What the run does with the vehicle: none of it reaches one that is off.
+        PlayerController::EnableControls();
+        Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+        Run(0.2f);
+        EXPECT_EQ(PlayerController::roadLane, c.error.empty() ? 0 : 1);
+        PlayerController::BoostSpeed(10.0f);
+        Run(1.0f);
+        PlayerController::StopSpeed();
+        pc->ResetSpeed();
+        PlayerController::Crash();
+        EXPECT_EQ(pc->HasCrashed(), c.error.empty());
+        pc->DriveOut(); // the driving one is removed at the clip's end
+        Run(1.0f);
+    }
+}
+
+TEST_F(PlayerControllerTest, JumpFlagFollowsTheClipEventsAndBlocksASecondJump) {
+    Start();
+    PlayerController& pc = Drive();
     platform::Animation& anim = OwnAnimation(pc);
     float length = anim.ClipLength("Jump");
     ASSERT_GT(length, 0.2f);
 
-    road.Swipe(kCentre, {kCentre.x + 100.0f, kCentre.y});
-    road.Run(0.1f);
+    Swipe(kCentre, {kCentre.x + 100.0f, kCentre.y});
+    Run(0.1f);
     EXPECT_TRUE(PlayerController::isJumping);
-    road.Swipe(kCentre, {kCentre.x + 100.0f, kCentre.y}); // in the air: nothing
+    Swipe(kCentre, {kCentre.x + 100.0f, kCentre.y}); // in the air: nothing
     EXPECT_TRUE(anim.IsPlaying("Jump"));
-    road.Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f}); // lane switches still work
-    road.Run(length);
+    Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f}); // lane switches still work
+    Run(length);
     EXPECT_FALSE(PlayerController::isJumping);
     EXPECT_EQ(PlayerController::roadLane, 2);
 }
 
-TEST(PlayerControllerTest, BoostRaisesHoldsAndLowersTheSpeed) {
-    RoadScene road("road");
-    road.Start();
-    PlayerController& pc = road.Drive();
+TEST_F(PlayerControllerTest, BoostRaisesHoldsAndLowersTheSpeed) {
+    Start();
+    PlayerController& pc = Drive();
     auto* fumes = pc.GetNode().Find("Vehicle/Fumes")->Get<platform::ParticleEffect>();
 
     PlayerController::BoostSpeed(10.0f);
     EXPECT_TRUE(PlayerController::boost);
     EXPECT_TRUE(fumes->IsPlaying());
-    road.Tick(5); // one step of the climb per tick
+    Tick(5); // one step of the climb per tick
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 15.0f);
-    road.Tick(5);
+    Tick(5);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 20.0f);
-    road.Run(2.9f);
+    Run(2.9f);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 20.0f);
     EXPECT_TRUE(fumes->IsPlaying());
-    road.Run(0.2f);
+    Run(0.2f);
     EXPECT_FALSE(fumes->IsPlaying());
     EXPECT_LT(PlayerController::staticSpeed, 20.0f);
-    road.Run(0.6f);
+    Run(0.6f);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.0f);
     EXPECT_TRUE(PlayerController::boost); // knocking away stays possible for another half second
-    road.Run(0.5f);
+    Run(0.5f);
     EXPECT_FALSE(PlayerController::boost);
 }
 
-TEST(PlayerControllerTest, OverlappingBoostsEachRemoveTheirOwnAmountAndKeepTheBoostUntilTheLastEnds) {
-    RoadScene road("road");
-    road.Start();
-    PlayerController& pc = road.Drive();
+TEST_F(PlayerControllerTest, OverlappingBoostsEachRemoveTheirOwnAmountAndKeepTheBoostUntilTheLastEnds) {
+    Start();
+    PlayerController& pc = Drive();
     auto* fumes = pc.GetNode().Find("Vehicle/Fumes")->Get<platform::ParticleEffect>();
 
     PlayerController::BoostSpeed(10.0f);
-    road.Run(2.0f);
+    Run(2.0f);
     PlayerController::BoostSpeed(10.0f);
-    road.Run(0.4f);
+    Run(0.4f);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 30.0f);
     SpawnTraffic::increaseSpeed += 0.1f; // a wave passed meanwhile
     PlayerController::staticSpeed += 0.1f;
-    road.Run(1.9f); // t = 4.3: the first boost is over
+    Run(1.9f); // t = 4.3: the first boost is over
     EXPECT_NEAR(PlayerController::staticSpeed, 20.1f, 1e-4f);
     EXPECT_TRUE(PlayerController::boost);
     EXPECT_TRUE(fumes->IsPlaying());
-    road.Run(1.5f); // t = 5.8
+    Run(1.5f); // t = 5.8
     EXPECT_NEAR(PlayerController::staticSpeed, 10.1f, 1e-4f);
     EXPECT_FALSE(fumes->IsPlaying());
     EXPECT_TRUE(PlayerController::boost);
-    road.Run(0.6f);
+    Run(0.6f);
     EXPECT_FALSE(PlayerController::boost);
 }
 
-TEST(PlayerControllerTest, PauseStopsEverythingAndResumeRestoresTheEarnedSpeedWithoutTheBoost) {
-    RoadScene road("road");
-    road.Start();
-    PlayerController& pc = road.Drive();
+TEST_F(PlayerControllerTest, PauseStopsEverythingAndResumeRestoresTheEarnedSpeedWithoutTheBoost) {
+    Start();
+    PlayerController& pc = Drive();
     SpawnTraffic::increaseSpeed = 0.3f;
     PlayerController::BoostSpeed(10.0f);
-    road.Run(1.0f);
+    Run(1.0f);
 
     PlayerController::StopSpeed();
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
@@ -258,8 +337,8 @@ TEST(PlayerControllerTest, PauseStopsEverythingAndResumeRestoresTheEarnedSpeedWi
     EXPECT_FALSE(PlayerController::boost);
     EXPECT_TRUE(PlayerController::stopPlayer);
     EXPECT_FALSE(OwnAnimation(pc).IsEnabled());
-    road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
-    road.Run(5.0f); // the cancelled boost removes nothing later
+    Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    Run(5.0f); // the cancelled boost removes nothing later
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
     EXPECT_EQ(PlayerController::roadLane, 1);
 
@@ -269,7 +348,7 @@ TEST(PlayerControllerTest, PauseStopsEverythingAndResumeRestoresTheEarnedSpeedWi
     EXPECT_FALSE(PlayerController::stopPlayer);
     EXPECT_TRUE(OwnAnimation(pc).IsEnabled());
     EXPECT_FALSE(PlayerController::boost);
-    road.Run(5.0f);
+    Run(5.0f);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.3f);
 }
 
@@ -279,14 +358,14 @@ class CountingVibrator : public platform::Vibrator {
     void Vibrate() override { ++count; }
 };
 
-TEST(PlayerControllerTest, CrashShowsTheWreckStopsTheRoadAndStaysStoppedUntilTheReload) {
+TEST_F(PlayerControllerTest, CrashShowsTheWreckStopsTheRoadAndStaysStoppedUntilTheReload) {
     for (bool vibration : {false, true}) {
-        RoadScene road("road");
+        Relaunch();
         CountingVibrator vibrator;
-        road.engine->services.vibrator = &vibrator;
+        engine->services.vibrator = &vibrator;
         SettingsMenu::isVibration = vibration;
-        road.Start();
-        PlayerController& pc = road.Drive();
+        Start();
+        PlayerController& pc = Drive();
         platform::Node& body = *pc.GetNode().Find("Vehicle/Body");
 
         PlayerController::Crash();
@@ -298,8 +377,8 @@ TEST(PlayerControllerTest, CrashShowsTheWreckStopsTheRoadAndStaysStoppedUntilThe
         EXPECT_FALSE(body.Get<platform::Animation>()->IsPlaying("Idle"));
         EXPECT_EQ(vibrator.count, vibration ? 1 : 0);
 
-        road.Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
-        road.Run(0.2f);
+        Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+        Run(0.2f);
         EXPECT_EQ(PlayerController::roadLane, 1);
         // A pause opened and closed over the wreck does not drive it on.
         PlayerController::StopSpeed();
@@ -309,15 +388,14 @@ TEST(PlayerControllerTest, CrashShowsTheWreckStopsTheRoadAndStaysStoppedUntilThe
     }
 }
 
-TEST(PlayerControllerTest, StartResetsTheRunStateAndDriveOutRemovesTheVehicle) {
-    RoadScene road("road");
-    road.Start();
+TEST_F(PlayerControllerTest, StartResetsTheRunStateAndDriveOutRemovesTheVehicle) {
+    Start();
     PlayerController::roadLane = 2;
     PlayerController::boost = true;
     PlayerController::stopPlayer = true;
     PlayerController::isJumping = true;
     Pause::pauseGame = true;
-    PlayerController& pc = road.Drive();
+    PlayerController& pc = Drive();
     EXPECT_EQ(PlayerController::roadLane, 1);
     EXPECT_FALSE(PlayerController::boost);
     EXPECT_FALSE(PlayerController::stopPlayer);
@@ -328,15 +406,15 @@ TEST(PlayerControllerTest, StartResetsTheRunStateAndDriveOutRemovesTheVehicle) {
     PlayerController::ResetPosition();
     EXPECT_EQ(pc.GetNode().WorldPosition(), (platform::Vec3{0.0f, 0.0f, 0.0f}));
 
-    road.Run(3.0f);
+    Run(3.0f);
     EXPECT_TRUE(PlayerController::finishedDriveIn); // the drive-in clip's closing event
     pc.DriveOut();
-    road.Run(3.0f);
-    EXPECT_EQ(road.traffic->Child("Test"), nullptr);
+    Run(3.0f);
+    EXPECT_EQ(traffic->Child("Test"), nullptr);
     EXPECT_EQ(PlayerController::playerController, nullptr);
     PlayerController::StopSpeed(); // nothing to act on: no effect, no crash
     PlayerController::Crash();
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -1,25 +1,27 @@
 #include "run/SpawnTraffic.h"
 #include "run/PlayerController.h"
 #include "run/Score.h"
-#include "tests/run/RoadScene.h"
+#include "tests/run/RoadFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-using roadtest::RoadScene;
-
 // Plain templates (no behaviour of their own): three vehicles, two traps, the boost and the coin.
-class Waves {
-  public:
-    explicit Waves(uint64_t seed) : road("waves", seed) {
-        spawner = &road.Root().CreateChild("Spawner").Add<SpawnTraffic>();
-        spawner->roadLanes = {road.lanes[0], road.lanes[1], road.lanes[2]};
-        road.Start();
+class SpawnTrafficTest : public RoadFixture {
+  protected:
+    SpawnTrafficTest() : RoadFixture("waves") {}
+
+    // A road of this seed with the spawner on it, started; the class-level state is left as the test set it.
+    void LaunchWaves(uint64_t seed) {
+        NewRoad(seed);
+        spawner = &Root().CreateChild("Spawner").Add<SpawnTraffic>();
+        spawner->roadLanes = {lanes[0], lanes[1], lanes[2]};
+        Start();
     }
 
     struct Wave {
@@ -30,27 +32,27 @@ class Waves {
 
     // Waits for the running wave to end, then records what it placed and frees every copy.
     Wave Finish() {
-        for (int i = 0; i < 100 && road.engine->scheduler.Count() > 0; ++i) {
-            road.Tick();
+        for (int i = 0; i < 100 && engine->scheduler.Count() > 0; ++i) {
+            Tick();
         }
-        EXPECT_EQ(road.engine->scheduler.Count(), 0u);
+        EXPECT_EQ(engine->scheduler.Count(), 0u);
         Wave wave;
         const auto& pools = spawner->Pools();
         for (size_t lane = 0; lane < pools.size(); ++lane) {
-            auto lane_ = static_cast<int>(lane);
+            const int laneNumber = static_cast<int>(lane);
             for (platform::Node* n : pools[lane].vehicles) {
                 if (n->ActiveSelf()) {
-                    wave.vehicleLanes.push_back(lane_);
+                    wave.vehicleLanes.push_back(laneNumber);
                 }
             }
             for (platform::Node* n : pools[lane].traps) {
                 if (n->ActiveSelf()) {
-                    wave.trapLanes.push_back(lane_);
+                    wave.trapLanes.push_back(laneNumber);
                 }
             }
             for (size_t p = 0; p < pools[lane].pickups.size(); ++p) {
                 if (pools[lane].pickups[p]->ActiveSelf()) {
-                    wave.pickups.emplace_back(lane_, static_cast<int>(p));
+                    wave.pickups.emplace_back(laneNumber, static_cast<int>(p));
                 }
             }
         }
@@ -68,14 +70,13 @@ class Waves {
         return Finish();
     }
 
-    RoadScene road;
     SpawnTraffic* spawner = nullptr;
 };
 
-TEST(SpawnTrafficTest, SetUpCopiesEveryTemplateIntoEveryLaneInactiveAndStartsAReducedWave) {
+TEST_F(SpawnTrafficTest, SetUpCopiesEveryTemplateIntoEveryLaneInactiveAndStartsAReducedWave) {
     SpawnTraffic::fullSpawning = true; // left over from the last run
     SpawnTraffic::increaseSpeed = 2.0f;
-    Waves waves(1);
+    LaunchWaves(1);
     EXPECT_FALSE(SpawnTraffic::fullSpawning);
     EXPECT_FLOAT_EQ(SpawnTraffic::increaseSpeed, 0.0f);
     ASSERT_EQ(SpawnTraffic::traffic.size(), 3u);
@@ -84,30 +85,30 @@ TEST(SpawnTrafficTest, SetUpCopiesEveryTemplateIntoEveryLaneInactiveAndStartsARe
     EXPECT_EQ(SpawnTraffic::pickups[0]->name, "Boost");
     EXPECT_EQ(SpawnTraffic::pickups[1]->name, "Coin");
     for (int lane = 0; lane < 3; ++lane) {
-        EXPECT_EQ(waves.road.lanes[lane]->ChildCount(), 7u);
-        EXPECT_EQ(waves.spawner->Pools()[lane].roadlane, waves.road.lanes[lane]);
-        EXPECT_EQ(waves.spawner->Pools()[lane].vehicles[2]->name, SpawnTraffic::traffic[2]->name);
+        EXPECT_EQ(lanes[lane]->ChildCount(), 7u);
+        EXPECT_EQ(spawner->Pools()[lane].roadlane, lanes[lane]);
+        EXPECT_EQ(spawner->Pools()[lane].vehicles[2]->name, SpawnTraffic::traffic[2]->name);
     }
-    Waves::Wave first = waves.Finish();
+    Wave first = Finish();
     EXPECT_EQ(first.vehicleLanes, (std::vector<int>{0, 2}));
 }
 
-TEST(SpawnTrafficTest, ReducedWavesPlaceTwoVehiclesInLanesZeroAndTwoAndNothingElse) {
-    Waves waves(11);
-    waves.Finish();
+TEST_F(SpawnTrafficTest, ReducedWavesPlaceTwoVehiclesInLanesZeroAndTwoAndNothingElse) {
+    LaunchWaves(11);
+    Finish();
     for (int i = 0; i < 300; ++i) {
-        Waves::Wave w = waves.Next(false);
+        Wave w = Next(false);
         ASSERT_EQ(w.vehicleLanes, (std::vector<int>{0, 2}));
         ASSERT_TRUE(w.trapLanes.empty());
         ASSERT_TRUE(w.pickups.empty());
     }
 }
 
-TEST(SpawnTrafficTest, FullWavesOverManySeedsKeepTheirRates) {
+TEST_F(SpawnTrafficTest, FullWavesOverManySeedsKeepTheirRates) {
     for (bool boosting : {false, true}) {
         SCOPED_TRACE(boosting ? "while boosting" : "no boost");
-        Waves waves(boosting ? 23 : 5);
-        waves.Finish();
+        LaunchWaves(boosting ? 23 : 5);
+        Finish();
         PlayerController::boost = boosting;
         const int n = 2000;
         int traps = 0;
@@ -115,7 +116,7 @@ TEST(SpawnTrafficTest, FullWavesOverManySeedsKeepTheirRates) {
         int coins = 0;
         std::set<int> pickupLanes;
         for (int i = 0; i < n; ++i) {
-            Waves::Wave w = waves.Next(true);
+            Wave w = Next(true);
             ASSERT_EQ(w.vehicleLanes.size(), 2u);
             ASSERT_NE(w.vehicleLanes[0], w.vehicleLanes[1]);
             ASSERT_LE(w.trapLanes.size(), 1u);
@@ -141,32 +142,32 @@ TEST(SpawnTrafficTest, FullWavesOverManySeedsKeepTheirRates) {
     }
 }
 
-TEST(SpawnTrafficTest, AWaveWhosePoolsAreAllOnTheRoadPlacesNothingThereAndEnds) {
-    Waves waves(3);
-    waves.Finish();
-    for (const auto& pool : waves.spawner->Pools()) {
+TEST_F(SpawnTrafficTest, AWaveWhosePoolsAreAllOnTheRoadPlacesNothingThereAndEnds) {
+    LaunchWaves(3);
+    Finish();
+    for (const auto& pool : spawner->Pools()) {
         for (platform::Node* n : pool.vehicles) {
             n->SetActive(true);
         }
     }
     for (int i = 0; i < 50; ++i) {
-        waves.spawner->StartRoutine(SpawnTraffic::Spawn(true));
-        waves.road.Run(1.5f); // the longest wave waits 1.25 s
-        ASSERT_EQ(waves.road.engine->scheduler.Count(), 0u);
+        spawner->StartRoutine(SpawnTraffic::Spawn(true));
+        Run(1.5f); // the longest wave waits 1.25 s
+        ASSERT_EQ(engine->scheduler.Count(), 0u);
     }
 }
 
-TEST(SpawnTrafficTest, TwoPassesStartTheNextWaveAndDuringARunSpeedUpAndScore) {
-    Waves waves(9);
-    waves.Finish();
+TEST_F(SpawnTrafficTest, TwoPassesStartTheNextWaveAndDuringARunSpeedUpAndScore) {
+    LaunchWaves(9);
+    Finish();
     PlayerController::staticSpeed = 10.0f;
 
     // Before the run: the next reduced wave only.
     SpawnTraffic::Passed();
-    EXPECT_EQ(waves.road.engine->scheduler.Count(), 0u);
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
     SpawnTraffic::Passed();
     EXPECT_EQ(SpawnTraffic::passed, 0);
-    EXPECT_EQ(waves.Finish().vehicleLanes, (std::vector<int>{0, 2}));
+    EXPECT_EQ(Finish().vehicleLanes, (std::vector<int>{0, 2}));
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.0f);
     EXPECT_EQ(Score::GetScore(), 0);
 
@@ -175,7 +176,7 @@ TEST(SpawnTrafficTest, TwoPassesStartTheNextWaveAndDuringARunSpeedUpAndScore) {
         SpawnTraffic::Passed();
         EXPECT_EQ(SpawnTraffic::passed, 1);
         SpawnTraffic::Passed();
-        EXPECT_EQ(waves.Finish().vehicleLanes.size(), 2u);
+        EXPECT_EQ(Finish().vehicleLanes.size(), 2u);
         EXPECT_EQ(Score::GetScore(), wave);
     }
     EXPECT_NEAR(PlayerController::staticSpeed, 12.0f, 1e-4f);
@@ -183,25 +184,25 @@ TEST(SpawnTrafficTest, TwoPassesStartTheNextWaveAndDuringARunSpeedUpAndScore) {
 
     // Stopped (paused or crashed): not counted, and the running wave ends where it stands.
     SpawnTraffic::Passed();
-    waves.spawner->StartRoutine(SpawnTraffic::Spawn(true));
+    spawner->StartRoutine(SpawnTraffic::Spawn(true));
     PlayerController::stopPlayer = true;
     SpawnTraffic::Passed();
     EXPECT_EQ(SpawnTraffic::passed, 1);
-    waves.road.Tick(); // a wave still running would wait at least a quarter of a second more
-    EXPECT_EQ(waves.road.engine->scheduler.Count(), 0u);
+    Tick(); // a wave still running would wait at least a quarter of a second more
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
     SpawnTraffic::Passed();
     EXPECT_EQ(Score::GetScore(), 20);
 }
 
-TEST(SpawnTrafficTest, APassLeftOverFromTheLastSceneDoesNotShortenTheFirstWave) {
+TEST_F(SpawnTrafficTest, APassLeftOverFromTheLastSceneDoesNotShortenTheFirstWave) {
     SpawnTraffic::passed = 1;
-    Waves waves(4);
-    waves.Finish();
+    LaunchWaves(4);
+    Finish();
     SpawnTraffic::Passed();
-    EXPECT_EQ(waves.road.engine->scheduler.Count(), 0u);
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
     SpawnTraffic::Passed();
-    EXPECT_EQ(waves.Finish().vehicleLanes.size(), 2u);
+    EXPECT_EQ(Finish().vehicleLanes.size(), 2u);
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

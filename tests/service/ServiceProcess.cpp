@@ -1,8 +1,12 @@
 #include "tests/service/ServiceProcess.h"
 
+#include <arpa/inet.h>
+#include <charconv>
 #include <csignal>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +141,115 @@ int ServiceProcess::Run(const std::vector<std::string>& args, std::string& outpu
     int raw = 0;
     waitpid(child, &raw, 0);
     return ExitStatus(raw);
+}
+
+std::string HttpReply::Header(std::string_view name) const {
+    std::size_t at = head.find("\r\n");
+    while (at != std::string::npos && at + 2 < head.size()) {
+        const std::size_t end = head.find("\r\n", at + 2);
+        const std::string_view line = std::string_view(head).substr(at + 2, end - at - 2);
+        const std::size_t colon = line.find(':');
+        if (colon == name.size() && std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ') {
+                value.remove_prefix(1);
+            }
+            return std::string(value);
+        }
+        at = end;
+    }
+    return "";
+}
+
+HttpConnection::HttpConnection(int port) {
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket >= 0 && connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(socket);
+        socket = -1;
+    }
+}
+
+HttpConnection::~HttpConnection() {
+    if (socket >= 0) {
+        close(socket);
+    }
+}
+
+bool HttpConnection::Send(std::string_view bytes) {
+    while (socket >= 0 && !bytes.empty()) {
+        const ssize_t sent = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return socket >= 0;
+}
+
+bool HttpConnection::Fill() {
+    pollfd polled{socket, POLLIN, 0};
+    if (socket < 0 || poll(&polled, 1, 5000) <= 0) {
+        return false;
+    }
+    char buffer[16384];
+    const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+        return false;
+    }
+    received.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+std::optional<HttpReply> HttpConnection::Get(const std::string& target) {
+    if (!Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
+        return std::nullopt;
+    }
+    return Read();
+}
+
+std::optional<HttpReply> HttpConnection::Read(bool head) {
+    std::size_t end = received.find("\r\n\r\n");
+    while (end == std::string::npos) {
+        if (!Fill()) {
+            return std::nullopt;
+        }
+        end = received.find("\r\n\r\n");
+    }
+    HttpReply reply;
+    reply.head = received.substr(0, end);
+    if (!reply.head.starts_with("HTTP/1.") || reply.head.size() < 12) {
+        return std::nullopt;
+    }
+    reply.status = std::atoi(reply.head.c_str() + 9);
+    std::size_t length = 0;
+    if (!head) {
+        const std::string text = reply.Header("Content-Length");
+        std::from_chars(text.data(), text.data() + text.size(), length);
+    }
+    while (received.size() < end + 4 + length) {
+        if (!Fill()) {
+            return std::nullopt;
+        }
+    }
+    reply.body = received.substr(end + 4, length);
+    received.erase(0, end + 4 + length);
+    return reply;
+}
+
+bool HttpConnection::ClosedByServer() {
+    pollfd polled{socket, POLLIN, 0};
+    if (socket < 0 || !received.empty() || poll(&polled, 1, 5000) <= 0) {
+        return false;
+    }
+    char byte = 0;
+    return recv(socket, &byte, 1, 0) <= 0;
 }
 
 } // namespace service::test

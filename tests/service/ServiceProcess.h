@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -38,5 +40,40 @@ class ServiceProcess {
 };
 
 std::string ServiceExecutable();
+
+// One HTTP reply as a test reads it.
+struct HttpReply {
+    int status = 0;
+    std::string head; // the status line and the headers, as sent
+    std::string body;
+
+    // A header's value (the name in any case), "" without it.
+    std::string Header(std::string_view name) const;
+};
+
+// A client connection to 127.0.0.1 for tests: sends bytes exactly as given and reads replies. Every wait
+// is bounded (5 s), so a server that never answers fails the test instead of hanging it.
+class HttpConnection {
+  public:
+    explicit HttpConnection(int port);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    bool Connected() const { return socket >= 0; }
+    bool Send(std::string_view bytes);
+    // Sends GET `target` over HTTP/1.1 and reads its reply; nullopt when none came.
+    std::optional<HttpReply> Get(const std::string& target);
+    // Reads the next reply (`head`: it answers a HEAD, so it has no body); nullopt when none came.
+    std::optional<HttpReply> Read(bool head = false);
+    // Whether the server closes the connection without sending anything more.
+    bool ClosedByServer();
+
+  private:
+    bool Fill(); // reads more into `received`; false at the end or after 5 s
+
+    int socket = -1;
+    std::string received;
+};
 
 } // namespace service::test

@@ -7,7 +7,6 @@
 #include "platform/services/UrlEscape.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <csignal>
@@ -18,14 +17,6 @@
 
 namespace service::test {
 namespace {
-
-httplib::Client ClientOf(int port) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(2);
-    client.set_read_timeout(5);
-    client.set_url_encode(false); // send paths as they are, as the game's client does
-    return client;
-}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -57,7 +48,7 @@ TEST(ServiceProcess, AnswersTheGamesRequestsLogsThemAndStopsCleanly) {
     ServiceProcess process({"--db", (folder / "boards.db").string(), "--board", "game-public:" + privateCode,
                             "--access-log", (folder / "access.log").string()});
     ASSERT_NE(process.port(), 0) << process.errors();
-    auto client = ClientOf(process.port());
+    HttpConnection client(process.port());
     // The game's requests, built as the game builds them.
     const std::string name = platform::EscapeUrl("José Müller");
     const std::pair<std::string, std::string> exchanges[] = {
@@ -69,11 +60,11 @@ TEST(ServiceProcess, AnswersTheGamesRequestsLogsThemAndStopsCleanly) {
         {"/health", "ok\n"},
     };
     for (const auto& [path, start] : exchanges) {
-        const auto result = client.Get(path.c_str());
+        const auto result = client.Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 200) << path;
         EXPECT_TRUE(result->body.starts_with(start)) << path << ": " << result->body;
-        EXPECT_EQ(result->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+        EXPECT_EQ(result->Header("Content-Type"), "text/plain; charset=utf-8");
     }
     const auto wrong = client.Get("/not-the-code/add/1/999/0/x");
     ASSERT_TRUE(wrong);
@@ -95,7 +86,7 @@ TEST(ServiceProcess, AnswersTheGamesRequestsLogsThemAndStopsCleanly) {
     ServiceProcess again({"--db", (folder / "boards.db").string(), "--board", "game-public:" + privateCode,
                           "--access-log", "off"});
     ASSERT_NE(again.port(), 0) << again.errors();
-    const auto entry = ClientOf(again.port()).Get("/game-public/pipe-get/1");
+    const auto entry = HttpConnection(again.port()).Get("/game-public/pipe-get/1");
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->body.starts_with("1|120|0|")) << entry->body;
 }
@@ -116,9 +107,9 @@ void KillAtRandomMoments(const std::vector<std::string>& storageArgs) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto check = [&](int port) {
-        auto client = ClientOf(port);
+        HttpConnection client(port);
         for (int w = 0; w < writers; ++w) {
-            const auto result = client.Get(("/" + publicCode + "/pipe-get/" + std::to_string(w + 1)).c_str());
+            const auto result = client.Get("/" + publicCode + "/pipe-get/" + std::to_string(w + 1));
             ASSERT_TRUE(result);
             if (acknowledged[w] == 0) {
                 continue; // nothing acknowledged yet: either answer is right
@@ -140,14 +131,13 @@ void KillAtRandomMoments(const std::vector<std::string>& storageArgs) {
         std::vector<std::thread> threads;
         for (int w = 0; w < writers; ++w) {
             threads.emplace_back([&, w] {
-                auto client = ClientOf(process.port());
+                HttpConnection client(process.port());
                 // Bounded: the kill comes long before this many posts.
                 for (int i = 0; i < 100'000 && !killed; ++i) {
                     const std::int64_t score = sent[w] + 1;
                     sent[w] = score;
-                    const auto result = client.Get(("/" + privateCode + "/add/" + std::to_string(w + 1) +
-                                                    "/" + std::to_string(score) + "/0/writer")
-                                                       .c_str());
+                    const auto result = client.Get("/" + privateCode + "/add/" + std::to_string(w + 1) + "/" +
+                                                   std::to_string(score) + "/0/writer");
                     if (!result) {
                         break;
                     }

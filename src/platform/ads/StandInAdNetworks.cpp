@@ -15,23 +15,23 @@ StandInAdNetworks::StandInAdNetworks(Reachability& reachability, Sink sink)
     : StandInAdNetworks(reachability, std::move(sink), Timing()) {}
 
 StandInAdNetworks::StandInAdNetworks(Reachability& reachability, Sink sink, Timing timing)
-    : reachability_(reachability), sink_(std::move(sink)), timing_(timing),
-      adMob_(std::make_unique<StandInAdMob>(*this)), orvex_(std::make_unique<StandInOrvex>(*this)) {}
+    : reachability(reachability), sink(std::move(sink)), timing(timing),
+      adMob(std::make_unique<StandInAdMob>(*this)), orvex(std::make_unique<StandInOrvex>(*this)) {}
 
 StandInAdNetworks::~StandInAdNetworks() = default;
 
 AdMobNetwork& StandInAdNetworks::AdMob() {
-    return *adMob_;
+    return *adMob;
 }
 
 OrvexNetwork& StandInAdNetworks::Orvex() {
-    return *orvex_;
+    return *orvex;
 }
 
 bool StandInAdNetworks::SetVideoOutcome(std::string_view name) {
     for (ShowResult result : {ShowResult::Finished, ShowResult::Skipped, ShowResult::Failed}) {
         if (name == ShowResultName(result)) {
-            outcome_ = result;
+            outcome = result;
             return true;
         }
     }
@@ -52,12 +52,12 @@ void StandInAdNetworks::Attach(Engine& engine) {
 }
 
 bool StandInAdNetworks::Online() const {
-    return reachability_.IsReachable();
+    return reachability.IsReachable();
 }
 
 void StandInAdNetworks::Print(const std::string& line) const {
-    if (sink_) {
-        sink_(line);
+    if (sink) {
+        sink(line);
     }
 }
 
@@ -77,62 +77,62 @@ void StandInAdNetworks::UpdateLoad(StandInLoad& load, std::string_view ad) {
 void StandInAdNetworks::ShowScreen(AdScreen kind, std::string network,
                                    std::function<void(ShowResult)> onEnd) {
     const double now = Now();
-    Screen screen{kind, std::move(network), now, 0.0, 0.0, ShowResult::Finished, std::move(onEnd)};
+    Screen shown{kind, std::move(network), now, 0.0, 0.0, ShowResult::Finished, std::move(onEnd)};
     if (kind == AdScreen::Interstitial) {
-        screen.length = timing_.interstitialLength;
-        screen.endsAt = now + screen.length;
+        shown.length = timing.interstitialLength;
+        shown.endsAt = now + shown.length;
     } else {
-        screen.length = timing_.videoLength;
-        switch (outcome_) {
+        shown.length = timing.videoLength;
+        switch (outcome) {
         case ShowResult::Finished:
-            screen.endsAt = now + timing_.videoLength;
+            shown.endsAt = now + timing.videoLength;
             break;
         case ShowResult::Skipped:
-            screen.endsAt = now + timing_.skipAfter;
-            screen.endsWith = ShowResult::Skipped;
+            shown.endsAt = now + timing.skipAfter;
+            shown.endsWith = ShowResult::Skipped;
             break;
         case ShowResult::Failed:
-            Defer([end = std::move(screen.onEnd)] { end(ShowResult::Failed); });
+            Defer([end = std::move(shown.onEnd)] { end(ShowResult::Failed); });
             return;
         }
     }
-    screen_ = std::move(screen);
+    screen = std::move(shown);
 }
 
 void StandInAdNetworks::Close() {
-    if (screen_ && screen_->kind == AdScreen::Interstitial) {
-        screen_->endsAt = Now();
+    if (screen && screen->kind == AdScreen::Interstitial) {
+        screen->endsAt = Now();
     }
 }
 
 void StandInAdNetworks::Skip() {
-    if (screen_ && screen_->kind == AdScreen::Video) {
-        screen_->endsAt = Now();
-        screen_->endsWith = ShowResult::Skipped;
+    if (screen && screen->kind == AdScreen::Video) {
+        screen->endsAt = Now();
+        screen->endsWith = ShowResult::Skipped;
     }
 }
 
 void StandInAdNetworks::Update() {
-    adMob_->Update();
+    adMob->Update();
     std::vector<std::function<void()>> due;
-    due.swap(deferred_); // what these schedule waits for the next update
+    due.swap(deferred); // what these schedule waits for the next update
     for (auto& fn : due) {
         fn();
     }
-    if (screen_ && StandInLoad::Reached(Now(), screen_->endsAt)) {
-        Screen ended = std::move(*screen_);
-        screen_.reset(); // the callback may show the next ad
+    if (screen && StandInLoad::Reached(Now(), screen->endsAt)) {
+        Screen ended = std::move(*screen);
+        screen.reset(); // the callback may show the next ad
         ended.onEnd(ended.endsWith);
     }
 }
 
 AdDisplay StandInAdNetworks::Display() const {
     AdDisplay display;
-    display.banner = adMob_->BannerVisible();
-    if (screen_) {
-        display.screen = screen_->kind;
-        display.network = screen_->network;
-        const double left = screen_->startedAt + screen_->length - Now();
+    display.banner = adMob->BannerVisible();
+    if (screen) {
+        display.screen = screen->kind;
+        display.network = screen->network;
+        const double left = screen->startedAt + screen->length - Now();
         display.countdown = std::max(0, static_cast<int>(std::ceil(left - StandInLoad::kTimeEpsilon)));
     }
     return display;

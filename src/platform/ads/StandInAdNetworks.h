@@ -74,15 +74,15 @@ class StandInAdNetworks : public AdNetworks {
     OrvexNetwork& Orvex() override;
 
     // Outcomes.
-    void SetVideoOutcome(ShowResult outcome) { outcome_ = outcome; }
+    void SetVideoOutcome(ShowResult result) { outcome = result; }
     // "finished", "skipped" or "failed"; false (and no change) for anything else.
     bool SetVideoOutcome(std::string_view name);
-    ShowResult VideoOutcome() const { return outcome_; }
-    void SetPlacementReady(bool ready) { ready_ = ready; }
-    bool PlacementReady() const { return ready_; }
+    ShowResult VideoOutcome() const { return outcome; }
+    void SetPlacementReady(bool isReady) { ready = isReady; }
+    bool PlacementReady() const { return ready; }
 
     // Game time in seconds; Attach() reads the engine's. Without one the time stays 0.
-    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    void SetClock(Clock gameTime) { clock = std::move(gameTime); }
     // Runs Update() in every tick of `engine`, reads its game time, and puts the ads' drawing (a node
     // "Ads" with an AdOverlay) under engine.Overlay(); while a full-screen ad is up the game gets no touches
     // nor back key (attach after the UI event handler). The networks must outlive the engine.
@@ -99,18 +99,18 @@ class StandInAdNetworks : public AdNetworks {
     AdDisplay Display() const;
 
     // For the stand-in ads.
-    double Now() const { return clock_ ? clock_() : 0.0; }
+    double Now() const { return clock ? clock() : 0.0; }
     bool Online() const;
     void Print(const std::string& line) const;
-    const Timing& GetTiming() const { return timing_; }
+    const Timing& GetTiming() const { return timing; }
     // Advances an ad's load and prints "AD admob <ad> loaded|loadfailed" when it comes due.
     void UpdateLoad(StandInLoad& load, std::string_view ad);
-    bool ScreenBusy() const { return screen_.has_value(); }
+    bool ScreenBusy() const { return screen.has_value(); }
     // Puts a full-screen ad up (a failed video never shows and fails at the next update); `onEnd` runs
     // once, in an update, with how it ended (an interstitial ends Finished when closed).
     void ShowScreen(AdScreen kind, std::string network, std::function<void(ShowResult)> onEnd);
     // Runs `fn` at the next update.
-    void Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+    void Defer(std::function<void()> fn) { deferred.push_back(std::move(fn)); }
 
   private:
     struct Screen {
@@ -123,16 +123,16 @@ class StandInAdNetworks : public AdNetworks {
         std::function<void(ShowResult)> onEnd;
     };
 
-    Reachability& reachability_;
-    Sink sink_;
-    Timing timing_;
-    Clock clock_;
-    ShowResult outcome_ = ShowResult::Finished;
-    bool ready_ = true;
-    std::unique_ptr<StandInAdMob> adMob_;
-    std::unique_ptr<StandInOrvex> orvex_;
-    std::optional<Screen> screen_;
-    std::vector<std::function<void()>> deferred_;
+    Reachability& reachability;
+    Sink sink;
+    Timing timing;
+    Clock clock;
+    ShowResult outcome = ShowResult::Finished;
+    bool ready = true;
+    std::unique_ptr<StandInAdMob> adMob;
+    std::unique_ptr<StandInOrvex> orvex;
+    std::optional<Screen> screen;
+    std::vector<std::function<void()>> deferred;
 };
 
 } // namespace platform

@@ -14,26 +14,26 @@ class StandInLoad {
     static constexpr double kTimeEpsilon = 1e-6;
     static bool Reached(double now, double at) { return now + kTimeEpsilon >= at; }
 
-    void Start(double now, double delay) { dueAt_ = now + delay; }
+    void Start(double now, double delay) { dueAt = now + delay; }
 
     // Once per tick: Loaded or Failed on the tick the load comes due, None otherwise. `online` is asked
     // only then (asking the system is a few system calls).
     template <class Online> Result Update(double now, Online online) {
-        if (!dueAt_ || !Reached(now, *dueAt_)) {
+        if (!dueAt || !Reached(now, *dueAt)) {
             return Result::None;
         }
-        dueAt_.reset();
-        loaded_ = online();
-        return loaded_ ? Result::Loaded : Result::Failed;
+        dueAt.reset();
+        loaded = online();
+        return loaded ? Result::Loaded : Result::Failed;
     }
 
-    bool Loaded() const { return loaded_; }
+    bool Loaded() const { return loaded; }
     // A show uses up the loaded ad.
-    void Consume() { loaded_ = false; }
+    void Consume() { loaded = false; }
 
   private:
-    std::optional<double> dueAt_;
-    bool loaded_ = false;
+    std::optional<double> dueAt;
+    bool loaded = false;
 };
 
 } // namespace platform

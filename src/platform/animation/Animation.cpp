@@ -31,25 +31,25 @@ Engine* EngineOf(const Component& c) {
 } // namespace
 
 void Animation::Load() {
-    if (loaded_ && loadedClips_ == clips) {
+    if (loaded && loadedClips == clips) {
         return;
     }
     Engine* engine = EngineOf(*this);
     if (engine == nullptr) {
         return;
     }
-    std::vector<State> states;
+    std::vector<State> built;
     for (const std::string& path : clips) {
-        states.push_back({AnimationClip::Load(engine->resources, path)});
+        built.push_back({AnimationClip::Load(engine->resources, path)});
     }
-    states_ = std::move(states);
-    loadedClips_ = clips;
-    loaded_ = true;
-    ++serial_;
+    states = std::move(built);
+    loadedClips = clips;
+    loaded = true;
+    ++serial;
 }
 
 const Animation::State* Animation::Find(const std::string& name) const {
-    for (const State& s : states_) {
+    for (const State& s : states) {
         if (s.clip->name == name) {
             return &s;
         }
@@ -74,8 +74,8 @@ void Animation::Play(const std::string& name) {
         LogError("Animation on " + GetNode().Path() + " has no clip " + name);
         return;
     }
-    ++serial_;
-    for (State& s : states_) {
+    ++serial;
+    for (State& s : states) {
         s.playing = false;
         s.time = 0.0;
     }
@@ -86,15 +86,15 @@ void Animation::Play(const std::string& name) {
 void Animation::Stop(const std::string& name) {
     Load();
     if (State* state = Find(name)) {
-        ++serial_;
+        ++serial;
         state->playing = false;
         state->time = 0.0;
     }
 }
 
 void Animation::Stop() {
-    ++serial_;
-    for (State& s : states_) {
+    ++serial;
+    for (State& s : states) {
         s.playing = false;
         s.time = 0.0;
     }
@@ -102,10 +102,10 @@ void Animation::Stop() {
 
 void Animation::Sample() {
     // By index and with the clip held: a pose that (de)activates nodes runs hooks that may Play or Stop.
-    for (size_t i = 0; i < states_.size(); ++i) {
-        if (states_[i].playing) {
-            std::shared_ptr<const AnimationClip> clip = states_[i].clip;
-            clip->Apply(GetNode(), static_cast<float>(states_[i].time));
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (states[i].playing) {
+            std::shared_ptr<const AnimationClip> clip = states[i].clip;
+            clip->Apply(GetNode(), static_cast<float>(states[i].time));
         }
     }
 }
@@ -116,7 +116,7 @@ bool Animation::IsPlaying(const std::string& name) const {
 }
 
 bool Animation::IsPlaying() const {
-    for (const State& s : states_) {
+    for (const State& s : states) {
         if (s.playing) {
             return true;
         }
@@ -125,7 +125,7 @@ bool Animation::IsPlaying() const {
 }
 
 float Animation::ClipLength(const std::string& name) const {
-    if (const State* state = Find(name); state != nullptr && loadedClips_ == clips) {
+    if (const State* state = Find(name); state != nullptr && loadedClips == clips) {
         return state->clip->length;
     }
     Engine* engine = EngineOf(*this);
@@ -157,22 +157,22 @@ void Animation::OnEnable() {
 }
 
 void Animation::OnAnimate(float dt) {
-    for (size_t i = 0; i < states_.size(); ++i) {
-        if (states_[i].playing && !Advance(i, dt > 0.0f ? dt : 0.0)) {
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (states[i].playing && !Advance(i, dt > 0.0f ? dt : 0.0)) {
             return;
         }
     }
 }
 
 bool Animation::Advance(size_t index, double dt) {
-    const uint64_t serial = serial_;
-    // Held here: an event may rebuild states_ (it is then noticed through serial_).
-    std::shared_ptr<const AnimationClip> clip = states_[index].clip;
+    const uint64_t startSerial = serial;
+    // Held here: an event may rebuild states (it is then noticed through serial).
+    std::shared_ptr<const AnimationClip> clip = states[index].clip;
     Node& node = GetNode();
     const double length = clip->length;
-    double time = states_[index].time;
-    bool fromStart = states_[index].fresh;
-    states_[index].fresh = false;
+    double time = states[index].time;
+    bool fromStart = states[index].fresh;
+    states[index].fresh = false;
     double remaining = dt;
     int cycles = 0;
     for (;;) {
@@ -187,16 +187,16 @@ bool Animation::Advance(size_t index, double dt) {
             if (!passed) {
                 continue;
             }
-            states_[index].time = e.t;
+            states[index].time = e.t;
             clip->Apply(node, e.t);
-            if (Interrupted(serial)) {
+            if (Interrupted(startSerial)) {
                 return false;
             }
             if (TypeRegistry::Invoke(node, e.op, e.arg) == 0) {
                 LogError("Animation event " + e.op + " of clip " + clip->name + " found no operation on " +
                          node.Path());
             }
-            if (Interrupted(serial)) {
+            if (Interrupted(startSerial)) {
                 return false;
             }
         }
@@ -207,10 +207,10 @@ bool Animation::Advance(size_t index, double dt) {
         if (!clip->loop) {
             // Stopped before the final pose: a pose that deactivates this node must not be applied
             // again when the node comes back.
-            states_[index].time = length;
-            states_[index].playing = false;
+            states[index].time = length;
+            states[index].playing = false;
             clip->Apply(node, clip->length);
-            return !Interrupted(serial);
+            return !Interrupted(startSerial);
         }
         // Wrap: what is left of the frame plays from the start of the next cycle, its events at 0 included.
         remaining = std::max(0.0, end - length);
@@ -221,9 +221,9 @@ bool Animation::Advance(size_t index, double dt) {
         time = 0.0;
         fromStart = true;
     }
-    states_[index].time = time;
+    states[index].time = time;
     clip->Apply(node, static_cast<float>(time));
-    return !Interrupted(serial);
+    return !Interrupted(startSerial);
 }
 
 } // namespace platform

@@ -65,13 +65,13 @@ class Animation : public Component {
     void Load();
     // Advances one playing clip; false when an event's operation interrupted this component.
     bool Advance(size_t index, double dt);
-    bool Interrupted(uint64_t serial) const { return serial != serial_ || !IsLive(); }
+    bool Interrupted(uint64_t startSerial) const { return startSerial != serial || !IsLive(); }
     void LogError(const std::string& message) const;
 
-    std::vector<State> states_;
-    std::vector<std::string> loadedClips_; // the `clips` that states_ was built from
-    bool loaded_ = false;
-    uint64_t serial_ = 0; // counts Play and Stop calls, so an advance notices one made by an event
+    std::vector<State> states;
+    std::vector<std::string> loadedClips; // the `clips` that states was built from
+    bool loaded = false;
+    uint64_t serial = 0; // counts Play and Stop calls, so an advance notices one made by an event
 };
 
 } // namespace platform

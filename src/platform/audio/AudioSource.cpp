@@ -46,15 +46,15 @@ void AudioSource::SetVolume(float value) {
         return;
     }
     if (music) {
-        if (musicStarted_) {
+        if (musicStarted) {
             device->SetMusicVolume(volume);
         }
-    } else if (voice_ != 0) {
-        device->SetSoundVolume(voice_, volume);
+    } else if (voice != 0) {
+        device->SetSoundVolume(voice, volume);
     }
-    std::erase_if(oneShots_, [device](const auto& shot) { return !device->IsSoundPlaying(shot.first); });
-    for (const auto& [voice, scale] : oneShots_) {
-        device->SetSoundVolume(voice, Clamp01(volume * scale));
+    std::erase_if(oneShots, [device](const auto& shot) { return !device->IsSoundPlaying(shot.first); });
+    for (const auto& [shotVoice, scale] : oneShots) {
+        device->SetSoundVolume(shotVoice, Clamp01(volume * scale));
     }
 }
 
@@ -66,13 +66,13 @@ void AudioSource::Play() {
     std::filesystem::path file = AudioClip::File(GetEngine().resources, clip);
     if (music) {
         device->PlayMusic(clip, file, Volume(), loop);
-        musicStarted_ = true;
+        musicStarted = true;
         return;
     }
-    if (voice_ != 0) {
-        device->StopSound(voice_);
+    if (voice != 0) {
+        device->StopSound(voice);
     }
-    voice_ = device->PlaySound(clip, file, Volume(), loop);
+    voice = device->PlaySound(clip, file, Volume(), loop);
 }
 
 void AudioSource::PlayOneShot(const std::string& oneShot, float volumeScale) {
@@ -80,12 +80,12 @@ void AudioSource::PlayOneShot(const std::string& oneShot, float volumeScale) {
     if (device == nullptr || oneShot.empty()) {
         return;
     }
-    std::erase_if(oneShots_, [device](const auto& shot) { return !device->IsSoundPlaying(shot.first); });
+    std::erase_if(oneShots, [device](const auto& shot) { return !device->IsSoundPlaying(shot.first); });
     float scale = std::isnan(volumeScale) ? 0.0f : std::max(volumeScale, 0.0f);
-    int voice = device->PlaySound(oneShot, AudioClip::File(GetEngine().resources, oneShot),
-                                  Clamp01(Volume() * scale), false);
-    if (voice != 0) {
-        oneShots_.emplace_back(voice, scale);
+    int shotVoice = device->PlaySound(oneShot, AudioClip::File(GetEngine().resources, oneShot),
+                                      Clamp01(Volume() * scale), false);
+    if (shotVoice != 0) {
+        oneShots.emplace_back(shotVoice, scale);
     }
 }
 
@@ -94,18 +94,18 @@ void AudioSource::Stop() {
     if (device == nullptr) {
         return;
     }
-    if (music && musicStarted_) {
+    if (music && musicStarted) {
         device->StopMusic();
     }
-    musicStarted_ = false;
-    if (voice_ != 0) {
-        device->StopSound(voice_);
-        voice_ = 0;
+    musicStarted = false;
+    if (voice != 0) {
+        device->StopSound(voice);
+        voice = 0;
     }
-    for (const auto& shot : oneShots_) {
+    for (const auto& shot : oneShots) {
         device->StopSound(shot.first);
     }
-    oneShots_.clear();
+    oneShots.clear();
 }
 
 bool AudioSource::IsPlaying() const {
@@ -114,9 +114,9 @@ bool AudioSource::IsPlaying() const {
         return false;
     }
     if (music) {
-        return musicStarted_ && device->IsMusicPlaying();
+        return musicStarted && device->IsMusicPlaying();
     }
-    return voice_ != 0 && device->IsSoundPlaying(voice_);
+    return voice != 0 && device->IsSoundPlaying(voice);
 }
 
 void AudioSource::OnEnable() {

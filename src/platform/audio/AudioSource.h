@@ -43,9 +43,9 @@ class AudioSource : public Component {
   private:
     AudioDevice* Device() const;
 
-    int voice_ = 0;
-    bool musicStarted_ = false;
-    std::vector<std::pair<int, float>> oneShots_; // voice, volume scale
+    int voice = 0;
+    bool musicStarted = false;
+    std::vector<std::pair<int, float>> oneShots; // voice, volume scale
 };
 
 } // namespace platform

@@ -33,8 +33,8 @@ class TraceAudioDevice : public AudioDevice {
     void SetPaused(bool) override {}
 
     float SoundVolume(int voice) const;
-    float MusicVolume() const { return music_.volume; }
-    const std::string& MusicClip() const { return music_.clip; }
+    float MusicVolume() const { return music.volume; }
+    const std::string& MusicClip() const { return music.clip; }
 
   private:
     struct Voice {
@@ -50,11 +50,11 @@ class TraceAudioDevice : public AudioDevice {
     void Emit(const std::string& line) const;
     static std::string Volume(float volume);
 
-    Sink sink_;
-    std::function<double()> clock_;
-    std::map<int, Voice> voices_;
-    Voice music_{"", 0.0, 0.0, false, 0.0f, true};
-    int nextVoice_ = 1;
+    Sink sink;
+    std::function<double()> clock;
+    std::map<int, Voice> voices;
+    Voice music{"", 0.0, 0.0, false, 0.0f, true};
+    int nextVoice = 1;
 };
 
 } // namespace platform

@@ -41,23 +41,23 @@ const Node& TopOf(const Node& node) {
 } // namespace
 
 Engine::Engine(Options options, Log& engineLog)
-    : log(engineLog), resources(options.resources), random(options.seed), options_(std::move(options)) {
+    : log(engineLog), resources(options.resources), random(options.seed), options(std::move(options)) {
     current = this;
     scheduler.onMissingOperation = [this](Component& c, const std::string& op) {
         log.Error("Delayed call of unknown operation " + op + " on " + c.GetNode().Path());
     };
     scheduler.onDataError = [this](const DataError& error) { ReportDataError(error); };
     StartScene(std::make_unique<Node>(""), "");
-    overlay_ = std::make_unique<Node>("");
-    overlay_->Attach(this);
-    ActivationChanged(*overlay_);
+    overlay = std::make_unique<Node>("");
+    overlay->Attach(this);
+    ActivationChanged(*overlay);
 }
 
 Engine::~Engine() {
     scheduler.Clear();
     physics.Clear();
-    root_.reset();
-    overlay_.reset();
+    root.reset();
+    overlay.reset();
     if (current == this) {
         current = nullptr;
     }
@@ -68,47 +68,47 @@ Engine* Engine::Current() {
 }
 
 void Engine::LoadScene(std::string name) {
-    pendingScene_ = std::move(name);
+    pendingScene = std::move(name);
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
-    if (inTick_) {
+    if (inTick) {
         LoadScene(name);
         return;
     }
     std::string path = "Scenes/" + name;
     const nlohmann::json& json = resources.Json(path);
     SceneLoader loader(resources);
-    std::unique_ptr<Node> root = loader.LoadScene(json, resources.FileOf(path).string());
+    std::unique_ptr<Node> loaded = loader.LoadScene(json, resources.FileOf(path).string());
     if (services.prefs != nullptr) {
         services.prefs->Checkpoint(); // WAL checkpoints belong here, off the per-write path
     }
-    StartScene(std::move(root), name);
+    StartScene(std::move(loaded), name);
 }
 
-void Engine::StartScene(std::unique_ptr<Node> root, std::string name) {
+void Engine::StartScene(std::unique_ptr<Node> sceneRoot, std::string name) {
     DestroyScene();
-    root_ = std::move(root);
-    sceneName_ = std::move(name);
-    root_->Attach(this);
+    root = std::move(sceneRoot);
+    sceneName = std::move(name);
+    root->Attach(this);
     StructureChanged();
     std::vector<Node*> becameActive;
     std::vector<Node*> becameInactive;
-    root_->UpdateActiveInHierarchy(becameActive, becameInactive);
+    root->UpdateActiveInHierarchy(becameActive, becameInactive);
     ActivateNodes(becameActive);
     for (auto& fn : onSceneLoaded) {
-        fn(sceneName_);
+        fn(sceneName);
     }
 }
 
 void Engine::DestroyScene() {
-    if (!root_) {
+    if (!root) {
         return;
     }
     std::vector<Component*> all;
-    CollectComponents(*root_, all);
+    CollectComponents(*root, all);
     for (Component* c : all) {
-        if (c->created_ && c->IsLive()) {
+        if (c->created && c->IsLive()) {
             c->OnDisable(); // colliders leave the physics world here
         }
     }
@@ -116,54 +116,54 @@ void Engine::DestroyScene() {
     for (Component* c : all) {
         scheduler.Forget(*c);
     }
-    std::erase_if(startQueue_, [&](Component* c) { return &TopOf(c->GetNode()) == root_.get(); });
-    std::erase_if(removals_, [&](Node* n) { return &TopOf(*n) == root_.get(); });
-    snapshot_.reset();
-    snapshotDirty_ = true;
-    walksDirty_ = true;
-    root_.reset();
+    std::erase_if(startQueue, [&](Component* c) { return &TopOf(c->GetNode()) == root.get(); });
+    std::erase_if(removals, [&](Node* n) { return &TopOf(*n) == root.get(); });
+    snapshot.reset();
+    snapshotDirty = true;
+    walksDirty = true;
+    root.reset();
 }
 
 std::shared_ptr<const std::vector<Component*>> Engine::Snapshot() {
     RefreshSnapshot();
-    return snapshot_;
+    return snapshot;
 }
 
 void Engine::RefreshSnapshot() {
-    if (snapshotDirty_ || !snapshot_) {
+    if (snapshotDirty || !snapshot) {
         auto fresh = std::make_shared<std::vector<Component*>>();
-        fresh->reserve(snapshot_ ? snapshot_->size() : 64);
-        CollectComponents(*root_, *fresh);
-        if (overlay_) {
-            CollectComponents(*overlay_, *fresh);
+        fresh->reserve(snapshot ? snapshot->size() : 64);
+        CollectComponents(*root, *fresh);
+        if (overlay) {
+            CollectComponents(*overlay, *fresh);
         }
-        snapshot_ = std::move(fresh);
-        snapshotDirty_ = false;
-        walksDirty_ = true;
+        snapshot = std::move(fresh);
+        snapshotDirty = false;
+        walksDirty = true;
     }
 }
 
 const Engine::Walks& Engine::CurrentWalks() {
     RefreshSnapshot();
-    if (walksDirty_) {
-        walks_.physicsStep.clear();
-        walks_.frame.clear();
-        walks_.animate.clear();
-        for (Component* c : *snapshot_) {
+    if (walksDirty) {
+        walks.physicsStep.clear();
+        walks.frame.clear();
+        walks.animate.clear();
+        for (Component* c : *snapshot) {
             const uint8_t lacks = c->Lacks();
             if (!(lacks & Component::kLacksPhysicsStep)) {
-                walks_.physicsStep.push_back(c);
+                walks.physicsStep.push_back(c);
             }
             if (!(lacks & Component::kLacksFrame)) {
-                walks_.frame.push_back(c);
+                walks.frame.push_back(c);
             }
             if (!(lacks & Component::kLacksAnimate)) {
-                walks_.animate.push_back(c);
+                walks.animate.push_back(c);
             }
         }
-        walksDirty_ = false;
+        walksDirty = false;
     }
-    return walks_;
+    return walks;
 }
 
 void Engine::ActivationChanged(Node& node) {
@@ -178,15 +178,15 @@ void Engine::ActivateNodes(const std::vector<Node*>& nodes) {
     // Every creation hook of the batch runs before any enable hook.
     for (Node* n : nodes) {
         ForComponentsOf(*n, [n](Component* c) {
-            if (!c->created_ && n->ActiveInHierarchy()) {
-                c->created_ = true;
+            if (!c->created && n->ActiveInHierarchy()) {
+                c->created = true;
                 c->OnCreate();
             }
         });
     }
     for (Node* n : nodes) {
         ForComponentsOf(*n, [this, n](Component* c) {
-            if (c->enabled_ && c->created_ && n->ActiveInHierarchy()) {
+            if (c->enabled && c->created && n->ActiveInHierarchy()) {
                 EnableComponent(*c);
             }
         });
@@ -196,7 +196,7 @@ void Engine::ActivateNodes(const std::vector<Node*>& nodes) {
 void Engine::DeactivateNodes(const std::vector<Node*>& nodes) {
     for (Node* n : nodes) {
         ForComponentsOf(*n, [this](Component* c) {
-            if (c->enabled_ && c->created_) {
+            if (c->enabled && c->created) {
                 DisableComponent(*c);
             }
         });
@@ -205,7 +205,7 @@ void Engine::DeactivateNodes(const std::vector<Node*>& nodes) {
 
 void Engine::EnableComponent(Component& c) {
     c.OnEnable();
-    if (!c.started_) {
+    if (!c.started) {
         QueueStart(c);
     }
 }
@@ -216,9 +216,9 @@ void Engine::DisableComponent(Component& c) {
 }
 
 void Engine::QueueStart(Component& c) {
-    if (!c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.push_back(&c);
+    if (!c.startQueued) {
+        c.startQueued = true;
+        startQueue.push_back(&c);
     }
 }
 
@@ -228,7 +228,7 @@ void Engine::NodeRemoved(Node& node) {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        n->removed_ = true;
+        n->removed = true;
         subtree.push_back(n);
         for (size_t i = 0; i < n->ChildCount(); ++i) {
             stack.push_back(n->Child(i));
@@ -238,22 +238,22 @@ void Engine::NodeRemoved(Node& node) {
     for (Node* n : subtree) {
         for (const auto& c : n->Components()) {
             scheduler.Forget(*c);
-            if (c->startQueued_) {
-                std::erase(startQueue_, c.get());
-                c->startQueued_ = false;
+            if (c->startQueued) {
+                std::erase(startQueue, c.get());
+                c->startQueued = false;
             }
         }
     }
-    removals_.push_back(&node);
+    removals.push_back(&node);
     StructureChanged();
 }
 
 void Engine::FlushRemovals() {
-    if (removals_.empty()) {
+    if (removals.empty()) {
         return;
     }
     std::vector<Node*> pending;
-    pending.swap(removals_);
+    pending.swap(removals);
     // A node whose ancestor is removed too goes with that ancestor.
     std::vector<Node*> tops;
     for (Node* n : pending) {
@@ -271,12 +271,12 @@ void Engine::FlushRemovals() {
 
 void Engine::RunQueuedStarts() {
     std::vector<Component*> queue;
-    queue.swap(startQueue_);
+    queue.swap(startQueue);
     for (Component* c : queue) {
-        c->startQueued_ = false;
+        c->startQueued = false;
         // A component deactivated before its start gets it when next enabled.
-        if (!c->started_ && c->IsLive()) {
-            c->started_ = true;
+        if (!c->started && c->IsLive()) {
+            c->started = true;
             c->OnStart();
         }
     }
@@ -285,51 +285,51 @@ void Engine::RunQueuedStarts() {
 void Engine::Tick(float dt) {
     struct InTick {
         bool& flag;
-        explicit InTick(bool& f) : flag(f) { flag = true; }
+        explicit InTick(bool& target) : flag(target) { flag = true; }
         ~InTick() { flag = false; }
     };
-    ++tick_;
-    std::optional<InTick> inTick(std::in_place, inTick_);
-    frameTime_ = dt;
-    time_ += dt;
-    scheduler.SetClock(time_, tick_);
+    ++tick;
+    std::optional<InTick> tickGuard(std::in_place, inTick);
+    frameTime = dt;
+    time += dt;
+    scheduler.SetClock(time, tick);
 
     RunQueuedStarts();
     for (auto& fn : inputHandlers) {
         fn();
     }
 
-    const float step = options_.fixedStep;
-    physicsAccumulator_ += dt;
+    const float step = options.fixedStep;
+    physicsAccumulator += dt;
     int steps = 0;
-    while (physicsAccumulator_ + 1e-9 >= step && steps < options_.maxPhysicsSteps) {
-        const Walks& walks = CurrentWalks();
+    while (physicsAccumulator + 1e-9 >= step && steps < options.maxPhysicsSteps) {
+        const Walks& visit = CurrentWalks();
         bool lacking = false;
-        for (Component* c : walks.physicsStep) {
-            if (c->started_ && c->IsLive()) {
+        for (Component* c : visit.physicsStep) {
+            if (c->started && c->IsLive()) {
                 c->OnPhysicsStep(step);
-                lacking |= (c->lacks_ & Component::kLacksPhysicsStep) != 0;
+                lacking |= (c->lacks & Component::kLacksPhysicsStep) != 0;
             }
         }
-        walksDirty_ |= lacking;
+        walksDirty |= lacking;
         physics.Step();
-        physicsAccumulator_ -= step;
+        physicsAccumulator -= step;
         ++steps;
     }
-    if (physicsAccumulator_ >= step) {
-        physicsAccumulator_ = 0.0; // too far behind: drop the backlog rather than spiral
+    if (physicsAccumulator >= step) {
+        physicsAccumulator = 0.0; // too far behind: drop the backlog rather than spiral
     }
 
     {
-        const Walks& walks = CurrentWalks();
+        const Walks& visit = CurrentWalks();
         bool lacking = false;
-        for (Component* c : walks.frame) {
-            if (c->started_ && c->IsLive()) {
+        for (Component* c : visit.frame) {
+            if (c->started && c->IsLive()) {
                 c->OnFrame(dt);
-                lacking |= (c->lacks_ & Component::kLacksFrame) != 0;
+                lacking |= (c->lacks & Component::kLacksFrame) != 0;
             }
         }
-        walksDirty_ |= lacking;
+        walksDirty |= lacking;
     }
 
     if (services.http != nullptr) {
@@ -341,41 +341,41 @@ void Engine::Tick(float dt) {
     scheduler.Resume();
 
     {
-        const Walks& walks = CurrentWalks();
+        const Walks& visit = CurrentWalks();
         bool lacking = false;
-        for (Component* c : walks.animate) {
+        for (Component* c : visit.animate) {
             if (c->IsLive()) {
                 c->OnAnimate(dt);
-                lacking |= (c->lacks_ & Component::kLacksAnimate) != 0;
+                lacking |= (c->lacks & Component::kLacksAnimate) != 0;
             }
         }
-        walksDirty_ |= lacking;
+        walksDirty |= lacking;
     }
 
     FlushRemovals();
-    inTick.reset();
-    if (pendingScene_) {
-        std::string name = std::move(*pendingScene_);
-        pendingScene_.reset();
+    tickGuard.reset();
+    if (pendingScene) {
+        std::string name = std::move(*pendingScene);
+        pendingScene.reset();
         LoadSceneNow(name);
     }
 }
 
 void Engine::ReportDataError(const DataError& error) {
-    if (dataError_.empty()) {
-        dataError_ = error.what();
+    if (dataError.empty()) {
+        dataError = error.what();
     }
     Quit(2);
 }
 
 void Engine::RunQuitHooks() {
-    if (quitHooksRan_) {
+    if (quitHooksRan) {
         return;
     }
-    quitHooksRan_ = true;
-    auto snapshot = Snapshot();
-    for (Component* c : *snapshot) {
-        if (c->created_ && c->IsLive()) {
+    quitHooksRan = true;
+    auto components = Snapshot();
+    for (Component* c : *components) {
+        if (c->created && c->IsLive()) {
             c->OnQuit();
         }
     }

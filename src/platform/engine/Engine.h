@@ -94,45 +94,45 @@ class Engine {
     std::vector<std::function<void(const std::string&)>> onSceneLoaded;
 
     // Clock: game time in seconds since start, the last frame time, the fixed physics step.
-    double Time() const { return time_; }
-    float FrameTime() const { return frameTime_; }
-    float FixedStep() const { return options_.fixedStep; }
-    uint64_t TickCount() const { return tick_; }
+    double Time() const { return time; }
+    float FrameTime() const { return frameTime; }
+    float FixedStep() const { return options.fixedStep; }
+    uint64_t TickCount() const { return tick; }
 
     // Scenes. The root lives as long as the engine; the nodes below it until their removal takes effect
     // (the end of the tick) or the next scene load.
-    Node& Root() { return *root_; }
+    Node& Root() { return *root; }
     // A tree that outlives scene loads, drawn and hit-tested above the scene (engine UI such as the ad
     // networks' stand-ins). Its components get the same hooks as the scene's.
-    Node& Overlay() { return *overlay_; }
-    const std::string& ActiveSceneName() const { return sceneName_; }
+    Node& Overlay() { return *overlay; }
+    const std::string& ActiveSceneName() const { return sceneName; }
     // Loads "Scenes/<name>.json" at the end of the current tick.
     void LoadScene(std::string name);
     // Loads it now (start-up, tests). Throws DataError on bad data. Inside a tick it is deferred like
     // LoadScene, since the tick is still walking the old scene.
     void LoadSceneNow(const std::string& name);
     // Starts a tree built in code as the scene, exactly as a load would.
-    void StartScene(std::unique_ptr<Node> root, std::string name);
-    bool SceneLoadPending() const { return pendingScene_.has_value(); }
+    void StartScene(std::unique_ptr<Node> sceneRoot, std::string name);
+    bool SceneLoadPending() const { return pendingScene.has_value(); }
 
     void Tick(float dt);
 
     // Asks the application to quit after this tick; RunQuitHooks then calls OnQuit once (and flushes the
     // preference store). A non-zero
     // status (2: the game's data is unusable) is what the application exits with; the first one stays.
-    void Quit(int exitStatus = 0) {
-        quitRequested_ = true;
-        if (exitStatus_ == 0) {
-            exitStatus_ = exitStatus;
+    void Quit(int status = 0) {
+        quitRequested = true;
+        if (exitStatus == 0) {
+            exitStatus = status;
         }
     }
-    bool QuitRequested() const { return quitRequested_; }
-    int ExitStatus() const { return exitStatus_; }
+    bool QuitRequested() const { return quitRequested; }
+    int ExitStatus() const { return exitStatus; }
     // Bad data met while the game runs, where no caller can take the error (a routine that meets a bad
     // clip or template, the configuration read at a scene load): the first one is kept and the game
     // quits with status 2 after this tick; the backend prints it on stderr as "file: /pointer: message".
     void ReportDataError(const DataError& error);
-    const std::string& DataErrorText() const { return dataError_; }
+    const std::string& DataErrorText() const { return dataError; }
     void RunQuitHooks();
 
     // Every component in tree order (pre-order, siblings in order), as of now; kept until the tree
@@ -143,7 +143,7 @@ class Engine {
     // The engine's bookkeeping of the tree, kept by Node and Component as they change.
     friend class Node;
     friend class Component;
-    void StructureChanged() { snapshotDirty_ = true; }
+    void StructureChanged() { snapshotDirty = true; }
     void ActivationChanged(Node& node);
     void NodeRemoved(Node& node);
     void QueueStart(Component& c);
@@ -166,26 +166,26 @@ class Engine {
     void RunQueuedStarts();
     void FlushRemovals();
 
-    Options options_;
-    std::unique_ptr<Node> root_;
-    std::unique_ptr<Node> overlay_;
-    std::string sceneName_;
-    std::optional<std::string> pendingScene_;
-    std::vector<Component*> startQueue_;
-    std::vector<Node*> removals_;
-    std::shared_ptr<std::vector<Component*>> snapshot_;
-    bool snapshotDirty_ = true;
-    Walks walks_;
-    bool walksDirty_ = true; // the snapshot changed or a walk met a component lacking its hook
-    double time_ = 0.0;
-    float frameTime_ = 0.0f;
-    double physicsAccumulator_ = 0.0;
-    uint64_t tick_ = 0;
-    bool inTick_ = false;
-    bool quitRequested_ = false;
-    bool quitHooksRan_ = false;
-    int exitStatus_ = 0;
-    std::string dataError_;
+    Options options;
+    std::unique_ptr<Node> root;
+    std::unique_ptr<Node> overlay;
+    std::string sceneName;
+    std::optional<std::string> pendingScene;
+    std::vector<Component*> startQueue;
+    std::vector<Node*> removals;
+    std::shared_ptr<std::vector<Component*>> snapshot;
+    bool snapshotDirty = true;
+    Walks walks;
+    bool walksDirty = true; // the snapshot changed or a walk met a component lacking its hook
+    double time = 0.0;
+    float frameTime = 0.0f;
+    double physicsAccumulator = 0.0;
+    uint64_t tick = 0;
+    bool inTick = false;
+    bool quitRequested = false;
+    bool quitHooksRan = false;
+    int exitStatus = 0;
+    std::string dataError;
 };
 
 } // namespace platform

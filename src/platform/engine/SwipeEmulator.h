@@ -19,13 +19,13 @@ class SwipeEmulator {
     static constexpr size_t kMaxQueued = 4; // held keys must not pile up a long backlog
 
     void Queue(SwipeDirection direction);
-    bool Active() const { return !queue_.empty(); }
+    bool Active() const { return !queue.empty(); }
     // The emulated touch of this tick, if a swipe is under way; call once per tick.
     std::optional<Touch> Next(int screenWidth, int screenHeight);
 
   private:
-    std::deque<SwipeDirection> queue_;
-    int step_ = 0;
+    std::deque<SwipeDirection> queue;
+    int step = 0;
 };
 
 } // namespace platform

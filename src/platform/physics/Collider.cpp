@@ -24,20 +24,20 @@ Collider::Box Collider::WorldBox() const {
 Collider::~Collider() {
     // A collider destroyed without being disabled first (a subtree released from a running scene)
     // must not stay behind in the world.
-    if (world_ != nullptr) {
-        world_->Remove(*this);
+    if (world != nullptr) {
+        world->Remove(*this);
     }
 }
 
 void Collider::OnEnable() {
-    PhysicsWorld& world = GetEngine().physics;
-    id_ = world.NextId();
-    world.Add(*this);
+    PhysicsWorld& physics = GetEngine().physics;
+    id = physics.NextId();
+    physics.Add(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_ != nullptr) {
-        world_->Remove(*this);
+    if (world != nullptr) {
+        world->Remove(*this);
     }
 }
 

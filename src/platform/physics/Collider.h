@@ -37,7 +37,7 @@ class Collider : public Component {
     }
     // Identity in the physics world, new at every enable (0 before the first): a collider that leaves and
     // comes back is a new one to the world, so nothing buffered for its old contacts reaches it.
-    uint64_t Id() const { return id_; }
+    uint64_t Id() const { return id; }
 
   protected:
     void OnEnable() override;
@@ -46,8 +46,8 @@ class Collider : public Component {
   private:
     friend class PhysicsWorld;
 
-    uint64_t id_ = 0;
-    PhysicsWorld* world_ = nullptr; // set while in a world
+    uint64_t id = 0;
+    PhysicsWorld* world = nullptr; // set while in a world
 };
 
 } // namespace platform

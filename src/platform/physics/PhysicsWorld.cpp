@@ -14,54 +14,54 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (index_.contains(collider.Id())) {
+    if (index.contains(collider.Id())) {
         return;
     }
-    index_.emplace(collider.Id(), colliders_.size());
-    colliders_.push_back(&collider);
-    collider.world_ = this;
+    index.emplace(collider.Id(), colliders.size());
+    colliders.push_back(&collider);
+    collider.world = this;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
-    auto it = index_.find(collider.Id());
-    if (it == index_.end() || colliders_[it->second] != &collider) {
+    auto it = index.find(collider.Id());
+    if (it == index.end() || colliders[it->second] != &collider) {
         return;
     }
     size_t at = it->second;
-    index_.erase(it);
-    if (at + 1 != colliders_.size()) {
-        colliders_[at] = colliders_.back();
-        index_[colliders_[at]->Id()] = at;
+    index.erase(it);
+    if (at + 1 != colliders.size()) {
+        colliders[at] = colliders.back();
+        index[colliders[at]->Id()] = at;
     }
-    colliders_.pop_back();
-    collider.world_ = nullptr;
-    ++removals_;
+    colliders.pop_back();
+    collider.world = nullptr;
+    ++removals;
     uint64_t id = collider.Id();
-    std::erase_if(contacts_, [id](const Pair& p) { return p.first == id || p.second == id; });
+    std::erase_if(contacts, [id](const Pair& p) { return p.first == id || p.second == id; });
 }
 
 void PhysicsWorld::Clear() {
-    for (Collider* c : colliders_) {
-        c->world_ = nullptr;
+    for (Collider* c : colliders) {
+        c->world = nullptr;
     }
-    colliders_.clear();
-    index_.clear();
-    contacts_.clear();
-    ++removals_;
+    colliders.clear();
+    index.clear();
+    contacts.clear();
+    ++removals;
 }
 
 Collider* PhysicsWorld::Find(uint64_t id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : colliders_[it->second];
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : colliders[it->second];
 }
 
 bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
     Pair p = std::minmax(a.Id(), b.Id());
-    return std::binary_search(contacts_.begin(), contacts_.end(), p);
+    return std::binary_search(contacts.begin(), contacts.end(), p);
 }
 
 void PhysicsWorld::Step() {
-    if (dispatching_) {
+    if (dispatching) {
         return; // a contact hook cannot run a step inside the dispatch of one
     }
     Detect();
@@ -69,7 +69,7 @@ void PhysicsWorld::Step() {
 }
 
 void PhysicsWorld::Detect() {
-    entries_.clear();
+    entries.clear();
     // Colliders of one lane or pool share a parent: its world transform is worked out once per step for
     // the last few parents met, with the very arithmetic of Node::WorldPosition and WorldScale.
     struct Parent {
@@ -79,9 +79,9 @@ void PhysicsWorld::Detect() {
     };
     std::array<Parent, 4> parents{};
     size_t nextParent = 0;
-    for (Collider* c : colliders_) {
+    for (Collider* c : colliders) {
         // A collider takes part from the first step after its start, like the physics hooks.
-        if (!c->started_) {
+        if (!c->started) {
             continue;
         }
         const Node& node = c->GetNode();
@@ -106,49 +106,49 @@ void PhysicsWorld::Detect() {
         if (std::isnan(b.minX) || std::isnan(b.maxX) || std::isnan(b.minY) || std::isnan(b.maxY)) {
             continue; // a broken transform touches nothing (and would break the sort)
         }
-        entries_.push_back({b, c->Id(), &c->GetNode()});
+        entries.push_back({b, c->Id(), &c->GetNode()});
     }
-    std::sort(entries_.begin(), entries_.end(),
+    std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.box.minX < b.box.minX; });
 
-    found_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& a = entries_[i];
+    found.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& a = entries[i];
         // Later entries start at or after a's left edge; once one starts past its right edge, all do.
-        for (size_t j = i + 1; j < entries_.size() && entries_[j].box.minX < a.box.maxX; ++j) {
-            const Entry& b = entries_[j];
+        for (size_t j = i + 1; j < entries.size() && entries[j].box.minX < a.box.maxX; ++j) {
+            const Entry& b = entries[j];
             if (a.node != b.node && Overlaps(a.box, b.box)) {
-                found_.push_back(std::minmax(a.id, b.id));
+                found.push_back(std::minmax(a.id, b.id));
             }
         }
     }
-    std::sort(found_.begin(), found_.end());
+    std::sort(found.begin(), found.end());
 
     // Merge the old and new sorted contact lists into events, in pair order.
-    events_.clear();
+    events.clear();
     size_t o = 0;
     size_t n = 0;
-    while (o < contacts_.size() || n < found_.size()) {
-        if (n == found_.size() || (o < contacts_.size() && contacts_[o] < found_[n])) {
-            events_.push_back({Kind::End, contacts_[o++]});
-        } else if (o == contacts_.size() || found_[n] < contacts_[o]) {
-            events_.push_back({Kind::Begin, found_[n++]});
+    while (o < contacts.size() || n < found.size()) {
+        if (n == found.size() || (o < contacts.size() && contacts[o] < found[n])) {
+            events.push_back({Kind::End, contacts[o++]});
+        } else if (o == contacts.size() || found[n] < contacts[o]) {
+            events.push_back({Kind::Begin, found[n++]});
         } else {
-            events_.push_back({Kind::Stay, found_[n++]});
+            events.push_back({Kind::Stay, found[n++]});
             ++o;
         }
     }
-    contacts_.swap(found_);
+    contacts.swap(found);
 }
 
 void PhysicsWorld::Dispatch() {
-    dispatching_ = true;
-    for (const Event& e : events_) {
+    dispatching = true;
+    for (const Event& e : events) {
         if (Deliver(e.kind, e.pair.first, e.pair.second)) {
             Deliver(e.kind, e.pair.second, e.pair.first);
         }
     }
-    dispatching_ = false;
+    dispatching = false;
 }
 
 bool PhysicsWorld::Deliver(Kind kind, uint64_t self, uint64_t other) {
@@ -159,22 +159,22 @@ bool PhysicsWorld::Deliver(Kind kind, uint64_t self, uint64_t other) {
     }
     Node& otherNode = otherCollider->GetNode();
     // Snapshot: a hook may add components to the node.
-    targets_.clear();
+    targets.clear();
     for (const auto& c : selfCollider->GetNode().Components()) {
-        targets_.push_back(c.get());
+        targets.push_back(c.get());
     }
-    uint64_t removalsSeen = removals_;
-    for (size_t i = 0; i < targets_.size(); ++i) {
+    uint64_t removalsSeen = removals;
+    for (size_t i = 0; i < targets.size(); ++i) {
         // Both colliders still in the world means both nodes are alive and active. Only a removal from
         // the world can change that, so they are looked up again only after one.
-        if (removals_ != removalsSeen) {
+        if (removals != removalsSeen) {
             if (Find(self) == nullptr || Find(other) == nullptr) {
                 return false;
             }
-            removalsSeen = removals_;
+            removalsSeen = removals;
         }
-        Component* c = targets_[i];
-        if (!c->started_ || !c->IsLive()) {
+        Component* c = targets[i];
+        if (!c->started || !c->IsLive()) {
             continue;
         }
         switch (kind) {
@@ -189,7 +189,7 @@ bool PhysicsWorld::Deliver(Kind kind, uint64_t self, uint64_t other) {
             break;
         }
     }
-    return removals_ == removalsSeen || (Find(self) != nullptr && Find(other) != nullptr);
+    return removals == removalsSeen || (Find(self) != nullptr && Find(other) != nullptr);
 }
 
 } // namespace platform

@@ -43,11 +43,11 @@ class PhysicsWorld {
     void Step();
     // Forgets every collider and contact (scene change).
     void Clear();
-    size_t ColliderCount() const { return colliders_.size(); }
-    uint64_t NextId() { return ++lastId_; }
+    size_t ColliderCount() const { return colliders.size(); }
+    uint64_t NextId() { return ++lastId; }
 
     // The current contacts, sorted.
-    const std::vector<Pair>& Contacts() const { return contacts_; }
+    const std::vector<Pair>& Contacts() const { return contacts; }
     bool InContact(const Collider& a, const Collider& b) const;
     // The collider with that id while it is in the world, else null.
     Collider* Find(uint64_t id) const;
@@ -74,17 +74,17 @@ class PhysicsWorld {
     // Calls the hook on the live components of `self`'s node; false once either collider has left.
     bool Deliver(Kind kind, uint64_t self, uint64_t other);
 
-    std::vector<Collider*> colliders_;
-    std::unordered_map<uint64_t, size_t> index_; // id -> position in colliders_
-    std::vector<Pair> contacts_;
-    uint64_t lastId_ = 0;
-    bool dispatching_ = false;
-    uint64_t removals_ = 0; // counts every collider leaving the world
+    std::vector<Collider*> colliders;
+    std::unordered_map<uint64_t, size_t> index; // id -> position in colliders
+    std::vector<Pair> contacts;
+    uint64_t lastId = 0;
+    bool dispatching = false;
+    uint64_t removals = 0; // counts every collider leaving the world
     // Scratch buffers kept between steps so a step allocates nothing once warm.
-    std::vector<Entry> entries_;
-    std::vector<Pair> found_;
-    std::vector<Event> events_;
-    std::vector<Component*> targets_;
+    std::vector<Entry> entries;
+    std::vector<Pair> found;
+    std::vector<Event> events;
+    std::vector<Component*> targets;
 };
 
 } // namespace platform

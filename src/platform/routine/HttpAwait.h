@@ -10,18 +10,18 @@ namespace platform {
 // after the request completed (requests are polled just before routines resume).
 class HttpAwaiter {
   public:
-    explicit HttpAwaiter(HttpRequest request) : request_(std::move(request)) {}
-    bool await_ready() const { return request_.Done(); }
+    explicit HttpAwaiter(HttpRequest request) : request(std::move(request)) {}
+    bool await_ready() const { return request.Done(); }
     void await_suspend(Routine::Handle h) const {
         RoutineSlot& slot = SlotOf(h);
-        HttpRequest request = request_;
+        HttpRequest pending = request;
         slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Predicate, 0.0,
-                                [request] { return request.Done(); });
+                                [pending] { return pending.Done(); });
     }
-    HttpResult await_resume() const { return request_.Result(); }
+    HttpResult await_resume() const { return request.Result(); }
 
   private:
-    HttpRequest request_;
+    HttpRequest request;
 };
 
 inline HttpAwaiter operator co_await(HttpRequest request) {

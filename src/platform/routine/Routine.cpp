@@ -40,24 +40,24 @@ void Routine::promise_type::unhandled_exception() noexcept {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (handle_) {
-            handle_.destroy();
+        if (handle) {
+            handle.destroy();
         }
-        handle_ = std::exchange(other.handle_, {});
+        handle = std::exchange(other.handle, {});
     }
     return *this;
 }
 
 Routine::~Routine() {
-    if (handle_) {
-        handle_.destroy();
+    if (handle) {
+        handle.destroy();
     }
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-    handle_.promise().slot = parent.promise().slot;
-    handle_.promise().continuation = parent;
-    return handle_;
+    handle.promise().slot = parent.promise().slot;
+    handle.promise().continuation = parent;
+    return handle;
 }
 
 RoutineSlot& SlotOf(Routine::Handle h) {
@@ -68,7 +68,7 @@ RoutineSlot& SlotOf(Routine::Handle h) {
 
 void Seconds::await_suspend(Routine::Handle h) const {
     RoutineSlot& slot = SlotOf(h);
-    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Time, slot.scheduler->Time() + seconds_, {});
+    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Time, slot.scheduler->Time() + seconds, {});
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -78,7 +78,7 @@ void NextFrame::await_suspend(Routine::Handle h) const {
 
 void WaitUntil::await_suspend(Routine::Handle h) {
     RoutineSlot& slot = SlotOf(h);
-    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Predicate, 0.0, std::move(predicate_));
+    slot.scheduler->Suspend(slot, h, RoutineSlot::Wait::Predicate, 0.0, std::move(predicate));
 }
 
 } // namespace platform

@@ -47,24 +47,24 @@ class [[nodiscard]] Routine {
     };
 
     Routine() = default;
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine(Routine&& other) noexcept : handle(std::exchange(other.handle, {})) {}
     Routine& operator=(Routine&& other) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
-    bool Valid() const { return static_cast<bool>(handle_); }
+    bool Valid() const { return static_cast<bool>(handle); }
 
     // Awaiting a routine runs it within the awaiting one; the outer resumes when it finishes.
-    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    bool await_ready() const noexcept { return !handle || handle.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
   private:
     friend class Scheduler;
-    explicit Routine(Handle h) : handle_(h) {}
-    Handle Release() { return std::exchange(handle_, {}); }
-    Handle handle_;
+    explicit Routine(Handle h) : handle(h) {}
+    Handle Release() { return std::exchange(handle, {}); }
+    Handle handle;
 };
 
 // The slot of the started routine that `h` runs in; a programming error (Fatal) when it was never started
@@ -75,13 +75,13 @@ RoutineSlot& SlotOf(Routine::Handle h);
 // reached the wake time.
 class Seconds {
   public:
-    explicit Seconds(float seconds) : seconds_(seconds) {}
+    explicit Seconds(float seconds) : seconds(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 
   private:
-    float seconds_;
+    float seconds;
 };
 
 // Waits until the next tick.
@@ -96,13 +96,13 @@ class NextFrame {
 // Waits until the predicate holds; checked once per tick, in the routine pass.
 class WaitUntil {
   public:
-    explicit WaitUntil(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
-    bool await_ready() const { return predicate_(); }
+    explicit WaitUntil(std::function<bool()> predicate) : predicate(std::move(predicate)) {}
+    bool await_ready() const { return predicate(); }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 
   private:
-    std::function<bool()> predicate_;
+    std::function<bool()> predicate;
 };
 
 } // namespace platform

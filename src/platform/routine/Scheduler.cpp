@@ -27,7 +27,7 @@ void Scheduler::Start(Component& owner, Routine routine) {
     slot->root = routine.Release();
     slot->root.promise().slot = slot.get();
     RoutineSlot& s = *slot;
-    slots_.push_back(std::move(slot));
+    slots.push_back(std::move(slot));
     Run(s, s.root);
 }
 
@@ -37,9 +37,9 @@ void Scheduler::CallLater(Component& owner, float seconds, std::string operation
     slot->owner = &owner;
     slot->operation = std::move(operation);
     slot->wait = RoutineSlot::Wait::Time;
-    slot->wakeTime = time_ + seconds;
-    slot->suspendTick = tick_;
-    slots_.push_back(std::move(slot));
+    slot->wakeTime = time + seconds;
+    slot->suspendTick = tick;
+    slots.push_back(std::move(slot));
 }
 
 void Scheduler::Suspend(RoutineSlot& slot, std::coroutine_handle<> leaf, RoutineSlot::Wait wait,
@@ -47,15 +47,15 @@ void Scheduler::Suspend(RoutineSlot& slot, std::coroutine_handle<> leaf, Routine
     slot.leaf = leaf;
     slot.wait = wait;
     slot.wakeTime = wakeTime;
-    slot.suspendTick = tick_;
+    slot.suspendTick = tick;
     slot.predicate = std::move(predicate);
 }
 
 void Scheduler::Run(RoutineSlot& slot, std::coroutine_handle<> h) {
     slot.running = true;
-    ++depth_;
+    ++depth;
     h.resume();
-    --depth_;
+    --depth;
     slot.running = false;
     if (slot.stopped || slot.done) {
         Destroy(slot);
@@ -77,7 +77,7 @@ void Scheduler::Destroy(RoutineSlot& slot) {
 }
 
 void Scheduler::StopRoutines(const Component& owner) {
-    for (auto& slot : slots_) {
+    for (auto& slot : slots) {
         if (slot->owner == &owner && slot->operation.empty() && !slot->done) {
             slot->stopped = true;
             Destroy(*slot);
@@ -86,7 +86,7 @@ void Scheduler::StopRoutines(const Component& owner) {
 }
 
 void Scheduler::Forget(const Component& owner) {
-    for (auto& slot : slots_) {
+    for (auto& slot : slots) {
         if (slot->owner == &owner && !slot->done) {
             slot->stopped = true;
             Destroy(*slot);
@@ -95,11 +95,11 @@ void Scheduler::Forget(const Component& owner) {
 }
 
 void Scheduler::Clear() {
-    for (auto& slot : slots_) {
+    for (auto& slot : slots) {
         slot->stopped = true;
         Destroy(*slot);
     }
-    if (depth_ == 0) {
+    if (depth == 0) {
         Compact();
     }
 }
@@ -110,9 +110,9 @@ bool Scheduler::Due(const RoutineSlot& slot) const {
     }
     switch (slot.wait) {
     case RoutineSlot::Wait::Frame:
-        return tick_ > slot.suspendTick;
+        return tick > slot.suspendTick;
     case RoutineSlot::Wait::Time:
-        return tick_ > slot.suspendTick && time_ + kTimeEpsilon >= slot.wakeTime;
+        return tick > slot.suspendTick && time + kTimeEpsilon >= slot.wakeTime;
     case RoutineSlot::Wait::Predicate:
         return slot.predicate && slot.predicate();
     case RoutineSlot::Wait::None:
@@ -122,10 +122,10 @@ bool Scheduler::Due(const RoutineSlot& slot) const {
 }
 
 void Scheduler::Resume() {
-    ++depth_;
+    ++depth;
     // Index loop: routines started while resuming are appended and may run in this pass when due.
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        RoutineSlot& slot = *slots_[i];
+    for (size_t i = 0; i < slots.size(); ++i) {
+        RoutineSlot& slot = *slots[i];
         if (!Due(slot)) {
             continue;
         }
@@ -140,14 +140,14 @@ void Scheduler::Resume() {
         slot.predicate = nullptr;
         Run(slot, slot.leaf);
     }
-    --depth_;
-    if (depth_ == 0) {
+    --depth;
+    if (depth == 0) {
         Compact();
     }
 }
 
 void Scheduler::Compact() {
-    std::erase_if(slots_, [](const std::unique_ptr<RoutineSlot>& s) { return s->done && !s->running; });
+    std::erase_if(slots, [](const std::unique_ptr<RoutineSlot>& s) { return s->done && !s->running; });
 }
 
 } // namespace platform

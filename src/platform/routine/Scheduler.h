@@ -41,11 +41,11 @@ class Scheduler {
     ~Scheduler();
 
     // Game time and tick, kept by the engine.
-    double Time() const { return time_; }
-    uint64_t Tick() const { return tick_; }
-    void SetClock(double time, uint64_t tick) {
-        time_ = time;
-        tick_ = tick;
+    double Time() const { return time; }
+    uint64_t Tick() const { return tick; }
+    void SetClock(double now, uint64_t tickCount) {
+        time = now;
+        tick = tickCount;
     }
 
     // Starts the routine on the component and runs it up to its first wait.
@@ -61,7 +61,7 @@ class Scheduler {
     // Resumes every routine and delayed call whose wait is over, in start order.
     void Resume();
 
-    size_t Count() const { return slots_.size(); }
+    size_t Count() const { return slots.size(); }
 
     // Told when a delayed call names an operation its component does not have.
     std::function<void(Component&, const std::string&)> onMissingOperation;
@@ -77,10 +77,10 @@ class Scheduler {
     void Destroy(RoutineSlot& slot);
     void Compact();
 
-    std::vector<std::unique_ptr<RoutineSlot>> slots_;
-    double time_ = 0.0;
-    uint64_t tick_ = 0;
-    int depth_ = 0; // Resume/Start nesting; slots are only compacted at depth 0
+    std::vector<std::unique_ptr<RoutineSlot>> slots;
+    double time = 0.0;
+    uint64_t tick = 0;
+    int depth = 0; // Resume/Start nesting; slots are only compacted at depth 0
 };
 
 } // namespace platform

@@ -8,33 +8,33 @@
 namespace platform {
 
 Engine& Component::GetEngine() const {
-    return *node_->GetEngine();
+    return *node->GetEngine();
 }
 
 bool Component::InScene() const {
-    return node_ != nullptr && node_->GetEngine() != nullptr;
+    return node != nullptr && node->GetEngine() != nullptr;
 }
 
 void Component::NoteLacking(uint8_t hook) {
-    lacks_ |= hook;
-    if (type_ != nullptr) {
-        type_->lacks |= hook; // the default ran, so the type itself does not override the hook
+    lacks |= hook;
+    if (type != nullptr) {
+        type->lacks |= hook; // the default ran, so the type itself does not override the hook
     }
 }
 
 uint8_t Component::Lacks() const {
-    return type_ != nullptr ? static_cast<uint8_t>(lacks_ | type_->lacks) : lacks_;
+    return type != nullptr ? static_cast<uint8_t>(lacks | type->lacks) : lacks;
 }
 
-void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) {
+void Component::SetEnabled(bool on) {
+    if (enabled == on) {
         return;
     }
-    enabled_ = enabled;
-    if (!InScene() || !node_->ActiveInHierarchy()) {
+    enabled = on;
+    if (!InScene() || !node->ActiveInHierarchy()) {
         return;
     }
-    if (enabled) {
+    if (on) {
         GetEngine().EnableComponent(*this);
     } else {
         GetEngine().DisableComponent(*this);
@@ -55,7 +55,7 @@ void Component::StopAllRoutines() {
 }
 
 void Component::CallLater(float seconds, std::string_view operation) {
-    if (InScene() && !node_->IsRemoved()) {
+    if (InScene() && !node->IsRemoved()) {
         GetEngine().scheduler.CallLater(*this, seconds, std::string(operation));
     }
 }

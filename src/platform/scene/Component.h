@@ -41,21 +41,21 @@ struct TypeInfo;
 class Component {
   public:
     Component() = default;
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled(other.enabled) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
     // The node this component is on; it outlives the component (a node destroys its components first).
-    Node& GetNode() const { return *node_; }
+    Node& GetNode() const { return *node; }
     // The engine of the scene this component is in; only valid while the node is in a scene.
     Engine& GetEngine() const;
     bool InScene() const;
 
-    bool IsEnabled() const { return enabled_; }
+    bool IsEnabled() const { return enabled; }
     // Runs OnEnable/OnDisable when the node is active in the hierarchy (and OnStart is queued if due).
-    void SetEnabled(bool enabled);
+    void SetEnabled(bool on);
     // Enabled, node active in a scene and not removed: the component receives hooks.
-    bool IsLive() const { return enabled_ && nodeActive_; }
+    bool IsLive() const { return enabled && nodeActive; }
 
     // Timed sequences run on this component. Starting one runs it at once up to its first wait.
     void StartRoutine(Routine routine);
@@ -65,7 +65,7 @@ class Component {
     // by StopAllRoutines nor by deactivation; dropped when the node is removed.
     void CallLater(float seconds, std::string_view operation);
 
-    const TypeInfo* Type() const { return type_; }
+    const TypeInfo* Type() const { return type; }
 
     // Sprites this component may put on images at run time besides those its node and fields name (picked
     // from the game's data, say): calls `show(image node, sprite resource path)` for each, so the desktop
@@ -95,17 +95,17 @@ class Component {
     friend class TypeRegistry;
     friend class PhysicsWorld;
 
-    Node* node_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
+    Node* node = nullptr;
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    bool created = false;
+    bool started = false;
+    bool startQueued = false;
     // The node's ActiveInHierarchy() (false once removed), copied here whenever it changes so the
     // engine's walks over thousands of components read only the components.
-    bool nodeActive_ = false;
+    bool nodeActive = false;
     enum : uint8_t { kLacksFrame = 1, kLacksPhysicsStep = 2, kLacksAnimate = 4 };
-    uint8_t lacks_ = 0; // per-step hooks whose default ran: this component's type has none of them
+    uint8_t lacks = 0; // per-step hooks whose default ran: this component's type has none of them
     void NoteLacking(uint8_t hook);
     // The hooks this component or, when registered, any component of its type turned out to lack.
     uint8_t Lacks() const;

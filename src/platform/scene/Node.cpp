@@ -13,21 +13,21 @@ Node::Node(std::string nodeName) : name(std::move(nodeName)) {}
 Node::~Node() = default;
 
 void Node::SetActive(bool active) {
-    if (activeSelf_ == active) {
+    if (activeSelf == active) {
         return;
     }
-    activeSelf_ = active;
-    if (engine_ != nullptr) {
-        engine_->ActivationChanged(*this);
+    activeSelf = active;
+    if (engine != nullptr) {
+        engine->ActivationChanged(*this);
     }
 }
 
 Node* Node::Child(size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
+    return index < children.size() ? children[index].get() : nullptr;
 }
 
 Node* Node::Child(std::string_view childName) const {
-    for (const auto& c : children_) {
+    for (const auto& c : children) {
         if (c->name == childName) {
             return c.get();
         }
@@ -47,18 +47,18 @@ Node* Node::Find(std::string_view path) const {
 }
 
 std::string Node::Path() const {
-    if (parent_ == nullptr) {
+    if (parent == nullptr) {
         return name;
     }
-    std::string up = parent_->Path();
+    std::string up = parent->Path();
     return up.empty() ? name : up + "/" + name;
 }
 
 int Node::SiblingIndex() const {
-    if (parent_ == nullptr) {
+    if (parent == nullptr) {
         return 0;
     }
-    const auto& siblings = parent_->children_;
+    const auto& siblings = parent->children;
     for (size_t i = 0; i < siblings.size(); ++i) {
         if (siblings[i].get() == this) {
             return static_cast<int>(i);
@@ -68,10 +68,10 @@ int Node::SiblingIndex() const {
 }
 
 void Node::SetSiblingIndex(int index) {
-    if (parent_ == nullptr) {
+    if (parent == nullptr) {
         return;
     }
-    auto& siblings = parent_->children_;
+    auto& siblings = parent->children;
     int current = SiblingIndex();
     int target = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     if (current == target) {
@@ -80,19 +80,19 @@ void Node::SetSiblingIndex(int index) {
     auto self = std::move(siblings[static_cast<size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + target, std::move(self));
-    if (engine_ != nullptr) {
-        engine_->StructureChanged();
+    if (engine != nullptr) {
+        engine->StructureChanged();
     }
 }
 
 Node& Node::AddChild(std::unique_ptr<Node> child) {
     Node& added = *child;
-    added.parent_ = this;
-    children_.push_back(std::move(child));
-    if (engine_ != nullptr) {
-        added.Attach(engine_);
-        engine_->StructureChanged();
-        engine_->ActivationChanged(added);
+    added.parent = this;
+    children.push_back(std::move(child));
+    if (engine != nullptr) {
+        added.Attach(engine);
+        engine->StructureChanged();
+        engine->ActivationChanged(added);
     }
     return added;
 }
@@ -102,13 +102,13 @@ Node& Node::CreateChild(std::string childName) {
 }
 
 std::unique_ptr<Node> Node::ReleaseChild(Node& child) {
-    for (auto it = children_.begin(); it != children_.end(); ++it) {
+    for (auto it = children.begin(); it != children.end(); ++it) {
         if (it->get() == &child) {
             auto released = std::move(*it);
-            children_.erase(it);
-            released->parent_ = nullptr;
-            if (engine_ != nullptr) {
-                engine_->StructureChanged();
+            children.erase(it);
+            released->parent = nullptr;
+            if (engine != nullptr) {
+                engine->StructureChanged();
             }
             return released;
         }
@@ -117,48 +117,48 @@ std::unique_ptr<Node> Node::ReleaseChild(Node& child) {
 }
 
 Vec3 Node::WorldPosition() const {
-    if (parent_ == nullptr) {
+    if (parent == nullptr) {
         return localPosition;
     }
-    Vec3 p = parent_->WorldPosition();
-    Vec2 s = parent_->WorldScale();
+    Vec3 p = parent->WorldPosition();
+    Vec2 s = parent->WorldScale();
     return {p.x + localPosition.x * s.x, p.y + localPosition.y * s.y, p.z + localPosition.z};
 }
 
 void Node::SetWorldPosition(Vec3 position) {
-    if (parent_ == nullptr) {
+    if (parent == nullptr) {
         localPosition = position;
         return;
     }
-    Vec3 p = parent_->WorldPosition();
-    Vec2 s = parent_->WorldScale();
+    Vec3 p = parent->WorldPosition();
+    Vec2 s = parent->WorldScale();
     localPosition = {s.x != 0.0f ? (position.x - p.x) / s.x : 0.0f,
                      s.y != 0.0f ? (position.y - p.y) / s.y : 0.0f, position.z - p.z};
 }
 
 Vec2 Node::WorldScale() const {
-    if (parent_ == nullptr) {
+    if (parent == nullptr) {
         return localScale;
     }
-    Vec2 s = parent_->WorldScale();
+    Vec2 s = parent->WorldScale();
     return {s.x * localScale.x, s.y * localScale.y};
 }
 
 Component& Node::AddComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
-    added.node_ = this;
-    added.nodeActive_ = activeInHierarchy_;
-    if (added.type_ == nullptr) {
-        added.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(added)));
+    added.node = this;
+    added.nodeActive = activeInHierarchy;
+    if (added.type == nullptr) {
+        added.type = TypeRegistry::Instance().Find(std::type_index(typeid(added)));
     }
-    components_.push_back(std::move(component));
-    if (engine_ != nullptr) {
-        engine_->StructureChanged();
-        if (activeInHierarchy_) {
-            added.created_ = true;
+    components.push_back(std::move(component));
+    if (engine != nullptr) {
+        engine->StructureChanged();
+        if (activeInHierarchy) {
+            added.created = true;
             added.OnCreate();
-            if (added.enabled_ && activeInHierarchy_) {
-                engine_->EnableComponent(added);
+            if (added.enabled && activeInHierarchy) {
+                engine->EnableComponent(added);
             }
         }
     }
@@ -166,30 +166,30 @@ Component& Node::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void Node::Remove() {
-    if (removed_ || engine_ == nullptr) {
+    if (removed || engine == nullptr) {
         return;
     }
-    engine_->NodeRemoved(*this);
+    engine->NodeRemoved(*this);
 }
 
-void Node::Attach(Engine* engine) {
-    engine_ = engine;
-    for (auto& c : children_) {
-        c->Attach(engine);
+void Node::Attach(Engine* owner) {
+    engine = owner;
+    for (auto& c : children) {
+        c->Attach(owner);
     }
 }
 
 void Node::UpdateActiveInHierarchy(std::vector<Node*>& becameActive, std::vector<Node*>& becameInactive) {
-    bool parentActive = parent_ == nullptr ? engine_ != nullptr : parent_->activeInHierarchy_;
-    bool now = activeSelf_ && parentActive && !removed_ && engine_ != nullptr;
-    if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
-        for (auto& c : components_) {
-            c->nodeActive_ = now;
+    bool parentActive = parent == nullptr ? engine != nullptr : parent->activeInHierarchy;
+    bool now = activeSelf && parentActive && !removed && engine != nullptr;
+    if (now != activeInHierarchy) {
+        activeInHierarchy = now;
+        for (auto& c : components) {
+            c->nodeActive = now;
         }
         (now ? becameActive : becameInactive).push_back(this);
     }
-    for (auto& c : children_) {
+    for (auto& c : children) {
         c->UpdateActiveInHierarchy(becameActive, becameInactive);
     }
 }

@@ -33,13 +33,13 @@ class Node {
     // call, OnCreate (first time only) on every component of every node of its subtree that became
     // active (pre-order), then OnEnable on the enabled ones, and queues their OnStart (first time only)
     // for the start of the next tick. SetActive(false) runs OnDisable and stops their routines.
-    bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool active);
 
     // Hierarchy.
-    Node* Parent() const { return parent_; }
-    size_t ChildCount() const { return children_.size(); }
+    Node* Parent() const { return parent; }
+    size_t ChildCount() const { return children.size(); }
     Node* Child(size_t index) const;
     Node* Child(std::string_view childName) const;
     // A path of child names separated by '/', relative to this node ("Vehicle/Body"); "" is this node.
@@ -61,7 +61,7 @@ class Node {
 
     // Components.
     template <class T> T* Get() const {
-        for (const auto& c : components_) {
+        for (const auto& c : components) {
             if (auto* typed = dynamic_cast<T*>(c.get())) {
                 return typed;
             }
@@ -70,7 +70,7 @@ class Node {
     }
     template <class T> std::vector<T*> GetAll() const {
         std::vector<T*> found;
-        for (const auto& c : components_) {
+        for (const auto& c : components) {
             if (auto* typed = dynamic_cast<T*>(c.get())) {
                 found.push_back(typed);
             }
@@ -82,7 +82,7 @@ class Node {
         if (T* own = Get<T>()) {
             return own;
         }
-        for (const auto& child : children_) {
+        for (const auto& child : children) {
             if (T* found = child->GetInChildren<T>()) {
                 return found;
             }
@@ -93,31 +93,31 @@ class Node {
         return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     Component& AddComponent(std::unique_ptr<Component> component);
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
     // Removal is deferred to the end of the tick; the node's routines stop and its hooks cease at once.
     // Removing a detached node destroys nothing: its owner decides.
     void Remove();
-    bool IsRemoved() const { return removed_; }
+    bool IsRemoved() const { return removed; }
 
     // The engine of the scene this node is in, or null when detached.
-    Engine* GetEngine() const { return engine_; }
+    Engine* GetEngine() const { return engine; }
 
   private:
     friend class Engine;
     friend class SceneLoader;
 
-    void Attach(Engine* engine);
+    void Attach(Engine* owner);
     void UpdateActiveInHierarchy(std::vector<Node*>& becameActive, std::vector<Node*>& becameInactive);
     void CollectActive(std::vector<Node*>& out);
 
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool removed_ = false;
-    Node* parent_ = nullptr;
-    Engine* engine_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf = true;
+    bool activeInHierarchy = false;
+    bool removed = false;
+    Node* parent = nullptr;
+    Engine* engine = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+    std::vector<std::unique_ptr<Component>> components;
 };
 
 } // namespace platform

@@ -29,8 +29,8 @@ bool ResourceFile::Inside(const std::filesystem::path& root, const std::filesyst
 }
 
 ResourceFile::~ResourceFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (fd >= 0) {
+        ::close(fd);
     }
 }
 
@@ -55,8 +55,8 @@ bool ResourceFile::Open(const std::filesystem::path& file, std::string& why, uin
         return false;
     }
     // O_NONBLOCK keeps a file swapped for a FIFO after the check from blocking; fstat then tells.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
         why = "cannot open the file";
         return false;
     }
@@ -68,21 +68,21 @@ bool ResourceFile::Open(const std::filesystem::path& file, std::string& why, uin
         why = "larger than " + Amount(limit);
         return false;
     }
-    size_ = static_cast<uint64_t>(info.st_size);
+    size = static_cast<uint64_t>(info.st_size);
     return true;
 }
 
 bool ResourceFile::Read(uint64_t offset, size_t count, std::string& out) const {
     out.clear();
-    if (fd_ < 0 || offset >= size_) {
-        return fd_ >= 0;
+    if (fd < 0 || offset >= size) {
+        return fd >= 0;
     }
     // Never past the size seen at opening: a file that grows meanwhile is read as it was.
-    count = static_cast<size_t>(std::min<uint64_t>(count, size_ - offset));
+    count = static_cast<size_t>(std::min<uint64_t>(count, size - offset));
     out.resize(count);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::pread(fd_, out.data() + done, count - done, static_cast<off_t>(offset + done));
+        ssize_t n = ::pread(fd, out.data() + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -30,13 +30,13 @@ class ResourceFile {
     bool Open(const std::filesystem::path& file, std::string& why, uint64_t limit = kMaxResourceFileBytes);
     // Whether `file`, taken as written, lies below `root` (an absolute path or ".." may lead out).
     static bool Inside(const std::filesystem::path& root, const std::filesystem::path& file);
-    uint64_t Size() const { return size_; }
+    uint64_t Size() const { return size; }
     // Reads up to `count` bytes from `offset` (fewer at the end of the file); false on a read error.
     bool Read(uint64_t offset, size_t count, std::string& out) const;
 
   private:
-    int fd_ = -1;
-    uint64_t size_ = 0;
+    int fd = -1;
+    uint64_t size = 0;
 };
 
 // Reads a whole file through ResourceFile; false with `why` as above, or "cannot read the file".

@@ -9,7 +9,7 @@
 namespace platform {
 
 std::filesystem::path Resources::FileOf(const std::string& resourcePath) const {
-    std::filesystem::path p = root_ / resourcePath;
+    std::filesystem::path p = root / resourcePath;
     if (!p.has_extension()) {
         p += ".json";
     }
@@ -22,21 +22,21 @@ bool Resources::Exists(const std::string& resourcePath) const {
 }
 
 const nlohmann::json& Resources::Json(const std::string& resourcePath) {
-    auto it = json_.find(resourcePath);
-    if (it != json_.end()) {
+    auto it = json.find(resourcePath);
+    if (it != json.end()) {
         return it->second;
     }
     std::filesystem::path file = FileOf(resourcePath);
     std::string text;
     std::string why;
-    if (!ReadResourceFile(root_, file, text, why)) {
+    if (!ReadResourceFile(root, file, text, why)) {
         throw DataError(file.string(), "", why);
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         throw DataError(file.string(), "", "not valid JSON");
     }
-    return json_.emplace(resourcePath, std::move(parsed)).first->second;
+    return json.emplace(resourcePath, std::move(parsed)).first->second;
 }
 
 Node& Resources::Template(const std::string& resourcePath) {
@@ -44,41 +44,41 @@ Node& Resources::Template(const std::string& resourcePath) {
     if (key.size() > 5 && key.ends_with(".json")) {
         key.resize(key.size() - 5);
     }
-    auto it = templates_.find(key);
-    if (it != templates_.end()) {
+    auto it = templates.find(key);
+    if (it != templates.end()) {
         return *it->second;
     }
-    if (loading_.contains(key)) {
+    if (loading.contains(key)) {
         throw DataError(FileOf(key).string(), "", kTemplateCycle);
     }
-    const nlohmann::json& json = Json(key);
-    loading_.insert(key);
+    const nlohmann::json& data = Json(key);
+    loading.insert(key);
     std::unique_ptr<Node> node;
     try {
         SceneLoader loader(*this);
-        node = loader.LoadTemplate(json, FileOf(key).string());
+        node = loader.LoadTemplate(data, FileOf(key).string());
     } catch (...) {
-        loading_.erase(key);
+        loading.erase(key);
         throw;
     }
-    loading_.erase(key);
+    loading.erase(key);
     Node& ref = *node;
-    templates_.emplace(key, std::move(node));
+    templates.emplace(key, std::move(node));
     return ref;
 }
 
 std::vector<Node*> Resources::LoadAll(const std::string& folder) {
-    auto listed = listings_.find(folder);
-    if (listed == listings_.end()) {
+    auto listed = listings.find(folder);
+    if (listed == listings.end()) {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder, ec)) {
             if (entry.is_regular_file() && entry.path().extension() == ".json") {
                 names.push_back(entry.path().stem().string());
             }
         }
         std::sort(names.begin(), names.end());
-        listed = listings_.emplace(folder, std::move(names)).first;
+        listed = listings.emplace(folder, std::move(names)).first;
     }
     const std::vector<std::string>& names = listed->second;
     std::vector<Node*> out;
@@ -91,7 +91,7 @@ std::vector<Node*> Resources::LoadAll(const std::string& folder) {
 
 std::vector<const Node*> Resources::LoadedTemplates() const {
     std::vector<const Node*> all;
-    for (const auto& [path, node] : templates_) {
+    for (const auto& [path, node] : templates) {
         all.push_back(node.get());
     }
     return all;

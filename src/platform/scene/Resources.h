@@ -19,10 +19,10 @@ namespace platform {
 // persist.
 class Resources {
   public:
-    explicit Resources(std::filesystem::path root = {}) : root_(std::move(root)) {}
+    explicit Resources(std::filesystem::path root = {}) : root(std::move(root)) {}
 
-    const std::filesystem::path& Root() const { return root_; }
-    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    const std::filesystem::path& Root() const { return root; }
+    void SetRoot(std::filesystem::path folder) { root = std::move(folder); }
     // The file of a resource path (".json" added when the path names no extension).
     std::filesystem::path FileOf(const std::string& resourcePath) const;
     bool Exists(const std::string& resourcePath) const;
@@ -42,22 +42,22 @@ class Resources {
     // A cached asset of any type, built once by `load` from its resource path.
     template <class T, class Load> std::shared_ptr<T> Asset(const std::string& resourcePath, Load load) {
         auto key = std::string(typeid(T).name()) + "|" + resourcePath;
-        auto it = assets_.find(key);
-        if (it != assets_.end()) {
+        auto it = assets.find(key);
+        if (it != assets.end()) {
             return std::static_pointer_cast<T>(it->second);
         }
         std::shared_ptr<T> asset = load(resourcePath);
-        assets_[key] = asset;
+        assets[key] = asset;
         return asset;
     }
 
   private:
-    std::filesystem::path root_;
-    std::map<std::string, nlohmann::json> json_;
-    std::map<std::string, std::unique_ptr<Node>> templates_;
-    std::set<std::string> loading_; // templates being built: meeting one again is a cycle
-    std::map<std::string, std::vector<std::string>> listings_; // LoadAll's folders: their templates' names
-    std::map<std::string, std::shared_ptr<void>> assets_;
+    std::filesystem::path root;
+    std::map<std::string, nlohmann::json> json;
+    std::map<std::string, std::unique_ptr<Node>> templates;
+    std::set<std::string> loading; // templates being built: meeting one again is a cycle
+    std::map<std::string, std::vector<std::string>> listings; // LoadAll's folders: their templates' names
+    std::map<std::string, std::shared_ptr<void>> assets;
 };
 
 } // namespace platform

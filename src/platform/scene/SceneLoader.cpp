@@ -79,7 +79,7 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
             here.Sub("template").Fail("expected a template resource path");
         }
         try {
-            node = CloneTree(resources_.Template(tmpl->get<std::string>()));
+            node = CloneTree(resources.Template(tmpl->get<std::string>()));
         } catch (const DataError& e) {
             if (e.pointer.empty() && e.message == "cannot open the file") {
                 here.Sub("template").Fail("no template \"" + tmpl->get<std::string>() + "\"");

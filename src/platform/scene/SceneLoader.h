@@ -22,7 +22,7 @@ inline constexpr int kMaxNodeDepth = 100;
 // throws DataError naming the file, the JSON pointer and what is wrong.
 class SceneLoader {
   public:
-    explicit SceneLoader(Resources& resources) : resources_(resources) {}
+    explicit SceneLoader(Resources& resources) : resources(resources) {}
 
     // A scene file: {"nodes": [...]}; returns an unnamed root holding the top-level nodes.
     std::unique_ptr<Node> LoadScene(const nlohmann::json& json, const std::string& file);
@@ -37,7 +37,7 @@ class SceneLoader {
     void ReadComponent(Node& node, const nlohmann::json& j, const std::string& pointer, Context& ctx);
     static void Resolve(Node& root, Context& ctx);
 
-    Resources& resources_;
+    Resources& resources;
 };
 
 } // namespace platform

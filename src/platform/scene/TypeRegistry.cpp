@@ -4,9 +4,9 @@
 
 namespace platform {
 
-DataError::DataError(std::string file_, std::string pointer_, std::string message_)
-    : std::runtime_error(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + message_),
-      file(std::move(file_)), pointer(std::move(pointer_)), message(std::move(message_)) {}
+DataError::DataError(std::string file, std::string pointer, std::string message)
+    : std::runtime_error(file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + message),
+      file(std::move(file)), pointer(std::move(pointer)), message(std::move(message)) {}
 
 namespace {
 template <class T> T* Mapped(const std::vector<std::pair<const T*, T*>>& pairs, T* original) {
@@ -30,7 +30,7 @@ Component* RefRemap::Map(Component* c) const {
 }
 
 void FieldReader::Fail(const std::string& message) const {
-    throw DataError(file_, pointer_, message);
+    throw DataError(file, pointer, message);
 }
 
 namespace {
@@ -51,14 +51,14 @@ std::string EscapeToken(const std::string& key) {
 } // namespace
 
 FieldReader FieldReader::Sub(const std::string& key) const {
-    FieldReader r(file_, pointer_ + "/" + EscapeToken(key));
-    r.sink_ = sink_;
+    FieldReader r(file, pointer + "/" + EscapeToken(key));
+    r.sink = sink;
     return r;
 }
 
 FieldReader FieldReader::Sub(size_t index) const {
-    FieldReader r(file_, pointer_ + "/" + std::to_string(index));
-    r.sink_ = sink_;
+    FieldReader r(file, pointer + "/" + std::to_string(index));
+    r.sink = sink;
     return r;
 }
 
@@ -70,20 +70,20 @@ void FieldReader::Defer(const nlohmann::json& value,
     if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>()[0] != '@') {
         Fail("expected a reference \"@path\" or \"@path:Type\"");
     }
-    if (sink_ == nullptr) {
+    if (sink == nullptr) {
         Fail("references are not allowed here");
     }
     std::string text = value.get<std::string>().substr(1);
     PendingRef ref;
-    ref.file = file_;
-    ref.pointer = pointer_;
+    ref.file = file;
+    ref.pointer = pointer;
     auto colon = text.find(':');
     ref.path = text.substr(0, colon);
     if (colon != std::string::npos) {
         ref.typeName = text.substr(colon + 1);
     }
     ref.assign = std::move(assign);
-    sink_->push_back(std::move(ref));
+    sink->push_back(std::move(ref));
 }
 
 namespace {
@@ -149,18 +149,18 @@ TypeRegistry& TypeRegistry::Instance() {
 }
 
 void TypeRegistry::Add(std::unique_ptr<TypeInfo> info, std::type_index type) {
-    byType_[type] = info.get();
-    byName_[info->name] = std::move(info);
+    byType[type] = info.get();
+    byName[info->name] = std::move(info);
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : it->second.get();
+    auto it = byName.find(std::string(name));
+    return it == byName.end() ? nullptr : it->second.get();
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    auto it = byType.find(type);
+    return it == byType.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) const {
@@ -169,7 +169,7 @@ std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) const {
         return nullptr;
     }
     auto c = info->create();
-    c->type_ = info;
+    c->type = info;
     return c;
 }
 
@@ -183,27 +183,27 @@ std::unique_ptr<Component> TypeRegistry::Clone(const Component& c) const {
         copy = info->clone(c);
     } else {
         copy = info->create();
-        copy->enabled_ = c.enabled_;
+        copy->enabled = c.enabled;
         for (const FieldInfo& field : info->fields) {
             field.copy(*copy, c);
         }
     }
-    copy->type_ = info;
+    copy->type = info;
     return copy;
 }
 
 void TypeRegistry::AddReset(std::string name, void (*reset)()) {
-    otherResets_.emplace_back(std::move(name), reset);
+    otherResets.emplace_back(std::move(name), reset);
 }
 
 void TypeRegistry::ResetClassState() const {
     std::vector<std::pair<std::string_view, const std::function<void()>*>> resets;
-    for (const auto& [name, info] : byName_) {
+    for (const auto& [name, info] : byName) {
         if (info->reset) {
             resets.emplace_back(info->name, &info->reset);
         }
     }
-    for (const auto& [name, reset] : otherResets_) {
+    for (const auto& [name, reset] : otherResets) {
         resets.emplace_back(name, &reset);
     }
     std::sort(resets.begin(), resets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -44,10 +44,9 @@ struct RefRemap {
 // Reads one field of a data file and records references to resolve once the whole tree is built.
 class FieldReader {
   public:
-    FieldReader(std::string file, std::string pointer)
-        : file_(std::move(file)), pointer_(std::move(pointer)) {}
-    const std::string& File() const { return file_; }
-    const std::string& Pointer() const { return pointer_; }
+    FieldReader(std::string file, std::string pointer) : file(std::move(file)), pointer(std::move(pointer)) {}
+    const std::string& File() const { return file; }
+    const std::string& Pointer() const { return pointer; }
     [[noreturn]] void Fail(const std::string& message) const;
     FieldReader Sub(const std::string& key) const;
     FieldReader Sub(size_t index) const;
@@ -61,12 +60,12 @@ class FieldReader {
         std::function<bool(Node* target, const std::string& typeName)> assign;
     };
     void Defer(const nlohmann::json& value, std::function<bool(Node*, const std::string&)> assign) const;
-    void SetSink(std::vector<PendingRef>* sink) { sink_ = sink; }
+    void SetSink(std::vector<PendingRef>* pending) { sink = pending; }
 
   private:
-    std::string file_;
-    std::string pointer_;
-    std::vector<PendingRef>* sink_ = nullptr;
+    std::string file;
+    std::string pointer;
+    std::vector<PendingRef>* sink = nullptr;
 };
 
 // How a field type is read from JSON and redirected after a copy. Specialise for new field types.
@@ -248,9 +247,9 @@ class TypeRegistry {
     static bool Invoke(Component& c, std::string_view op, const OpArg& arg = {});
 
   private:
-    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
-    std::vector<std::pair<std::string, std::function<void()>>> otherResets_;
-    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName;
+    std::vector<std::pair<std::string, std::function<void()>>> otherResets;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
 };
 
 namespace detail {
@@ -290,7 +289,7 @@ template <class A> std::decay_t<A> ConvertArg(const OpArg& arg) {
 //   }};
 template <class T> class ComponentType {
   public:
-    explicit ComponentType(TypeInfo& info) : info_(info) {}
+    explicit ComponentType(TypeInfo& info) : info(info) {}
 
     template <class F> ComponentType& Field(std::string name, F T::*member) {
         FieldInfo f;
@@ -308,52 +307,52 @@ template <class T> class ComponentType {
         f.copy = [member](Component& to, const Component& from) {
             static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
         };
-        info_.fields.push_back(std::move(f));
+        info.fields.push_back(std::move(f));
         return *this;
     }
 
     // Every member that is not a registered field is runtime state: a copy (Instantiate) takes the
     // registered fields and the enabled flag, and starts the rest as a new component does.
     ComponentType& CopyFieldsOnly() {
-        info_.clone = nullptr;
+        info.clone = nullptr;
         return *this;
     }
 
     // Puts the type's class-level (static) state back as at launch; platform::ResetClassState runs it.
     ComponentType& Reset(void (*reset)()) {
-        info_.reset = reset;
+        info.reset = reset;
         return *this;
     }
 
     template <class R, class... A> ComponentType& Op(std::string name, R (T::*method)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-        info_.ops.push_back({std::move(name), [method](Component& c, const OpArg& arg) {
-                                 if constexpr (sizeof...(A) == 0) {
-                                     (void)arg;
-                                     (static_cast<T&>(c).*method)();
-                                 } else {
-                                     (static_cast<T&>(c).*method)(detail::ConvertArg<A...>(arg));
-                                 }
-                             }});
+        info.ops.push_back({std::move(name), [method](Component& c, const OpArg& arg) {
+                                if constexpr (sizeof...(A) == 0) {
+                                    (void)arg;
+                                    (static_cast<T&>(c).*method)();
+                                } else {
+                                    (static_cast<T&>(c).*method)(detail::ConvertArg<A...>(arg));
+                                }
+                            }});
         return *this;
     }
 
     // A class-level operation: called the same whatever component of the type it is invoked on.
     template <class R, class... A> ComponentType& Op(std::string name, R (*function)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-        info_.ops.push_back({std::move(name), [function](Component&, const OpArg& arg) {
-                                 if constexpr (sizeof...(A) == 0) {
-                                     (void)arg;
-                                     function();
-                                 } else {
-                                     function(detail::ConvertArg<A...>(arg));
-                                 }
-                             }});
+        info.ops.push_back({std::move(name), [function](Component&, const OpArg& arg) {
+                                if constexpr (sizeof...(A) == 0) {
+                                    (void)arg;
+                                    function();
+                                } else {
+                                    function(detail::ConvertArg<A...>(arg));
+                                }
+                            }});
         return *this;
     }
 
   private:
-    TypeInfo& info_;
+    TypeInfo& info;
 };
 
 template <class T> class Registration {

@@ -2,97 +2,97 @@
 
 namespace platform {
 
-void MouseTouch::Press(Vec2 position) {
-    if (endPending_) {
-        pressAfterEnd_ = true; // released and pressed again within one tick
-        nextPress_ = position;
+void MouseTouch::Press(Vec2 at) {
+    if (endPending) {
+        pressAfterEnd = true; // released and pressed again within one tick
+        nextPress = at;
         return;
     }
-    if (down_) {
+    if (down) {
         return;
     }
-    down_ = true;
-    beganPending_ = true;
-    position_ = position;
-    pressPosition_ = position;
+    down = true;
+    beganPending = true;
+    position = at;
+    pressPosition = at;
 }
 
-void MouseTouch::Move(Vec2 position) {
-    if (pressAfterEnd_) {
-        nextPress_ = position;
-    } else if (down_) {
-        position_ = position;
+void MouseTouch::Move(Vec2 at) {
+    if (pressAfterEnd) {
+        nextPress = at;
+    } else if (down) {
+        position = at;
     }
 }
 
-void MouseTouch::Release(Vec2 position) {
-    if (pressAfterEnd_) {
-        pressAfterEnd_ = false;
+void MouseTouch::Release(Vec2 at) {
+    if (pressAfterEnd) {
+        pressAfterEnd = false;
         return;
     }
-    if (!down_) {
+    if (!down) {
         return;
     }
-    down_ = false;
-    endPending_ = true;
-    endPosition_ = position;
+    down = false;
+    endPending = true;
+    endPosition = at;
 }
 
 void MouseTouch::Cancel() {
-    if (!down_ && !endPending_) {
+    if (!down && !endPending) {
         return;
     }
-    bool seen = !beganPending_;
-    down_ = false;
-    beganPending_ = false;
-    endPending_ = false;
-    pressAfterEnd_ = false;
-    cancelPending_ = seen; // a touch the game never saw needs no cancel
+    bool seen = !beganPending;
+    down = false;
+    beganPending = false;
+    endPending = false;
+    pressAfterEnd = false;
+    cancelPending = seen; // a touch the game never saw needs no cancel
 }
 
 std::optional<Touch> MouseTouch::Next() {
     Touch t;
     t.fingerId = kFingerId;
-    if (cancelPending_) {
-        cancelPending_ = false;
+    if (cancelPending) {
+        cancelPending = false;
         t.phase = TouchPhase::Cancelled;
-        t.position = reported_;
+        t.position = reported;
         return t;
     }
-    if (beganPending_) {
+    if (beganPending) {
         // Where the button went down, even when it moved in the same tick: the move comes next.
-        beganPending_ = false;
-        reported_ = pressPosition_;
+        beganPending = false;
+        reported = pressPosition;
         t.phase = TouchPhase::Began;
-        t.position = pressPosition_;
+        t.position = pressPosition;
         return t;
     }
-    if (endPending_ && endPosition_ != reported_) {
+    if (endPending && endPosition != reported) {
         // The pointer moved since the game last saw it (a flick within one frame): that move gets its own
         // tick before the end, as a finger's would.
-        reported_ = endPosition_;
+        reported = endPosition;
         t.phase = TouchPhase::Moved;
-        t.position = endPosition_;
+        t.position = endPosition;
         return t;
     }
-    if (endPending_) {
-        endPending_ = false;
-        reported_ = endPosition_;
+    if (endPending) {
+        endPending = false;
+        reported = endPosition;
         t.phase = TouchPhase::Ended;
-        t.position = endPosition_;
-        if (pressAfterEnd_) {
-            pressAfterEnd_ = false;
-            down_ = true;
-            beganPending_ = true;
-            position_ = nextPress_;
-            pressPosition_ = nextPress_;
+        t.position = endPosition;
+        if (pressAfterEnd) {
+            pressAfterEnd = false;
+            down = true;
+            beganPending = true;
+            position = nextPress;
+            pressPosition = nextPress;
         }
         return t;
     }
-    if (down_) {
-        t.phase = position_ == reported_ ? TouchPhase::Stationary : TouchPhase::Moved;
-        reported_ = position_;
-        t.position = position_;
+    if (down) {
+        t.phase = position == reported ? TouchPhase::Stationary : TouchPhase::Moved;
+        reported = position;
+        t.position = position;
         return t;
     }
     return std::nullopt;

@@ -16,26 +16,26 @@ class MouseTouch {
     static constexpr int kFingerId = 0;
 
     // Positions in pixels, origin at the bottom-left, y up.
-    void Press(Vec2 position);
-    void Move(Vec2 position);
-    void Release(Vec2 position);
+    void Press(Vec2 at);
+    void Move(Vec2 at);
+    void Release(Vec2 at);
     // The window lost the mouse (focus lost): the touch is cancelled.
     void Cancel();
-    bool IsDown() const { return down_; }
+    bool IsDown() const { return down; }
 
     std::optional<Touch> Next();
 
   private:
-    bool down_ = false;
-    bool beganPending_ = false;
-    bool endPending_ = false;
-    bool cancelPending_ = false;
-    bool pressAfterEnd_ = false;
-    Vec2 position_;
-    Vec2 pressPosition_;
-    Vec2 reported_;
-    Vec2 endPosition_;
-    Vec2 nextPress_;
+    bool down = false;
+    bool beganPending = false;
+    bool endPending = false;
+    bool cancelPending = false;
+    bool pressAfterEnd = false;
+    Vec2 position;
+    Vec2 pressPosition;
+    Vec2 reported;
+    Vec2 endPosition;
+    Vec2 nextPress;
 };
 
 } // namespace platform

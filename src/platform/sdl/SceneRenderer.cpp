@@ -105,35 +105,35 @@ const Node* ImageNode(const Node& node) {
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
-    : renderer_(renderer), options_(std::move(options)), sprites_(renderer, log),
-      texts_(renderer, log, options_.fontPath, BoldOf(options_)) {}
+    : renderer(renderer), options(std::move(options)), sprites(renderer, log),
+      texts(renderer, log, this->options.fontPath, BoldOf(this->options)) {}
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
-    stats_ = {};
-    sprites_.SetRoot(engine.resources.Root());
+    stats = {};
+    sprites.SetRoot(engine.resources.Root());
     Letterbox view(width, height);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
     Letterbox::Area area = view.View();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    const Color& bg = options_.background;
-    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, &clip);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer, &clip);
+    const Color& bg = options.background;
+    SDL_SetRenderDrawColor(renderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderFillRect(renderer, &clip);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     DrawNode(engine, engine.Root(), 1.0f, view);
     DrawNode(engine, engine.Overlay(), 1.0f, view);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    sprites_.EndFrame();
-    texts_.EndFrame();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    sprites.EndFrame();
+    texts.EndFrame();
 }
 
 void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
-    sprites_.SetRoot(engine.resources.Root());
-    sprites_.ReleaseKept();
-    warmJobs_.clear();
+    sprites.SetRoot(engine.resources.Root());
+    sprites.ReleaseKept();
+    warmJobs.clear();
     const float ppu = Letterbox(width, height).Scale();
     WarmTree(engine, engine.Root(), ppu);
     WarmTree(engine, engine.Overlay(), ppu);
@@ -142,22 +142,22 @@ void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
     }
     // The largest rasters first: they cost the most and come while the opening transition still covers
     // the screen, so a long frame then shows no stall.
-    std::stable_sort(warmJobs_.begin(), warmJobs_.end(),
+    std::stable_sort(warmJobs.begin(), warmJobs.end(),
                      [](const WarmJob& a, const WarmJob& b) { return a.pixels < b.pixels; });
 }
 
 bool SceneRenderer::WarmSome(double seconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticks = seconds * static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!warmJobs_.empty()) {
-        const WarmJob& job = warmJobs_.back();
-        sprites_.Keep(job.file, job.ppu, job.factor);
-        warmJobs_.pop_back();
+    while (!warmJobs.empty()) {
+        const WarmJob& job = warmJobs.back();
+        sprites.Keep(job.file, job.ppu, job.factor);
+        warmJobs.pop_back();
         if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= ticks) {
             break;
         }
     }
-    return !warmJobs_.empty();
+    return !warmJobs.empty();
 }
 
 void SceneRenderer::Warm(Engine& engine, int width, int height) {
@@ -166,11 +166,11 @@ void SceneRenderer::Warm(Engine& engine, int width, int height) {
 }
 
 void SceneRenderer::WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor) {
-    if (sprites_.Has(file, ppu, factor)) {
-        sprites_.Keep(file, ppu, factor); // cached: only marked as kept
+    if (sprites.Has(file, ppu, factor)) {
+        sprites.Keep(file, ppu, factor); // cached: only marked as kept
     } else {
         const float side = ppu * factor;
-        warmJobs_.push_back({file, ppu, factor, size.x * side * size.y * side});
+        warmJobs.push_back({file, ppu, factor, size.x * side * size.y * side});
     }
 }
 
@@ -181,7 +181,7 @@ void SceneRenderer::WarmTree(Engine& engine, const Node& node, float ppu) {
         } else if (auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
             Vec2 size;
             std::filesystem::path file = engine.resources.Root() / effect->sprite;
-            if (!effect->sprite.empty() && sprites_.Size(file, size)) {
+            if (!effect->sprite.empty() && sprites.Size(file, size)) {
                 // Particles grow or shrink between the two sizes: every quarter octave between them.
                 Vec2 scale = RestScale(node);
                 float k = std::max(std::abs(scale.x), std::abs(scale.y)) / std::max(size.x, size.y);
@@ -218,7 +218,7 @@ void SceneRenderer::WarmTree(Engine& engine, const Node& node, float ppu) {
 void SceneRenderer::WarmSprite(Engine& engine, const Node& node, const std::string& sprite, float ppu) {
     std::filesystem::path file = engine.resources.Root() / sprite;
     Vec2 size;
-    if (sprite.empty() || !sprites_.Size(file, size)) {
+    if (sprite.empty() || !sprites.Size(file, size)) {
         return;
     }
     // The factor DrawNode computes for this image.
@@ -265,16 +265,16 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                 if (image->sprite.empty()) {
                     if (rect != nullptr) {
                         SDL_FRect dst = ToDrawing(rect->WorldBox(), view);
-                        SDL_SetRenderDrawColor(renderer_, Byte(tint.r), Byte(tint.g), Byte(tint.b),
+                        SDL_SetRenderDrawColor(renderer, Byte(tint.r), Byte(tint.g), Byte(tint.b),
                                                Byte(tint.a));
-                        SDL_RenderFillRectF(renderer_, &dst);
-                        ++stats_.images;
+                        SDL_RenderFillRectF(renderer, &dst);
+                        ++stats.images;
                     }
                     continue;
                 }
                 std::filesystem::path file = engine.resources.Root() / image->sprite;
                 Vec2 size;
-                if (!sprites_.Size(file, size)) {
+                if (!sprites.Size(file, size)) {
                     continue;
                 }
                 Rect::Box box;
@@ -290,13 +290,13 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     factor = std::max(std::abs(scale.x), std::abs(scale.y));
                 }
                 bool opaque = false;
-                if (SDL_Texture* texture = sprites_.Texture(file, ppu, factor, &opaque)) {
+                if (SDL_Texture* texture = sprites.Texture(file, ppu, factor, &opaque)) {
                     // Opaque sprites at full alpha (backgrounds) are copied without blending: far cheaper in
                     // the software renderer.
                     SDL_SetTextureBlendMode(texture, opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE
                                                                               : SDL_BLENDMODE_BLEND);
-                    Blit(renderer_, texture, ToDrawing(box, view), tint, scale);
-                    ++stats_.images;
+                    Blit(renderer, texture, ToDrawing(box, view), tint, scale);
+                    ++stats.images;
                 }
             } else if (auto* text = dynamic_cast<Text*>(c)) {
                 float a = text->color.a * alpha;
@@ -319,7 +319,7 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                                                        text->fontSize))
                         : 0;
                 request.alignment = text->alignment.horizontal;
-                const TextRenderer::Block* block = texts_.Render(request);
+                const TextRenderer::Block* block = texts.Render(request);
                 if (block == nullptr) {
                     continue;
                 }
@@ -360,9 +360,9 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     left = area.left - w * 0.5f; // no Rect: centred on the node
                     top = area.top + h * 0.5f;
                 }
-                Blit(renderer_, block->texture, ToDrawing({left, top - h, left + w, top}, view), {1, 1, 1, a},
+                Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view), {1, 1, 1, a},
                      scale);
-                ++stats_.texts;
+                ++stats.texts;
             } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
                 if (effect->Particles().empty()) {
                     continue;
@@ -372,11 +372,11 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                 Vec2 size{1.0f, 1.0f};
                 if (!effect->sprite.empty()) {
                     file = engine.resources.Root() / effect->sprite;
-                    if (!sprites_.Size(file, size)) {
+                    if (!sprites.Size(file, size)) {
                         continue;
                     }
                 } else {
-                    texture = sprites_.Dot();
+                    texture = sprites.Dot();
                 }
                 for (const auto& p : effect->Particles()) {
                     float d = effect->SizeOf(p);
@@ -386,7 +386,7 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                         continue;
                     }
                     if (!file.empty()) {
-                        texture = sprites_.Texture(file, ppu, d / std::max(size.x, size.y));
+                        texture = sprites.Texture(file, ppu, d / std::max(size.x, size.y));
                     }
                     if (texture == nullptr) {
                         break;
@@ -394,8 +394,8 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     float half = d * 0.5f;
                     Rect::Box box{p.position.x - half, p.position.y - half, p.position.x + half,
                                   p.position.y + half};
-                    Blit(renderer_, texture, ToDrawing(box, view), tint, {1.0f, 1.0f});
-                    ++stats_.particles;
+                    Blit(renderer, texture, ToDrawing(box, view), tint, {1.0f, 1.0f});
+                    ++stats.particles;
                 }
             }
         }

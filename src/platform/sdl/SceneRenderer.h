@@ -44,7 +44,7 @@ class SceneRenderer {
     // Rasterises listed sprites for about `seconds` (at least one sprite) and keeps them while the scene
     // runs; false once none is left.
     bool WarmSome(double seconds);
-    bool Warming() const { return !warmJobs_.empty(); }
+    bool Warming() const { return !warmJobs.empty(); }
     // Lists and rasterises them all now.
     void Warm(Engine& engine, int width, int height);
 
@@ -53,9 +53,9 @@ class SceneRenderer {
         int texts = 0;
         int particles = 0;
     };
-    const Stats& LastFrame() const { return stats_; }
-    SpriteCache& Sprites() { return sprites_; }
-    TextRenderer& Texts() { return texts_; }
+    const Stats& LastFrame() const { return stats; }
+    SpriteCache& Sprites() { return sprites; }
+    TextRenderer& Texts() { return texts; }
 
   private:
     void DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view);
@@ -63,18 +63,18 @@ class SceneRenderer {
     void WarmSprite(Engine& engine, const Node& node, const std::string& sprite, float ppu);
     void WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor);
 
-    SDL_Renderer* renderer_;
-    Options options_;
-    SpriteCache sprites_;
-    TextRenderer texts_;
-    Stats stats_;
+    SDL_Renderer* renderer;
+    Options options;
+    SpriteCache sprites;
+    TextRenderer texts;
+    Stats stats;
     struct WarmJob {
         std::filesystem::path file;
         float ppu = 1.0f;
         float factor = 1.0f;
         float pixels = 0.0f; // of the raster, about
     };
-    std::vector<WarmJob> warmJobs_; // done from the back
+    std::vector<WarmJob> warmJobs; // done from the back
 };
 
 } // namespace platform

@@ -55,10 +55,10 @@ std::filesystem::path SdlApp::DataFolder() {
     return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/velmora";
 }
 
-SdlApp::SdlApp(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {
+SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), options(std::move(appOptions)) {
     // UI pointer events run inside the tick, after its queued starts.
-    engine_.inputHandlers.push_back([this] { events_.Process(engine_); });
-    engine_.onSceneLoaded.push_back([pending = warmPending_](const std::string&) { *pending = true; });
+    engine.inputHandlers.push_back([this] { events.Process(engine); });
+    engine.onSceneLoaded.push_back([pending = warmPending](const std::string&) { *pending = true; });
     // NVIDIA's OpenGL driver: queue at most one frame (no effect elsewhere; a user's setting wins).
     setenv("__GL_MaxFramesAllowed", "1", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -66,90 +66,90 @@ SdlApp::SdlApp(Engine& engine, Options options) : engine_(engine), options_(std:
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("cannot start SDL video: ") + SDL_GetError();
-        engine_.log.Error(error_);
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        engine.log.Error(error);
         return;
     }
-    videoStarted_ = true;
+    videoStarted = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        engine_.log.Info(std::string("No game controller support: ") + SDL_GetError());
+        engine.log.Info(std::string("No game controller support: ") + SDL_GetError());
     }
-    ttfStarted_ = TTF_Init() == 0;
+    ttfStarted = TTF_Init() == 0;
     IMG_Init(IMG_INIT_PNG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) {
+    if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, flags);
-    if (window_ == nullptr) {
-        error_ = std::string("cannot open a window: ") + SDL_GetError();
-        engine_.log.Error(error_);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
+    if (window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        engine.log.Error(error);
         return;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 180);
+    SDL_SetWindowMinimumSize(window, 320, 180);
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     bool software = wanted != nullptr ? SDL_strcasecmp(wanted, "software") == 0 : !HasGraphicsDevice();
     if (software) {
-        renderer_ = CreateSoftwareRenderer(window_);
+        renderer = CreateSoftwareRenderer(window);
     } else {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
-    if (renderer_ == nullptr) {
-        engine_.log.Info(std::string("No hardware renderer (") + SDL_GetError() + "); drawing in software");
-        renderer_ = CreateSoftwareRenderer(window_);
+    if (renderer == nullptr) {
+        engine.log.Info(std::string("No hardware renderer (") + SDL_GetError() + "); drawing in software");
+        renderer = CreateSoftwareRenderer(window);
     }
-    if (renderer_ == nullptr) {
-        error_ = std::string("cannot create a renderer: ") + SDL_GetError();
-        engine_.log.Error(error_);
+    if (renderer == nullptr) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        engine.log.Error(error);
         return;
     }
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    engine_.log.Info(std::string("Renderer: ") + (info.name != nullptr ? info.name : "?") +
-                     (vsync_ ? " with vsync" : " without vsync"));
+    SDL_GetRendererInfo(renderer, &info);
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    engine.log.Info(std::string("Renderer: ") + (info.name != nullptr ? info.name : "?") +
+                    (vsync ? " with vsync" : " without vsync"));
 
     SceneRenderer::Options drawing;
-    drawing.fontPath = options_.fontPath;
-    scene_ = std::make_unique<SceneRenderer>(renderer_, engine_.log, drawing);
+    drawing.fontPath = options.fontPath;
+    scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
 
-    if (engine_.services.audio == nullptr) {
-        audio_ = std::make_unique<MixerAudioDevice>(engine_.log);
-        engine_.services.audio = audio_.get();
+    if (engine.services.audio == nullptr) {
+        audio = std::make_unique<MixerAudioDevice>(engine.log);
+        engine.services.audio = audio.get();
     }
-    if (engine_.services.vibrator == nullptr) {
-        vibrator_ = std::make_unique<SdlVibrator>();
-        engine_.services.vibrator = vibrator_.get();
+    if (engine.services.vibrator == nullptr) {
+        vibrator = std::make_unique<SdlVibrator>();
+        engine.services.vibrator = vibrator.get();
     }
     SDL_StartTextInput();
 }
 
 SdlApp::~SdlApp() {
-    engine_.inputHandlers.clear();
-    if (audio_ && engine_.services.audio == audio_.get()) {
-        engine_.services.audio = nullptr;
+    engine.inputHandlers.clear();
+    if (audio && engine.services.audio == audio.get()) {
+        engine.services.audio = nullptr;
     }
-    if (vibrator_ && engine_.services.vibrator == vibrator_.get()) {
-        engine_.services.vibrator = nullptr;
+    if (vibrator && engine.services.vibrator == vibrator.get()) {
+        engine.services.vibrator = nullptr;
     }
-    audio_.reset();
-    vibrator_.reset();
-    scene_.reset();
-    for (auto& [id, controller] : controllers_) {
+    audio.reset();
+    vibrator.reset();
+    scene.reset();
+    for (auto& [id, controller] : controllers) {
         SDL_GameControllerClose(controller);
     }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
     }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
     }
-    if (ttfStarted_) {
+    if (ttfStarted) {
         TTF_Quit();
     }
-    if (videoStarted_) {
+    if (videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -160,7 +160,7 @@ SdlApp::~SdlApp() {
 
 std::string SdlApp::RendererName() const {
     SDL_RendererInfo info{};
-    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) {
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) {
         return "";
     }
     return info.name;
@@ -172,55 +172,55 @@ Vec2 SdlApp::ToPixels(int x, int y) const {
     int wh = 1;
     int ow = 1;
     int oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
     float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
     return {static_cast<float>(x) * sx, static_cast<float>(oh) - static_cast<float>(y) * sy};
 }
 
 void SdlApp::ToggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void SdlApp::Suspend(bool suspended) {
-    if (suspended == suspended_) {
+void SdlApp::Suspend(bool on) {
+    if (on == suspended) {
         return;
     }
-    suspended_ = suspended;
-    if (engine_.services.audio != nullptr) {
-        engine_.services.audio->SetPaused(suspended);
+    suspended = on;
+    if (engine.services.audio != nullptr) {
+        engine.services.audio->SetPaused(on);
     }
-    if (suspended) {
-        mouse_.Cancel();
+    if (on) {
+        mouse.Cancel();
     }
 }
 
 void SdlApp::Handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        engine_.Quit();
+        engine.Quit();
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            focused_ = false;
+            focused = false;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = true;
+            focused = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            minimised_ = true;
+            minimised = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
-            minimised_ = false;
+            minimised = false;
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            engine_.Quit();
+            engine.Quit();
             break;
         default:
             break;
@@ -230,7 +230,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         SDL_Keycode key = e.key.keysym.sym;
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         if (key == SDLK_BACKSPACE) {
-            typed_ += '\b'; // repeats while held, as typing does
+            typed += '\b'; // repeats while held, as typing does
             break;
         }
         if (e.key.repeat != 0) {
@@ -239,76 +239,76 @@ void SdlApp::Handle(const SDL_Event& e) {
         if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)) {
             ToggleFullscreen();
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            typed_ += '\n';
+            typed += '\n';
         } else if (key == SDLK_F12) {
-            screenshotRequested_ = true;
+            screenshotRequested = true;
         } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-            back_ = true;
+            back = true;
         } else if (key == SDLK_UP) {
-            swipes_.Queue(SwipeDirection::Up);
+            swipes.Queue(SwipeDirection::Up);
         } else if (key == SDLK_DOWN) {
-            swipes_.Queue(SwipeDirection::Down);
+            swipes.Queue(SwipeDirection::Down);
         } else if (key == SDLK_LEFT) {
-            swipes_.Queue(SwipeDirection::Left);
+            swipes.Queue(SwipeDirection::Left);
         } else if (key == SDLK_RIGHT) {
-            swipes_.Queue(SwipeDirection::Right);
+            swipes.Queue(SwipeDirection::Right);
         }
         break;
     }
     case SDL_TEXTINPUT:
-        typed_ += e.text.text;
+        typed += e.text.text;
         break;
     case SDL_MOUSEBUTTONDOWN:
         // A click into the window brings the game back even where no window manager hands back the focus.
-        focused_ = true;
+        focused = true;
         if (e.button.button == SDL_BUTTON_LEFT) {
-            mouse_.Press(ToPixels(e.button.x, e.button.y));
+            mouse.Press(ToPixels(e.button.x, e.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
-        mouse_.Move(ToPixels(e.motion.x, e.motion.y));
+        mouse.Move(ToPixels(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            mouse_.Release(ToPixels(e.button.x, e.button.y));
+            mouse.Release(ToPixels(e.button.x, e.button.y));
         }
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
             int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-            if (!controllers_.emplace(id, c).second) {
+            if (!controllers.emplace(id, c).second) {
                 SDL_GameControllerClose(c); // already open (SDL reports the controllers present at start)
             } else {
-                engine_.log.Info(std::string("Controller connected: ") + SDL_GameControllerName(c));
+                engine.log.Info(std::string("Controller connected: ") + SDL_GameControllerName(c));
             }
         }
         break;
     case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = controllers_.find(e.cdevice.which);
-        if (it != controllers_.end()) {
+        auto it = controllers.find(e.cdevice.which);
+        if (it != controllers.end()) {
             SDL_GameControllerClose(it->second);
-            controllers_.erase(it);
+            controllers.erase(it);
         }
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
         switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            swipes_.Queue(SwipeDirection::Up);
+            swipes.Queue(SwipeDirection::Up);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            swipes_.Queue(SwipeDirection::Down);
+            swipes.Queue(SwipeDirection::Down);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            swipes_.Queue(SwipeDirection::Left);
+            swipes.Queue(SwipeDirection::Left);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         case SDL_CONTROLLER_BUTTON_A: // A jumps: the game's jump is a rightward swipe
-            swipes_.Queue(SwipeDirection::Right);
+            swipes.Queue(SwipeDirection::Right);
             break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
-            back_ = true;
+            back = true;
             break;
         default:
             break;
@@ -318,9 +318,9 @@ void SdlApp::Handle(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET: {
         // Textures are gone: start the caches afresh.
         SceneRenderer::Options drawing;
-        drawing.fontPath = options_.fontPath;
-        scene_ = std::make_unique<SceneRenderer>(renderer_, engine_.log, drawing);
-        *warmPending_ = true;
+        drawing.fontPath = options.fontPath;
+        scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+        *warmPending = true;
         break;
     }
     default:
@@ -329,35 +329,35 @@ void SdlApp::Handle(const SDL_Event& e) {
 }
 
 void SdlApp::FillInput() {
-    Input& input = engine_.input;
-    int w = options_.width;
-    int h = options_.height;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Input& input = engine.input;
+    int w = options.width;
+    int h = options.height;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
     input.screenWidth = w;
     input.screenHeight = h;
     input.touches.clear();
-    if (auto touch = mouse_.Next()) {
+    if (auto touch = mouse.Next()) {
         input.touches.push_back(*touch);
     }
-    if (auto swipe = swipes_.Next(w, h)) {
+    if (auto swipe = swipes.Next(w, h)) {
         input.touches.push_back(*swipe);
     }
-    input.backKeyDown = std::exchange(back_, false);
-    input.textTyped = std::move(typed_);
-    typed_.clear();
+    input.backKeyDown = std::exchange(back, false);
+    input.textTyped = std::move(typed);
+    typed.clear();
 }
 
 void SdlApp::SaveScreenshot() {
-    std::filesystem::path folder = options_.screenshotDir.empty() ? DataFolder() : options_.screenshotDir;
+    std::filesystem::path folder = options.screenshotDir.empty() ? DataFolder() : options.screenshotDir;
     std::filesystem::path file = folder / ("Velmora-" + Stamp() + ".png");
     for (int n = 2; std::filesystem::exists(file); ++n) {
         file = folder / ("Velmora-" + Stamp() + "-" + std::to_string(n) + ".png");
     }
-    std::string error;
-    if (SaveRendererPng(renderer_, file, error)) {
-        engine_.log.Info("Screenshot saved: " + file.string());
+    std::string why;
+    if (SaveRendererPng(renderer, file, why)) {
+        engine.log.Info("Screenshot saved: " + file.string());
     } else {
-        engine_.log.Error("Screenshot failed: " + error);
+        engine.log.Error("Screenshot failed: " + why);
     }
 }
 
@@ -368,15 +368,15 @@ int SdlApp::Run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double refresh = 60.0;
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     int fastFrames = 0;
     SDL_Event e;
-    while (!engine_.QuitRequested()) {
-        if (suspended_) {
+    while (!engine.QuitRequested()) {
+        if (suspended) {
             // In the background: sleep until something happens, and let no game time pass.
             if (SDL_WaitEvent(&e) != 0) {
                 Handle(e);
@@ -385,44 +385,44 @@ int SdlApp::Run() {
         while (SDL_PollEvent(&e) != 0) {
             Handle(e);
         }
-        bool wasSuspended = suspended_;
-        Suspend(minimised_ || !focused_);
-        if (suspended_ || engine_.QuitRequested()) {
+        bool wasSuspended = suspended;
+        Suspend(minimised || !focused);
+        if (suspended || engine.QuitRequested()) {
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = wasSuspended ? 0.0 : static_cast<double>(now - last) / frequency;
         last = now;
-        if (vsync_ && !wasSuspended) {
+        if (vsync && !wasSuspended) {
             // Some drivers (a virtual display) accept vsync and never wait: pace the loop ourselves then.
             fastFrames = dt < 0.5 / refresh ? fastFrames + 1 : 0;
             if (fastFrames > 30) {
-                vsync_ = false;
-                engine_.log.Info("Vsync does not wait here; pacing frames by the clock");
+                vsync = false;
+                engine.log.Info("Vsync does not wait here; pacing frames by the clock");
             }
         }
         FillInput();
-        engine_.Tick(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
-        engine_.input.EndTick();
+        engine.Tick(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
+        engine.input.EndTick();
 
         int w = 0;
         int h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        scene_->Draw(engine_, w, h);
-        if (std::exchange(screenshotRequested_, false)) {
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        scene->Draw(engine, w, h);
+        if (std::exchange(screenshotRequested, false)) {
             SaveScreenshot();
         }
-        SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(renderer);
         // The sprites the scene has not drawn yet, listed after its first frame is shown and rasterised a
         // few at a time, so neither the first frame nor any later one waits on them.
-        if (std::exchange(*warmPending_, false) || w != warmWidth_ || h != warmHeight_) {
-            scene_->QueueWarm(engine_, w, h);
-            warmWidth_ = w;
-            warmHeight_ = h;
+        if (std::exchange(*warmPending, false) || w != warmWidth || h != warmHeight) {
+            scene->QueueWarm(engine, w, h);
+            warmWidth = w;
+            warmHeight = h;
         }
-        scene_->WarmSome(kWarmSecondsPerFrame);
+        scene->WarmSome(kWarmSecondsPerFrame);
 
-        if (!vsync_) {
+        if (!vsync) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
             double rest = 1.0 / refresh - spent;
@@ -430,12 +430,12 @@ int SdlApp::Run() {
                 SDL_Delay(static_cast<Uint32>(rest * 1000.0));
             }
         }
-        if (options_.maxFrames > 0 && ++frames >= options_.maxFrames) {
-            engine_.Quit();
+        if (options.maxFrames > 0 && ++frames >= options.maxFrames) {
+            engine.Quit();
         }
     }
-    engine_.RunQuitHooks();
-    return engine_.ExitStatus(); // 2 when the game quit on unusable data
+    engine.RunQuitHooks();
+    return engine.ExitStatus(); // 2 when the game quit on unusable data
 }
 
 } // namespace platform

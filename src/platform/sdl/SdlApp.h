@@ -59,14 +59,14 @@ class SdlApp {
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
     };
 
-    SdlApp(Engine& engine, Options options);
+    SdlApp(Engine& appEngine, Options appOptions);
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
 
     // False when the window or renderer could not be made (Error() says why; Run then returns 1).
-    bool Ok() const { return renderer_ != nullptr; }
-    const std::string& Error() const { return error_; }
+    bool Ok() const { return renderer != nullptr; }
+    const std::string& Error() const { return error; }
     // The renderer's name ("opengl", "software", ...).
     std::string RendererName() const;
 
@@ -79,36 +79,36 @@ class SdlApp {
   private:
     void Handle(const SDL_Event& e);
     void FillInput();
-    void Suspend(bool suspended);
+    void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
     Vec2 ToPixels(int x, int y) const;
 
-    Engine& engine_;
-    Options options_;
-    std::string error_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    bool vsync_ = false;
-    bool videoStarted_ = false;
-    bool ttfStarted_ = false;
-    std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<MixerAudioDevice> audio_;
-    std::unique_ptr<SdlVibrator> vibrator_;
-    std::map<int, _SDL_GameController*> controllers_;
-    EventSystem events_;
-    MouseTouch mouse_;
-    SwipeEmulator swipes_;
-    std::string typed_;
-    bool back_ = false;
-    bool focused_ = true;
-    bool minimised_ = false;
-    bool suspended_ = false;
-    bool screenshotRequested_ = false;
+    Engine& engine;
+    Options options;
+    std::string error;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+    bool videoStarted = false;
+    bool ttfStarted = false;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<MixerAudioDevice> audio;
+    std::unique_ptr<SdlVibrator> vibrator;
+    std::map<int, _SDL_GameController*> controllers;
+    EventSystem events;
+    MouseTouch mouse;
+    SwipeEmulator swipes;
+    std::string typed;
+    bool back = false;
+    bool focused = true;
+    bool minimised = false;
+    bool suspended = false;
+    bool screenshotRequested = false;
     // Set by the engine's scene-load hook, which may outlive the app: shared rather than `this`.
-    std::shared_ptr<bool> warmPending_ = std::make_shared<bool>(true);
-    int warmWidth_ = 0; // the output size the scene's sprites were rasterised for
-    int warmHeight_ = 0;
+    std::shared_ptr<bool> warmPending = std::make_shared<bool>(true);
+    int warmWidth = 0; // the output size the scene's sprites were rasterised for
+    int warmHeight = 0;
 };
 
 } // namespace platform

@@ -144,21 +144,21 @@ int64_t Key(float baseScale, int step) {
 
 } // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer(renderer), log(log) {}
 
 SpriteCache::~SpriteCache() {
-    for (auto& [path, entry] : entries_) {
+    for (auto& [path, entry] : entries) {
         for (auto& [key, raster] : entry.rasters) {
             SDL_DestroyTexture(raster.texture);
         }
     }
-    if (dot_ != nullptr) {
-        SDL_DestroyTexture(dot_);
+    if (dot != nullptr) {
+        SDL_DestroyTexture(dot);
     }
 }
 
 SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
-    auto [it, inserted] = entries_.try_emplace(file.string());
+    auto [it, inserted] = entries.try_emplace(file.string());
     Entry& e = it->second;
     if (!inserted) {
         return e;
@@ -166,9 +166,9 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     std::string bytes;
     std::string why;
     const bool read =
-        root_.empty() ? ReadResourceFile(file, bytes, why) : ReadResourceFile(root_, file, bytes, why);
+        root.empty() ? ReadResourceFile(file, bytes, why) : ReadResourceFile(root, file, bytes, why);
     if (!read || bytes.empty()) {
-        log_.Error("Cannot read sprite " + file.string() + (read ? ": the file is empty" : ": " + why));
+        log.Error("Cannot read sprite " + file.string() + (read ? ": the file is empty" : ": " + why));
         e.failed = true;
         return e;
     }
@@ -178,7 +178,7 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     if (e.svg) {
         SDL_RWclose(rw);
         if (!SvgSize(e.data, e.size)) {
-            log_.Error("Cannot decode sprite " + file.string() + ": no width and height in units");
+            log.Error("Cannot decode sprite " + file.string() + ": no width and height in units");
             e.failed = true;
             e.data.clear();
         }
@@ -188,7 +188,7 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     SDL_Surface* surface = IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
-        log_.Error("Cannot decode sprite " + file.string() + ": " + IMG_GetError());
+        log.Error("Cannot decode sprite " + file.string() + ": " + IMG_GetError());
         if (surface != nullptr) {
             SDL_FreeSurface(surface);
         }
@@ -198,9 +198,9 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     }
     e.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     e.data.clear();
-    e.rasters[0].texture = Upload(renderer_, surface, &e.rasters[0].opaque);
+    e.rasters[0].texture = Upload(renderer, surface, &e.rasters[0].opaque);
     if (e.rasters[0].texture == nullptr) {
-        log_.Error("Cannot upload sprite " + file.string() + ": " + SDL_GetError());
+        log.Error("Cannot upload sprite " + file.string() + ": " + SDL_GetError());
         e.rasters.clear();
         e.failed = true;
     }
@@ -233,9 +233,9 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         Raster r;
-        r.texture = Upload(renderer_, surface, &r.opaque);
+        r.texture = Upload(renderer, surface, &r.opaque);
         if (r.texture == nullptr) {
-            log_.Error("Cannot rasterise sprite " + file.string());
+            log.Error("Cannot rasterise sprite " + file.string());
             e.failed = true;
             return nullptr;
         }
@@ -250,7 +250,7 @@ SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseS
     if (r == nullptr) {
         return nullptr;
     }
-    r->lastUsed = frame_;
+    r->lastUsed = frame;
     if (opaque != nullptr) {
         *opaque = r->opaque;
     }
@@ -259,13 +259,13 @@ SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseS
 
 void SpriteCache::Keep(const std::filesystem::path& file, float baseScale, float factor) {
     if (Raster* r = Find(file, baseScale, factor)) {
-        r->lastUsed = frame_;
+        r->lastUsed = frame;
         r->kept = true;
     }
 }
 
 void SpriteCache::ReleaseKept() {
-    for (auto& [path, entry] : entries_) {
+    for (auto& [path, entry] : entries) {
         for (auto& [key, raster] : entry.rasters) {
             raster.kept = false;
         }
@@ -273,8 +273,8 @@ void SpriteCache::ReleaseKept() {
 }
 
 bool SpriteCache::Has(const std::filesystem::path& file, float baseScale, float factor) const {
-    auto it = entries_.find(file.string());
-    if (it == entries_.end() || it->second.failed) {
+    auto it = entries.find(file.string());
+    if (it == entries.end() || it->second.failed) {
         return false;
     }
     const Entry& e = it->second;
@@ -282,8 +282,8 @@ bool SpriteCache::Has(const std::filesystem::path& file, float baseScale, float 
 }
 
 SDL_Texture* SpriteCache::Dot() {
-    if (dot_ != nullptr) {
-        return dot_;
+    if (dot != nullptr) {
+        return dot;
     }
     constexpr int kSide = 64;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -301,18 +301,18 @@ SDL_Texture* SpriteCache::Dot() {
             row[x] = static_cast<Uint32>(std::lround(a * 255.0f)) << 24 | 0x00FFFFFFu;
         }
     }
-    dot_ = Upload(renderer_, s);
-    return dot_;
+    dot = Upload(renderer, s);
+    return dot;
 }
 
 void SpriteCache::EndFrame() {
-    ++frame_;
-    for (auto& [path, entry] : entries_) {
+    ++frame;
+    for (auto& [path, entry] : entries) {
         if (!entry.svg) {
             continue;
         }
         std::erase_if(entry.rasters, [this](auto& item) {
-            if (!item.second.kept && frame_ - item.second.lastUsed > kKeepFrames) {
+            if (!item.second.kept && frame - item.second.lastUsed > kKeepFrames) {
                 SDL_DestroyTexture(item.second.texture);
                 return true;
             }
@@ -323,7 +323,7 @@ void SpriteCache::EndFrame() {
 
 size_t SpriteCache::RasterCount() const {
     size_t n = 0;
-    for (const auto& [path, entry] : entries_) {
+    for (const auto& [path, entry] : entries) {
         n += entry.rasters.size();
     }
     return n;

@@ -28,9 +28,9 @@ class SpriteCache {
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // The resources folder: sprite files outside it are refused (none set: any path is read).
-    void SetRoot(const std::filesystem::path& root) {
-        if (root != root_) {
-            root_ = root;
+    void SetRoot(const std::filesystem::path& folder) {
+        if (folder != root) {
+            root = folder;
         }
     }
 
@@ -73,12 +73,12 @@ class SpriteCache {
     Entry& Load(const std::filesystem::path& file);
     Raster* Find(const std::filesystem::path& file, float baseScale, float factor);
 
-    SDL_Renderer* renderer_;
-    Log& log_;
-    std::filesystem::path root_;
-    std::map<std::string, Entry> entries_;
-    SDL_Texture* dot_ = nullptr;
-    uint64_t frame_ = 0;
+    SDL_Renderer* renderer;
+    Log& log;
+    std::filesystem::path root;
+    std::map<std::string, Entry> entries;
+    SDL_Texture* dot = nullptr;
+    uint64_t frame = 0;
 };
 
 } // namespace platform

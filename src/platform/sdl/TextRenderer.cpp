@@ -73,13 +73,13 @@ void Merge(SDL_Surface* glyphs, SDL_Surface* target, int x0, int y0, float alpha
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, Log& log, std::filesystem::path regularFont,
                            std::filesystem::path boldFont)
-    : renderer_(renderer), log_(log), regularPath_(std::move(regularFont)), boldPath_(std::move(boldFont)) {}
+    : renderer(renderer), log(log), regularPath(std::move(regularFont)), boldPath(std::move(boldFont)) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, block] : blocks_) {
+    for (auto& [key, block] : blocks) {
         SDL_DestroyTexture(block.texture);
     }
-    for (auto& [key, font] : fonts_) {
+    for (auto& [key, font] : fonts) {
         if (font != nullptr) {
             TTF_CloseFont(font);
         }
@@ -88,26 +88,26 @@ TextRenderer::~TextRenderer() {
 
 TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
     auto key = std::make_pair(bold, pixelSize);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
+    auto it = fonts.find(key);
+    if (it != fonts.end()) {
         return it->second;
     }
-    const std::filesystem::path& path = bold && !boldPath_.empty() ? boldPath_ : regularPath_;
+    const std::filesystem::path& path = bold && !boldPath.empty() ? boldPath : regularPath;
     TTF_Font* font = TTF_OpenFont(path.string().c_str(), pixelSize);
-    if (font == nullptr && bold && path != regularPath_) {
-        font = TTF_OpenFont(regularPath_.string().c_str(), pixelSize);
+    if (font == nullptr && bold && path != regularPath) {
+        font = TTF_OpenFont(regularPath.string().c_str(), pixelSize);
         if (font != nullptr) {
             TTF_SetFontStyle(font, TTF_STYLE_BOLD); // synthesised when the bold face is missing
         }
     }
-    if (font == nullptr && !fontFailed_) {
-        fontFailed_ = true;
-        log_.Error("Cannot open font " + path.string() + ": " + TTF_GetError());
+    if (font == nullptr && !fontFailed) {
+        fontFailed = true;
+        log.Error("Cannot open font " + path.string() + ": " + TTF_GetError());
     }
     if (font != nullptr) {
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
-    fonts_[key] = font;
+    fonts[key] = font;
     return font;
 }
 
@@ -130,14 +130,14 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
     int pixelSize = std::min(r.pixelSize, kMaxPixelSize);
     const Style style{pixelSize,       r.wrapWidth, Byte(r.color.r), Byte(r.color.g),
                       Byte(r.color.b), r.rich,      r.bold,          r.alignment};
-    auto found = blocks_.find(KeyView{r.text, style});
-    if (found != blocks_.end()) {
-        found->second.lastUsed = frame_;
+    auto found = blocks.find(KeyView{r.text, style});
+    if (found != blocks.end()) {
+        found->second.lastUsed = frame;
         return found->second.texture != nullptr ? &found->second : nullptr;
     }
     // An empty block also remembers a failure.
-    Block& block = blocks_.emplace(Key{std::string(r.text), style}, Block{}).first->second;
-    block.lastUsed = frame_;
+    Block& block = blocks.emplace(Key{std::string(r.text), style}, Block{}).first->second;
+    block.lastUsed = frame;
 
     TTF_Font* regular = Font(false, pixelSize);
     if (regular == nullptr) {
@@ -254,7 +254,7 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
         }
         y += lineSkip;
     }
-    block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    block.texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (block.texture == nullptr) {
         return nullptr;
@@ -266,9 +266,9 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
 }
 
 void TextRenderer::EndFrame() {
-    ++frame_;
-    std::erase_if(blocks_, [this](auto& item) {
-        if (frame_ - item.second.lastUsed > kKeepFrames) {
+    ++frame;
+    std::erase_if(blocks, [this](auto& item) {
+        if (frame - item.second.lastUsed > kKeepFrames) {
             if (item.second.texture != nullptr) {
                 SDL_DestroyTexture(item.second.texture);
             }

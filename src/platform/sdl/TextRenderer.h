@@ -50,7 +50,7 @@ class TextRenderer {
     const Block* Render(const Request& request);
 
     void EndFrame();
-    size_t CachedCount() const { return blocks_.size(); }
+    size_t CachedCount() const { return blocks.size(); }
 
   private:
     _TTF_Font* Font(bool bold, int pixelSize);
@@ -86,14 +86,14 @@ class TextRenderer {
         }
     };
 
-    SDL_Renderer* renderer_;
-    Log& log_;
-    std::filesystem::path regularPath_;
-    std::filesystem::path boldPath_;
-    std::map<std::pair<bool, int>, _TTF_Font*> fonts_;
-    bool fontFailed_ = false;
-    std::unordered_map<Key, Block, KeyHash, KeyEqual> blocks_;
-    uint64_t frame_ = 0;
+    SDL_Renderer* renderer;
+    Log& log;
+    std::filesystem::path regularPath;
+    std::filesystem::path boldPath;
+    std::map<std::pair<bool, int>, _TTF_Font*> fonts;
+    bool fontFailed = false;
+    std::unordered_map<Key, Block, KeyHash, KeyEqual> blocks;
+    uint64_t frame = 0;
 };
 
 } // namespace platform

@@ -11,8 +11,8 @@ namespace platform {
 // Seedable random numbers. Range(int, int) excludes the upper end; Range(float, float) includes both ends.
 class Random {
   public:
-    explicit Random(uint64_t seed = std::random_device{}()) : engine_(seed) {}
-    void Seed(uint64_t seed) { engine_.seed(seed); }
+    explicit Random(uint64_t seed = std::random_device{}()) : engine(seed) {}
+    void Seed(uint64_t seed) { engine.seed(seed); }
 
     // An integer in [min, max); min when max <= min.
     int Range(int min, int max) {
@@ -42,8 +42,8 @@ class Random {
     }
 
   private:
-    uint64_t Next() { return engine_(); }
-    std::mt19937_64 engine_;
+    uint64_t Next() { return engine(); }
+    std::mt19937_64 engine;
 };
 
 } // namespace platform

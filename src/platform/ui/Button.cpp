@@ -42,7 +42,7 @@ void Button::OnPointerPressed(Vec2) {
 void Button::OnPointerReleased(Vec2, bool inside) {
     Binding::InvokeAll(onReleased);
     if (inside) {
-        ++clicks_;
+        ++clicks;
         Binding::InvokeAll(onClick);
     }
 }

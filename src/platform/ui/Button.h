@@ -20,7 +20,7 @@ class Button : public Control {
     Color pressedTint{0.8f, 0.8f, 0.8f, 1.0f};
     Color disabledTint{0.75f, 0.75f, 0.75f, 0.5f};
 
-    int Clicks() const { return clicks_; }
+    int Clicks() const { return clicks; }
     Color Tint() const override;
 
   protected:
@@ -30,7 +30,7 @@ class Button : public Control {
     void OnPointerReleased(Vec2 position, bool inside) override;
 
   private:
-    int clicks_ = 0;
+    int clicks = 0;
 };
 
 } // namespace platform

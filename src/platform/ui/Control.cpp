@@ -37,47 +37,47 @@ bool Control::IsInteractive(std::string* why) const {
 }
 
 void Control::PointerEntered() {
-    if (hovered_ || !IsInteractive()) {
+    if (hovered || !IsInteractive()) {
         return;
     }
-    hovered_ = true;
+    hovered = true;
     OnPointerEntered();
 }
 
 void Control::PointerLeft() {
-    if (!hovered_) {
+    if (!hovered) {
         return;
     }
-    hovered_ = false;
+    hovered = false;
     OnPointerLeft();
 }
 
 void Control::PointerPressed(Vec2 position) {
-    if (pressed_ || !IsInteractive()) {
+    if (pressed || !IsInteractive()) {
         return;
     }
-    pressed_ = true;
+    pressed = true;
     OnPointerPressed(position);
 }
 
 void Control::PointerDragged(Vec2 position) {
-    if (pressed_ && IsLive()) {
+    if (pressed && IsLive()) {
         OnPointerDragged(position);
     }
 }
 
 void Control::PointerReleased(Vec2 position, bool inside) {
-    if (!pressed_) {
+    if (!pressed) {
         return;
     }
-    pressed_ = false;
+    pressed = false;
     OnPointerReleased(position, inside && IsInteractive());
 }
 
 void Control::OnDisable() {
     // A control switched off under the finger forgets the touch without a click.
-    pressed_ = false;
-    hovered_ = false;
+    pressed = false;
+    hovered = false;
 }
 
 } // namespace platform

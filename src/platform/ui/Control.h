@@ -25,8 +25,8 @@ class Control : public Component {
     // reason when not.
     bool IsInteractive(std::string* why = nullptr) const;
     Rect* GetRect() const;
-    bool IsPressed() const { return pressed_; }
-    bool IsHovered() const { return hovered_; }
+    bool IsPressed() const { return pressed; }
+    bool IsHovered() const { return hovered; }
     void SetInteractable(bool value) { interactable = value; }
 
     void PointerEntered();
@@ -53,8 +53,8 @@ class Control : public Component {
     void OnDisable() override;
 
   private:
-    bool pressed_ = false;
-    bool hovered_ = false;
+    bool pressed = false;
+    bool hovered = false;
 };
 
 } // namespace platform

@@ -156,11 +156,11 @@ Control* EventSystem::TopmostControl(const std::vector<Node*>& targets, Vec2 pos
 }
 
 void EventSystem::MoveTo(Engine& engine, Control* hit) {
-    if (hit == hovered_) {
+    if (hit == hovered) {
         return;
     }
-    Control* left = hovered_;
-    hovered_ = hit;
+    Control* left = hovered;
+    hovered = hit;
     if (Alive(engine, left)) {
         left->PointerLeft();
     }
@@ -170,13 +170,13 @@ void EventSystem::MoveTo(Engine& engine, Control* hit) {
 }
 
 void EventSystem::Cancel(Engine& engine, Vec2 position) {
-    Control* pressed = std::exchange(pressed_, nullptr);
-    Control* hovered = std::exchange(hovered_, nullptr);
-    if (Alive(engine, pressed)) {
-        pressed->PointerReleased(position, false);
+    Control* wasPressed = std::exchange(pressed, nullptr);
+    Control* wasHovered = std::exchange(hovered, nullptr);
+    if (Alive(engine, wasPressed)) {
+        wasPressed->PointerReleased(position, false);
     }
-    if (Alive(engine, hovered)) {
-        hovered->PointerLeft();
+    if (Alive(engine, wasHovered)) {
+        wasHovered->PointerLeft();
     }
 }
 
@@ -189,18 +189,18 @@ void EventSystem::Process(Engine& engine) {
         }
     }
     if (touch == nullptr) {
-        if (pressed_ != nullptr || hovered_ != nullptr) {
-            Cancel(engine, last_); // the finger vanished without an end
+        if (pressed != nullptr || hovered != nullptr) {
+            Cancel(engine, last); // the finger vanished without an end
         }
         return;
     }
     Letterbox view(engine.input.screenWidth, engine.input.screenHeight);
     Vec2 p = view.ToUnits(touch->position);
-    last_ = p;
+    last = p;
     Control* hit = HitTest(engine, p);
     switch (touch->phase) {
     case TouchPhase::Began:
-        if (pressed_ != nullptr || hovered_ != nullptr) {
+        if (pressed != nullptr || hovered != nullptr) {
             Cancel(engine, p);
         }
         EndOtherEdits(engine, hit);
@@ -208,25 +208,25 @@ void EventSystem::Process(Engine& engine) {
         if (Alive(engine, hit)) {
             hit->PointerPressed(p);
             if (hit->IsPressed()) {
-                pressed_ = hit;
+                pressed = hit;
             }
         }
         break;
     case TouchPhase::Moved:
     case TouchPhase::Stationary:
         MoveTo(engine, hit);
-        if (touch->phase == TouchPhase::Moved && Alive(engine, pressed_)) {
-            pressed_->PointerDragged(p);
+        if (touch->phase == TouchPhase::Moved && Alive(engine, pressed)) {
+            pressed->PointerDragged(p);
         }
         break;
     case TouchPhase::Ended: {
-        Control* pressed = std::exchange(pressed_, nullptr);
-        if (Alive(engine, pressed)) {
-            pressed->PointerReleased(p, hit == pressed);
+        Control* wasPressed = std::exchange(pressed, nullptr);
+        if (Alive(engine, wasPressed)) {
+            wasPressed->PointerReleased(p, hit == wasPressed);
         }
-        Control* hovered = std::exchange(hovered_, nullptr);
-        if (Alive(engine, hovered)) {
-            hovered->PointerLeft();
+        Control* wasHovered = std::exchange(hovered, nullptr);
+        if (Alive(engine, wasHovered)) {
+            wasHovered->PointerLeft();
         }
         break;
     }

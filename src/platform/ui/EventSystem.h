@@ -32,17 +32,17 @@ class EventSystem {
     // The same over the scene and the engine's overlay above it.
     static Control* HitTest(Engine& engine, Vec2 position);
 
-    Control* Pressed() const { return pressed_; }
-    Control* Hovered() const { return hovered_; }
+    Control* Pressed() const { return pressed; }
+    Control* Hovered() const { return hovered; }
 
   private:
     static Control* TopmostControl(const std::vector<Node*>& targets, Vec2 position);
     void MoveTo(Engine& engine, Control* hit);
     void Cancel(Engine& engine, Vec2 position);
 
-    Control* pressed_ = nullptr;
-    Control* hovered_ = nullptr;
-    Vec2 last_;
+    Control* pressed = nullptr;
+    Control* hovered = nullptr;
+    Vec2 last;
 };
 
 // Scripted play. PressControl presses the control on the node at `path` ("Canvas/Menu/Play", a leading

@@ -45,15 +45,15 @@ void PopCharacter(std::string& s) {
 } // namespace
 
 void InputField::Focus() {
-    focused_ = true;
+    focused = true;
     UpdateLook();
 }
 
 void InputField::EndEdit() {
-    if (!focused_) {
+    if (!focused) {
         return;
     }
-    focused_ = false;
+    focused = false;
     UpdateLook();
     Binding::InvokeAll(onEndEdit, text);
 }
@@ -65,7 +65,7 @@ void InputField::SetText(std::string value) {
 
 void InputField::Type(std::string_view typed) {
     size_t i = 0;
-    while (i < typed.size() && focused_) {
+    while (i < typed.size() && focused) {
         // One UTF-8 character at a time.
         size_t len = 1;
         while (i + len < typed.size() && IsContinuation(typed[i + len])) {
@@ -91,7 +91,7 @@ void InputField::OnCreate() {
 }
 
 void InputField::OnFrame(float) {
-    if (focused_ && !GetEngine().input.textTyped.empty()) {
+    if (focused && !GetEngine().input.textTyped.empty()) {
         Type(GetEngine().input.textTyped);
     }
     UpdateLook();
@@ -99,7 +99,7 @@ void InputField::OnFrame(float) {
 
 void InputField::OnDisable() {
     Control::OnDisable();
-    focused_ = false;
+    focused = false;
     UpdateLook();
 }
 
@@ -110,11 +110,11 @@ void InputField::OnPointerReleased(Vec2, bool inside) {
 }
 
 void InputField::UpdateLook() {
-    bool showPlaceholder = text.empty() && !focused_;
+    bool showPlaceholder = text.empty() && !focused;
     if (textNode != nullptr) {
         textNode->richText = false;
         std::string shown = showPlaceholder && placeholderNode == nullptr ? placeholder : text;
-        if (focused_ && InScene() && std::fmod(GetEngine().Time(), 1.0) < 0.5) {
+        if (focused && InScene() && std::fmod(GetEngine().Time(), 1.0) < 0.5) {
             shown += "|";
         }
         textNode->text = shown;

@@ -25,7 +25,7 @@ class InputField : public Control {
     int characterLimit = 0;
     std::vector<Binding> onEndEdit;
 
-    bool IsFocused() const { return focused_; }
+    bool IsFocused() const { return focused; }
     void Focus();
     // Ends the edit (calls onEndEdit) when focused.
     void EndEdit();
@@ -41,7 +41,7 @@ class InputField : public Control {
 
   private:
     void UpdateLook();
-    bool focused_ = false;
+    bool focused = false;
 };
 
 } // namespace platform

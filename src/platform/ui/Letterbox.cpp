@@ -6,22 +6,22 @@
 namespace platform {
 
 Letterbox::Letterbox(int pixelWidth, int pixelHeight)
-    : width_(std::max(pixelWidth, 1)), height_(std::max(pixelHeight, 1)),
-      scale_(std::min(static_cast<float>(width_) / kViewWidth, static_cast<float>(height_) / kViewHeight)) {}
+    : width(std::max(pixelWidth, 1)), height(std::max(pixelHeight, 1)),
+      scale(std::min(static_cast<float>(width) / kViewWidth, static_cast<float>(height) / kViewHeight)) {}
 
 Vec2 Letterbox::ToUnits(Vec2 pixels) const {
-    return {(pixels.x - static_cast<float>(width_) * 0.5f) / scale_,
-            (pixels.y - static_cast<float>(height_) * 0.5f) / scale_};
+    return {(pixels.x - static_cast<float>(width) * 0.5f) / scale,
+            (pixels.y - static_cast<float>(height) * 0.5f) / scale};
 }
 
 Vec2 Letterbox::ToPixels(Vec2 units) const {
-    return {static_cast<float>(width_) * 0.5f + units.x * scale_,
-            static_cast<float>(height_) * 0.5f + units.y * scale_};
+    return {static_cast<float>(width) * 0.5f + units.x * scale,
+            static_cast<float>(height) * 0.5f + units.y * scale};
 }
 
 Vec2 Letterbox::ToDrawing(Vec2 units) const {
-    return {static_cast<float>(width_) * 0.5f + units.x * scale_,
-            static_cast<float>(height_) * 0.5f - units.y * scale_};
+    return {static_cast<float>(width) * 0.5f + units.x * scale,
+            static_cast<float>(height) * 0.5f - units.y * scale};
 }
 
 Letterbox::Area Letterbox::View() const {

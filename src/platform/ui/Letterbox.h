@@ -13,10 +13,10 @@ class Letterbox {
 
     Letterbox(int pixelWidth, int pixelHeight);
 
-    int PixelWidth() const { return width_; }
-    int PixelHeight() const { return height_; }
+    int PixelWidth() const { return width; }
+    int PixelHeight() const { return height; }
     // Pixels per unit.
-    float Scale() const { return scale_; }
+    float Scale() const { return scale; }
 
     // Screen pixels with the origin at the bottom-left and y up (as touches are) to units, and back.
     Vec2 ToUnits(Vec2 pixels) const;
@@ -34,9 +34,9 @@ class Letterbox {
     Area View() const;
 
   private:
-    int width_;
-    int height_;
-    float scale_;
+    int width;
+    int height;
+    float scale;
 };
 
 } // namespace platform

@@ -38,24 +38,24 @@ float Ratio(const ParticleEffect::Particle& p) {
 } // namespace
 
 void ParticleEffect::Play() {
-    if (!seeded_ && InScene()) {
-        random_.Seed(static_cast<uint64_t>(GetEngine().random.Range(0, 0x7FFFFFFF)));
-        seeded_ = true;
+    if (!seeded && InScene()) {
+        random.Seed(static_cast<uint64_t>(GetEngine().random.Range(0, 0x7FFFFFFF)));
+        seeded = true;
     }
-    playing_ = true;
-    elapsed_ = 0.0f;
-    pending_ = 0.0f;
+    playing = true;
+    elapsed = 0.0f;
+    pending = 0.0f;
     for (int i = 0; i < burst; ++i) {
         Emit();
     }
 }
 
 void ParticleEffect::Stop() {
-    playing_ = false;
+    playing = false;
 }
 
 void ParticleEffect::Clear() {
-    particles_.clear();
+    particles.clear();
 }
 
 float ParticleEffect::SizeOf(const Particle& p) const {
@@ -75,58 +75,58 @@ void ParticleEffect::OnEnable() {
 }
 
 void ParticleEffect::OnDisable() {
-    playing_ = false;
-    particles_.clear();
+    playing = false;
+    particles.clear();
 }
 
 void ParticleEffect::Emit() {
-    if (static_cast<int>(particles_.size()) >= maxParticles || !InScene()) {
+    if (static_cast<int>(particles.size()) >= maxParticles || !InScene()) {
         return;
     }
     Vec3 origin = GetNode().WorldPosition();
     Vec2 scale = GetNode().WorldScale();
     float size = (std::abs(scale.x) + std::abs(scale.y)) * 0.5f;
     constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
-    float angle = (direction + random_.Range(-spread * 0.5f, spread * 0.5f)) * kRadians;
+    float angle = (direction + random.Range(-spread * 0.5f, spread * 0.5f)) * kRadians;
     Particle p;
     p.position = {origin.x, origin.y};
     if (emitRadius > 0.0f) {
-        float a = random_.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
-        float r = emitRadius * std::sqrt(random_.Value()) * size;
+        float a = random.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+        float r = emitRadius * std::sqrt(random.Value()) * size;
         p.position = p.position + Vec2{std::cos(a) * r, std::sin(a) * r};
     }
     p.velocity = Vec2{std::cos(angle), std::sin(angle)} * (speed * size);
     p.lifetime = std::max(lifetime, 0.001f);
     p.size = size;
-    particles_.push_back(p);
+    particles.push_back(p);
 }
 
 void ParticleEffect::OnAnimate(float dt) {
     if (dt <= 0.0f) {
         return;
     }
-    for (Particle& p : particles_) {
+    for (Particle& p : particles) {
         p.age += dt;
         p.velocity = p.velocity + gravity * (dt * p.size);
         p.position = p.position + p.velocity * dt;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (!playing_) {
+    std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing) {
         return;
     }
     // Emission covers the part of this frame inside the duration; the tolerances keep float sums of
     // frame times from losing or adding a particle at the ends.
     constexpr float kTolerance = 1e-4f;
-    float from = elapsed_;
-    elapsed_ += dt;
-    float until = duration > 0.0f ? std::min(elapsed_, duration) : elapsed_;
-    pending_ += std::max(rate, 0.0f) * std::max(until - from, 0.0f);
-    while (pending_ >= 1.0f - kTolerance) {
-        pending_ -= 1.0f;
+    float from = elapsed;
+    elapsed += dt;
+    float until = duration > 0.0f ? std::min(elapsed, duration) : elapsed;
+    pending += std::max(rate, 0.0f) * std::max(until - from, 0.0f);
+    while (pending >= 1.0f - kTolerance) {
+        pending -= 1.0f;
         Emit();
     }
-    if (duration > 0.0f && elapsed_ >= duration - kTolerance) {
-        playing_ = false;
+    if (duration > 0.0f && elapsed >= duration - kTolerance) {
+        playing = false;
     }
 }
 

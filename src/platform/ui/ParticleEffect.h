@@ -44,10 +44,10 @@ class ParticleEffect : public Component {
     void Stop();
     // Removes every particle at once.
     void Clear();
-    bool IsPlaying() const { return playing_; }
+    bool IsPlaying() const { return playing; }
     // Playing or still has particles out.
-    bool IsAlive() const { return playing_ || !particles_.empty(); }
-    const std::vector<Particle>& Particles() const { return particles_; }
+    bool IsAlive() const { return playing || !particles.empty(); }
+    const std::vector<Particle>& Particles() const { return particles; }
 
     // The look of a particle at its age.
     float SizeOf(const Particle& p) const;
@@ -61,12 +61,12 @@ class ParticleEffect : public Component {
   private:
     void Emit();
 
-    std::vector<Particle> particles_;
-    Random random_{1};
-    bool seeded_ = false;
-    bool playing_ = false;
-    float elapsed_ = 0.0f;
-    float pending_ = 0.0f;
+    std::vector<Particle> particles;
+    Random random{1};
+    bool seeded = false;
+    bool playing = false;
+    float elapsed = 0.0f;
+    float pending = 0.0f;
 };
 
 } // namespace platform

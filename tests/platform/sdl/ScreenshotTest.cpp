@@ -30,19 +30,19 @@ class Picture {
     explicit Picture(const std::filesystem::path& png) {
         SDL_Surface* loaded = IMG_Load(png.string().c_str());
         if (loaded != nullptr) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
             SDL_FreeSurface(loaded);
         }
     }
-    ~Picture() { SDL_FreeSurface(surface_); }
+    ~Picture() { SDL_FreeSurface(surface); }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    bool Ok() const { return surface_ != nullptr; }
-    int Width() const { return surface_->w; }
-    int Height() const { return surface_->h; }
+    bool Ok() const { return surface != nullptr; }
+    int Width() const { return surface->w; }
+    int Height() const { return surface->h; }
     Rgb At(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 3;
+        const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 3;
         return {p[0], p[1], p[2]};
     }
     // The pixel under a point of the view, in units.
@@ -62,7 +62,7 @@ class Picture {
     }
 
   private:
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface = nullptr;
 };
 
 std::string Show(Rgb c) {

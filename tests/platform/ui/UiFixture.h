@@ -30,7 +30,7 @@ class Recorder : public Component {
 // An engine over a temporary resources folder, with a 960 x 540 screen (2 pixels per unit).
 class UiTest : public EngineFixture {
   protected:
-    UiTest() { seed = 7; }
+    UiTest() { options.seed = 7; }
     void SetUp() override {
         EngineFixture::SetUp();
         std::filesystem::create_directories(dir / "Scenes");

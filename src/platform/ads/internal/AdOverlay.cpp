@@ -103,14 +103,14 @@ std::string AdOverlay::CountdownText(const AdDisplay& display) {
 }
 
 void AdOverlay::Close() {
-    if (networks_ != nullptr) {
-        networks_->Close();
+    if (networks != nullptr) {
+        networks->Close();
     }
 }
 
 void AdOverlay::Skip() {
-    if (networks_ != nullptr) {
-        networks_->Skip();
+    if (networks != nullptr) {
+        networks->Skip();
     }
 }
 
@@ -119,10 +119,10 @@ void AdOverlay::OnCreate() {
 }
 
 void AdOverlay::Build() {
-    if (built_) {
+    if (built) {
         return;
     }
-    built_ = true;
+    built = true;
     Node& node = GetNode();
     Node& banner =
         Box(node, "Banner", {0.0f, (kBannerHeight - kViewHeight) / 2.0f}, {kBannerWidth, kBannerHeight});
@@ -138,20 +138,20 @@ void AdOverlay::Build() {
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         node.Child(i)->SetActive(false);
     }
-    shown_ = AdDisplay{};
+    shown = AdDisplay{};
 }
 
 void AdOverlay::OnAnimate(float) {
-    if (networks_ != nullptr) {
-        Apply(networks_->Display());
+    if (networks != nullptr) {
+        Apply(networks->Display());
     }
 }
 
 void AdOverlay::Apply(const AdDisplay& display) {
-    if (display == shown_) {
+    if (display == shown) {
         return;
     }
-    shown_ = display;
+    shown = display;
     Node& node = GetNode();
     node.Child("Banner")->SetActive(display.banner);
     for (auto [name, kind] :

@@ -19,14 +19,14 @@ class StandInAdNetworks;
 class AdOverlay : public Component {
   public:
     AdOverlay() = default;
-    explicit AdOverlay(StandInAdNetworks* networks) : networks_(networks) {}
+    explicit AdOverlay(StandInAdNetworks* networks) : networks(networks) {}
 
     // The controls.
     void Close();
     void Skip();
 
     // What the children show now.
-    const AdDisplay& Shown() const { return shown_; }
+    const AdDisplay& Shown() const { return shown; }
 
     // The labels: "AdMob test video", "Reward in 3", "Closes in 3".
     static std::string TitleText(const AdDisplay& display);
@@ -40,9 +40,9 @@ class AdOverlay : public Component {
     void Build();
     void Apply(const AdDisplay& display);
 
-    StandInAdNetworks* networks_ = nullptr;
-    AdDisplay shown_;
-    bool built_ = false;
+    StandInAdNetworks* networks = nullptr;
+    AdDisplay shown;
+    bool built = false;
 };
 
 } // namespace platform

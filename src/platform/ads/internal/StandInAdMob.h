@@ -24,7 +24,7 @@ class StandInAdMob : public AdMobNetwork {
     std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                  AdPosition position) override;
     std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& adUnitId) override;
-    RewardBasedVideoAd& RewardBasedVideo() override { return rewardBasedVideo_; }
+    RewardBasedVideoAd& RewardBasedVideo() override { return rewardBasedVideo; }
 
     // Completes the loads that have come due, in the order the ads were created.
     void Update();
@@ -32,10 +32,10 @@ class StandInAdMob : public AdMobNetwork {
     bool BannerVisible() const;
 
   private:
-    StandInAdNetworks& networks_;
-    std::vector<std::shared_ptr<StandInBannerView>> banners_;
-    std::vector<std::weak_ptr<StandInInterstitialAd>> interstitials_;
-    StandInRewardBasedVideoAd rewardBasedVideo_;
+    StandInAdNetworks& networks;
+    std::vector<std::shared_ptr<StandInBannerView>> banners;
+    std::vector<std::weak_ptr<StandInInterstitialAd>> interstitials;
+    StandInRewardBasedVideoAd rewardBasedVideo;
 };
 
 } // namespace platform

@@ -5,27 +5,27 @@
 namespace platform {
 
 StandInBannerView::StandInBannerView(StandInAdNetworks& networks, std::string adUnitId)
-    : networks_(networks), adUnitId_(std::move(adUnitId)) {}
+    : networks(networks), adUnitId(std::move(adUnitId)) {}
 
 void StandInBannerView::LoadAd(const AdRequest&) {
-    networks_.Print("AD admob banner request " + adUnitId_);
-    if (!destroyed_) {
-        load_.Start(networks_.Now(), networks_.GetTiming().loadDelay);
+    networks.Print("AD admob banner request " + adUnitId);
+    if (!destroyed) {
+        load.Start(networks.Now(), networks.GetTiming().loadDelay);
     }
 }
 
 void StandInBannerView::Hide() {
-    networks_.Print("AD admob banner hide");
-    hidden_ = true;
+    networks.Print("AD admob banner hide");
+    hidden = true;
 }
 
 void StandInBannerView::Destroy() {
-    networks_.Print("AD admob banner destroy");
-    destroyed_ = true;
+    networks.Print("AD admob banner destroy");
+    destroyed = true;
 }
 
 void StandInBannerView::Update() {
-    networks_.UpdateLoad(load_, "banner");
+    networks.UpdateLoad(load, "banner");
 }
 
 } // namespace platform

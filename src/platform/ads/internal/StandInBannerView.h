@@ -20,15 +20,15 @@ class StandInBannerView : public BannerView {
 
     // Completes a load that has come due.
     void Update();
-    bool Visible() const { return load_.Loaded() && !hidden_ && !destroyed_; }
-    bool Destroyed() const { return destroyed_; }
+    bool Visible() const { return load.Loaded() && !hidden && !destroyed; }
+    bool Destroyed() const { return destroyed; }
 
   private:
-    StandInAdNetworks& networks_;
-    std::string adUnitId_;
-    StandInLoad load_;
-    bool hidden_ = false;
-    bool destroyed_ = false;
+    StandInAdNetworks& networks;
+    std::string adUnitId;
+    StandInLoad load;
+    bool hidden = false;
+    bool destroyed = false;
 };
 
 } // namespace platform

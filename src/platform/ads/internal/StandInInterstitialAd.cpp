@@ -5,31 +5,31 @@
 namespace platform {
 
 StandInInterstitialAd::StandInInterstitialAd(StandInAdNetworks& networks, std::string adUnitId)
-    : networks_(networks), adUnitId_(std::move(adUnitId)) {}
+    : networks(networks), adUnitId(std::move(adUnitId)) {}
 
 void StandInInterstitialAd::LoadAd(const AdRequest&) {
-    networks_.Print("AD admob interstitial request " + adUnitId_);
-    load_.Start(networks_.Now(), networks_.GetTiming().loadDelay);
+    networks.Print("AD admob interstitial request " + adUnitId);
+    load.Start(networks.Now(), networks.GetTiming().loadDelay);
 }
 
 void StandInInterstitialAd::Show() {
-    if (!load_.Loaded()) {
-        networks_.Print("AD admob interstitial show notloaded");
+    if (!load.Loaded()) {
+        networks.Print("AD admob interstitial show notloaded");
         return;
     }
-    if (networks_.ScreenBusy()) {
-        networks_.Print("AD admob interstitial show busy");
+    if (networks.ScreenBusy()) {
+        networks.Print("AD admob interstitial show busy");
         return;
     }
-    load_.Consume();
-    networks_.Print("AD admob interstitial show");
-    StandInAdNetworks& networks = networks_; // the ad object may be gone when the panel closes
-    networks_.ShowScreen(AdScreen::Interstitial, "admob",
-                         [&networks](ShowResult) { networks.Print("AD admob interstitial closed"); });
+    load.Consume();
+    networks.Print("AD admob interstitial show");
+    StandInAdNetworks& kept = networks; // the ad object may be gone when the panel closes
+    networks.ShowScreen(AdScreen::Interstitial, "admob",
+                        [&kept](ShowResult) { kept.Print("AD admob interstitial closed"); });
 }
 
 void StandInInterstitialAd::Update() {
-    networks_.UpdateLoad(load_, "interstitial");
+    networks.UpdateLoad(load, "interstitial");
 }
 
 } // namespace platform

@@ -15,16 +15,16 @@ class StandInInterstitialAd : public InterstitialAd {
     StandInInterstitialAd(StandInAdNetworks& networks, std::string adUnitId);
 
     void LoadAd(const AdRequest& request) override;
-    bool IsLoaded() const override { return load_.Loaded(); }
+    bool IsLoaded() const override { return load.Loaded(); }
     void Show() override;
 
     // Completes a load that has come due.
     void Update();
 
   private:
-    StandInAdNetworks& networks_;
-    std::string adUnitId_;
-    StandInLoad load_;
+    StandInAdNetworks& networks;
+    std::string adUnitId;
+    StandInLoad load;
 };
 
 } // namespace platform

@@ -16,24 +16,24 @@ void Deliver(StandInAdNetworks& networks, const ShowOptions& options, ShowResult
 } // namespace
 
 bool StandInOrvex::IsReady(const std::string&) {
-    return networks_.PlacementReady();
+    return networks.PlacementReady();
 }
 
 void StandInOrvex::Show(const std::string& placementId, ShowOptions options) {
     std::string refused;
-    if (!networks_.PlacementReady()) {
+    if (!networks.PlacementReady()) {
         refused = " notready";
-    } else if (networks_.ScreenBusy()) {
+    } else if (networks.ScreenBusy()) {
         refused = " busy";
     }
-    networks_.Print("AD orvex show " + placementId + refused);
-    StandInAdNetworks& networks = networks_;
+    networks.Print("AD orvex show " + placementId + refused);
+    StandInAdNetworks& kept = networks; // the ad object may be gone when the result arrives
     if (!refused.empty()) {
-        networks_.Defer([&networks, options] { Deliver(networks, options, ShowResult::Failed); });
+        networks.Defer([&kept, options] { Deliver(kept, options, ShowResult::Failed); });
         return;
     }
-    networks_.ShowScreen(AdScreen::Video, "orvex",
-                         [&networks, options](ShowResult result) { Deliver(networks, options, result); });
+    networks.ShowScreen(AdScreen::Video, "orvex",
+                        [&kept, options](ShowResult result) { Deliver(kept, options, result); });
 }
 
 } // namespace platform

@@ -10,13 +10,13 @@ class StandInAdNetworks;
 // full-screen countdown video with a skip control that ends with the result callback.
 class StandInOrvex : public OrvexNetwork {
   public:
-    explicit StandInOrvex(StandInAdNetworks& networks) : networks_(networks) {}
+    explicit StandInOrvex(StandInAdNetworks& networks) : networks(networks) {}
 
     bool IsReady(const std::string& placementId) override;
     void Show(const std::string& placementId, ShowOptions options) override;
 
   private:
-    StandInAdNetworks& networks_;
+    StandInAdNetworks& networks;
 };
 
 } // namespace platform

@@ -17,10 +17,10 @@ class StandInRewardBasedVideoAd : public RewardBasedVideoAd {
     // What every finished video pays (the network's test unit pays 10 coins).
     static inline const Reward kReward{"coins", 10.0};
 
-    explicit StandInRewardBasedVideoAd(StandInAdNetworks& networks) : networks_(networks) {}
+    explicit StandInRewardBasedVideoAd(StandInAdNetworks& networks) : networks(networks) {}
 
     void LoadAd(const AdRequest& request, const std::string& adUnitId) override;
-    bool IsLoaded() const override { return load_.Loaded(); }
+    bool IsLoaded() const override { return load.Loaded(); }
     void Show() override;
 
     // Completes a load that has come due.
@@ -29,8 +29,8 @@ class StandInRewardBasedVideoAd : public RewardBasedVideoAd {
   private:
     void End(ShowResult result);
 
-    StandInAdNetworks& networks_;
-    StandInLoad load_;
+    StandInAdNetworks& networks;
+    StandInLoad load;
 };
 
 } // namespace platform

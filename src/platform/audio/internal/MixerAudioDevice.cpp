@@ -36,40 +36,40 @@ bool OpenMixer() {
 
 } // namespace
 
-MixerAudioDevice::MixerAudioDevice(Log& log) : log_(log) {
-    open_ = Open();
+MixerAudioDevice::MixerAudioDevice(Log& log) : log(log) {
+    open = Open();
 }
 
 bool MixerAudioDevice::Open() {
     Mix_Init(MIX_INIT_OGG);
     if (!OpenMixer()) {
-        log_.Error(std::string("No sound device (") + SDL_GetError() + "); continuing without sound");
+        log.Error(std::string("No sound device (") + SDL_GetError() + "); continuing without sound");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!OpenMixer()) {
-            log_.Error(std::string("Cannot open the dummy audio driver: ") + SDL_GetError());
+            log.Error(std::string("Cannot open the dummy audio driver: ") + SDL_GetError());
             Mix_Quit();
             return false;
         }
     }
     Mix_AllocateChannels(kChannels);
-    channelVoice_.assign(kChannels, 0);
+    channelVoice.assign(kChannels, 0);
     return true;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
-    if (!open_) {
+    if (!open) {
         return;
     }
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [clip, chunk] : chunks_) {
+    for (auto& [clip, chunk] : chunks) {
         if (chunk != nullptr) {
             Mix_FreeChunk(chunk);
         }
     }
-    for (auto& [clip, music] : music_) {
-        if (music != nullptr) {
-            Mix_FreeMusic(music);
+    for (auto& [clip, stream] : music) {
+        if (stream != nullptr) {
+            Mix_FreeMusic(stream);
         }
     }
     Mix_CloseAudio();
@@ -83,8 +83,8 @@ std::string MixerAudioDevice::Driver() const {
 }
 
 Mix_Chunk* MixerAudioDevice::Chunk(const std::string& clip, const std::filesystem::path& file) {
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) {
+    auto it = chunks.find(clip);
+    if (it != chunks.end()) {
         return it->second;
     }
     std::string bytes;
@@ -94,39 +94,39 @@ Mix_Chunk* MixerAudioDevice::Chunk(const std::string& clip, const std::filesyste
     Mix_Chunk* chunk =
         read ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
     if (!read) {
-        log_.Error("Cannot load audio clip " + clip + ": " + file.string() + ": " + why);
+        log.Error("Cannot load audio clip " + clip + ": " + file.string() + ": " + why);
     } else if (chunk == nullptr) {
-        log_.Error("Cannot load audio clip " + clip + ": " + Mix_GetError());
+        log.Error("Cannot load audio clip " + clip + ": " + Mix_GetError());
     }
-    chunks_[clip] = chunk; // a failure is remembered and logged once
+    chunks[clip] = chunk; // a failure is remembered and logged once
     return chunk;
 }
 
 _Mix_Music* MixerAudioDevice::Music(const std::string& clip, const std::filesystem::path& file) {
-    auto it = music_.find(clip);
-    if (it != music_.end()) {
+    auto it = music.find(clip);
+    if (it != music.end()) {
         return it->second;
     }
-    std::string& bytes = musicBytes_[clip]; // music streams from these bytes while it plays: kept
+    std::string& bytes = musicBytes[clip]; // music streams from these bytes while it plays: kept
     std::string why;
     bool read = ReadResourceFile(file, bytes, why);
-    Mix_Music* music =
+    Mix_Music* loaded =
         read ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
     if (!read) {
-        log_.Error("Cannot load music clip " + clip + ": " + file.string() + ": " + why);
-    } else if (music == nullptr) {
-        log_.Error("Cannot load music clip " + clip + ": " + Mix_GetError());
+        log.Error("Cannot load music clip " + clip + ": " + file.string() + ": " + why);
+    } else if (loaded == nullptr) {
+        log.Error("Cannot load music clip " + clip + ": " + Mix_GetError());
     }
-    if (music == nullptr) {
-        musicBytes_.erase(clip);
+    if (loaded == nullptr) {
+        musicBytes.erase(clip);
     }
-    music_[clip] = music;
-    return music;
+    music[clip] = loaded;
+    return loaded;
 }
 
 int MixerAudioDevice::PlaySound(const std::string& clip, const std::filesystem::path& file, float volume,
                                 bool loop) {
-    if (!open_) {
+    if (!open) {
         return 0;
     }
     Mix_Chunk* chunk = Chunk(clip, file);
@@ -134,18 +134,18 @@ int MixerAudioDevice::PlaySound(const std::string& clip, const std::filesystem::
         return 0;
     }
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 && static_cast<int>(channelVoice_.size()) < kMaxChannels) {
+    if (channel < 0 && static_cast<int>(channelVoice.size()) < kMaxChannels) {
         // Every channel busy: add more rather than drop the sound.
-        int count = Mix_AllocateChannels(static_cast<int>(channelVoice_.size()) * 2);
-        channelVoice_.resize(static_cast<size_t>(count), 0);
+        int count = Mix_AllocateChannels(static_cast<int>(channelVoice.size()) * 2);
+        channelVoice.resize(static_cast<size_t>(count), 0);
         channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (channel < 0) {
         return 0;
     }
     Mix_Volume(channel, MixVolume(volume));
-    int voice = nextVoice_++;
-    channelVoice_[static_cast<size_t>(channel)] = voice;
+    int voice = nextVoice++;
+    channelVoice[static_cast<size_t>(channel)] = voice;
     return voice;
 }
 
@@ -153,11 +153,11 @@ int MixerAudioDevice::ChannelOf(int voice) const {
     if (voice <= 0) {
         return -1;
     }
-    auto it = std::find(channelVoice_.begin(), channelVoice_.end(), voice);
-    if (it == channelVoice_.end()) {
+    auto it = std::find(channelVoice.begin(), channelVoice.end(), voice);
+    if (it == channelVoice.end()) {
         return -1;
     }
-    int channel = static_cast<int>(it - channelVoice_.begin());
+    int channel = static_cast<int>(it - channelVoice.begin());
     return Mix_Playing(channel) != 0 ? channel : -1;
 }
 
@@ -181,38 +181,38 @@ bool MixerAudioDevice::IsSoundPlaying(int voice) const {
 
 void MixerAudioDevice::PlayMusic(const std::string& clip, const std::filesystem::path& file, float volume,
                                  bool loop) {
-    if (!open_) {
+    if (!open) {
         return;
     }
-    Mix_Music* music = Music(clip, file);
-    if (music == nullptr) {
+    Mix_Music* stream = Music(clip, file);
+    if (stream == nullptr) {
         Mix_HaltMusic();
         return;
     }
     Mix_VolumeMusic(MixVolume(volume));
-    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
-        log_.Error("Cannot play music clip " + clip + ": " + Mix_GetError());
+    if (Mix_PlayMusic(stream, loop ? -1 : 1) != 0) {
+        log.Error("Cannot play music clip " + clip + ": " + Mix_GetError());
     }
 }
 
 void MixerAudioDevice::SetMusicVolume(float volume) {
-    if (open_) {
+    if (open) {
         Mix_VolumeMusic(MixVolume(volume));
     }
 }
 
 void MixerAudioDevice::StopMusic() {
-    if (open_) {
+    if (open) {
         Mix_HaltMusic();
     }
 }
 
 bool MixerAudioDevice::IsMusicPlaying() const {
-    return open_ && Mix_PlayingMusic() != 0;
+    return open && Mix_PlayingMusic() != 0;
 }
 
 void MixerAudioDevice::SetPaused(bool paused) {
-    if (!open_) {
+    if (!open) {
         return;
     }
     if (paused) {

@@ -23,7 +23,7 @@ class MixerAudioDevice : public AudioDevice {
     MixerAudioDevice(const MixerAudioDevice&) = delete;
     MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return open; }
     // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...).
     std::string Driver() const;
 
@@ -47,13 +47,13 @@ class MixerAudioDevice : public AudioDevice {
     Mix_Chunk* Chunk(const std::string& clip, const std::filesystem::path& file);
     _Mix_Music* Music(const std::string& clip, const std::filesystem::path& file);
 
-    Log& log_;
-    bool open_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, _Mix_Music*> music_;
-    std::map<std::string, std::string> musicBytes_; // what each track streams from, while it lives
-    std::vector<int> channelVoice_;
-    int nextVoice_ = 1;
+    Log& log;
+    bool open = false;
+    std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, _Mix_Music*> music;
+    std::map<std::string, std::string> musicBytes; // what each track streams from, while it lives
+    std::vector<int> channelVoice;
+    int nextVoice = 1;
 };
 
 } // namespace platform

@@ -15,7 +15,7 @@ std::string ScriptLog::Format(double time, std::string_view level, std::string_v
 }
 
 void ScriptLog::Write(std::string_view level, std::string_view message) {
-    write_(Format(clock_ ? clock_() : 0.0, level, message));
+    write(Format(clock ? clock() : 0.0, level, message));
 }
 
 } // namespace platform::headless

@@ -15,10 +15,10 @@ class ScriptLog : public Log {
     using Writer = std::function<void(std::string_view line)>;
     using Clock = std::function<double()>;
 
-    explicit ScriptLog(Writer write) : write_(std::move(write)) {}
+    explicit ScriptLog(Writer write) : write(std::move(write)) {}
 
     // Where the game time comes from (the engine, once it exists); 0 until set.
-    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    void SetClock(Clock gameTime) { clock = std::move(gameTime); }
 
     void Info(std::string_view message) override { Write("INFO", message); }
     void Error(std::string_view message) override { Write("ERROR", message); }
@@ -29,8 +29,8 @@ class ScriptLog : public Log {
   private:
     void Write(std::string_view level, std::string_view message);
 
-    Writer write_;
-    Clock clock_;
+    Writer write;
+    Clock clock;
 };
 
 } // namespace platform::headless

@@ -35,22 +35,22 @@ std::string ShortestFloat(float value) {
 } // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, const ScriptHooks& hooks, Settings settings, Writer out)
-    : engine_(engine), hooks_(hooks), settings_(std::move(settings)), out_(std::move(out)),
-      frameTime_(1.0f / static_cast<float>(std::max(1, settings_.fps))) {}
+    : engine(engine), hooks(hooks), settings(std::move(settings)), out(std::move(out)),
+      frameTime(1.0f / static_cast<float>(std::max(1, this->settings.fps))) {}
 
 bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
-    error_.clear();
+    error.clear();
     for (size_t i = 0; i < commands.size(); ++i) {
         const ScriptCommand& command = commands[i];
         std::string why;
         if (!Execute(command, why)) {
-            error_ = "line " + std::to_string(command.line) + ": " + std::string(command.Name()) + ": " + why;
+            error = "line " + std::to_string(command.line) + ": " + std::string(command.Name()) + ": " + why;
             return false;
         }
-        if (engine_.QuitRequested()) {
+        if (engine.QuitRequested()) {
             if (command.kind != Kind::Quit && i + 1 < commands.size()) {
-                error_ = "line " + std::to_string(command.line) + ": " + std::string(command.Name()) +
-                         ": the game quit; the rest of the script did not run";
+                error = "line " + std::to_string(command.line) + ": " + std::string(command.Name()) +
+                        ": the game quit; the rest of the script did not run";
                 return false;
             }
             return true;
@@ -60,25 +60,25 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 }
 
 void ScriptRunner::Tick() {
-    Input& input = engine_.input;
-    if (!engine_.QuitRequested()) {
+    Input& input = engine.input;
+    if (!engine.QuitRequested()) {
         input.screenWidth = kScreenWidth;
         input.screenHeight = kScreenHeight;
-        engine_.Tick(frameTime_);
+        engine.Tick(frameTime);
     }
     input.EndTick();
 }
 
 void ScriptRunner::RunFor(double seconds) {
     // The tolerance keeps 0.1 s at 60 ticks a second at 6 ticks despite 0.1 * 60 reading 6.000000000000001.
-    auto ticks = static_cast<long long>(std::ceil(seconds * settings_.fps - 1e-6));
-    for (long long i = 0; i < ticks && !engine_.QuitRequested(); ++i) {
+    auto ticks = static_cast<long long>(std::ceil(seconds * settings.fps - 1e-6));
+    for (long long i = 0; i < ticks && !engine.QuitRequested(); ++i) {
         Tick();
     }
 }
 
 void ScriptRunner::Touch(TouchPhase phase, Vec2 position) {
-    engine_.input.touches.push_back({0, phase, position});
+    engine.input.touches.push_back({0, phase, position});
     Tick();
 }
 
@@ -118,70 +118,70 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
         return Press(command, why);
     case Kind::Key:
         if (command.text == "enter") {
-            engine_.input.textTyped = "\n"; // as the desktop types it: a focused text field confirms
+            engine.input.textTyped = "\n"; // as the desktop types it: a focused text field confirms
         } else {
-            engine_.input.backKeyDown = true;
+            engine.input.backKeyDown = true;
         }
         Tick();
         return true;
     case Kind::Type:
-        if (!hooks_.textFieldFocused) {
+        if (!hooks.textFieldFocused) {
             return Unavailable("text fields are", why);
         }
-        if (!hooks_.textFieldFocused()) {
+        if (!hooks.textFieldFocused()) {
             why = "no text field has the focus";
             return false;
         }
-        engine_.input.textTyped = command.text;
+        engine.input.textTyped = command.text;
         Tick();
         return true;
     case Kind::Network:
-        if (!hooks_.setOnline) {
+        if (!hooks.setOnline) {
             return Unavailable("the reachability service is", why);
         }
-        hooks_.setOnline(command.on);
+        hooks.setOnline(command.on);
         return true;
     case Kind::Ads:
-        if (!hooks_.setAdsReady) {
+        if (!hooks.setAdsReady) {
             return Unavailable("the ad networks are", why);
         }
-        hooks_.setAdsReady(command.on);
+        hooks.setAdsReady(command.on);
         return true;
     case Kind::Ad:
-        if (!hooks_.setAdOutcome) {
+        if (!hooks.setAdOutcome) {
             return Unavailable("the ad networks are", why);
         }
-        hooks_.setAdOutcome(command.text);
+        hooks.setAdOutcome(command.text);
         return true;
     case Kind::Clock:
-        if (!hooks_.moveClock) {
+        if (!hooks.moveClock) {
             return Unavailable("the local clock is", why);
         }
-        hooks_.moveClock(command.minutes);
+        hooks.moveClock(command.minutes);
         return true;
     case Kind::Screenshot:
         return Screenshot(command, why);
     case Kind::Prefs:
         return Prefs(why);
     case Kind::Find: {
-        Node* node = engine_.Root().Find(command.text);
-        if (node == nullptr || node == &engine_.Root()) {
+        Node* node = engine.Root().Find(command.text);
+        if (node == nullptr || node == &engine.Root()) {
             why = "no node at " + Quoted(command.text);
             return false;
         }
-        out_(Describe(*node));
+        out(Describe(*node));
         return true;
     }
     case Kind::Quit:
-        engine_.Quit();
+        engine.Quit();
         return true;
     }
     return true;
 }
 
 bool ScriptRunner::Press(const ScriptCommand& command, std::string& why) {
-    Node* node = engine_.Root().Find(command.text);
-    if (node == nullptr || node == &engine_.Root()) {
+    Node* node = engine.Root().Find(command.text);
+    if (node == nullptr || node == &engine.Root()) {
         why = "no node at " + Quoted(command.text);
         return false;
     }
@@ -189,12 +189,12 @@ bool ScriptRunner::Press(const ScriptCommand& command, std::string& why) {
         why = Quoted(command.text) + " is not active";
         return false;
     }
-    if (!hooks_.pressPoint) {
+    if (!hooks.pressPoint) {
         return Unavailable("UI controls are", why);
     }
     Vec2 pixels;
     std::string reason;
-    if (!hooks_.pressPoint(*node, pixels, reason)) {
+    if (!hooks.pressPoint(*node, pixels, reason)) {
         why = "no control to press at " + Quoted(command.text) + (reason.empty() ? "" : ": " + reason);
         return false;
     }
@@ -204,10 +204,10 @@ bool ScriptRunner::Press(const ScriptCommand& command, std::string& why) {
 }
 
 bool ScriptRunner::Prefs(std::string& why) {
-    if (!hooks_.listPrefs) {
+    if (!hooks.listPrefs) {
         return Unavailable("the preference store is", why);
     }
-    auto entries = hooks_.listPrefs();
+    auto entries = hooks.listPrefs();
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, value] : entries) {
         std::string line = Escape(key) + "\t";
@@ -218,26 +218,26 @@ bool ScriptRunner::Prefs(std::string& why) {
         } else {
             line += "string\t" + Escape(std::get<std::string>(value));
         }
-        out_(line);
+        out(line);
     }
     return true;
 }
 
 bool ScriptRunner::Screenshot(const ScriptCommand& command, std::string& why) {
-    if (!hooks_.screenshot) {
+    if (!hooks.screenshot) {
         return Unavailable("screenshots are", why);
     }
-    if (settings_.screenshots.empty()) {
+    if (settings.screenshots.empty()) {
         why = "no --screenshots folder was given";
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(settings_.screenshots, ec);
+    std::filesystem::create_directories(settings.screenshots, ec);
     if (ec) {
-        why = "cannot create " + Quoted(settings_.screenshots.string()) + ": " + ec.message();
+        why = "cannot create " + Quoted(settings.screenshots.string()) + ": " + ec.message();
         return false;
     }
-    std::string failure = hooks_.screenshot(settings_.screenshots / (command.text + ".png"));
+    std::string failure = hooks.screenshot(settings.screenshots / (command.text + ".png"));
     if (!failure.empty()) {
         why = failure;
         return false;
@@ -250,8 +250,8 @@ std::string ScriptRunner::Describe(const Node& node) const {
     line += node.ActiveInHierarchy() ? "\tactive=1" : "\tactive=0";
     line += "\tpos=" + FormatNumber(node.localPosition.x) + "," + FormatNumber(node.localPosition.y);
     line += "\tscale=" + FormatNumber(node.localScale.x) + "," + FormatNumber(node.localScale.y);
-    if (hooks_.nodeText) {
-        if (std::optional<std::string> text = hooks_.nodeText(node)) {
+    if (hooks.nodeText) {
+        if (std::optional<std::string> text = hooks.nodeText(node)) {
             line += "\ttext=" + Escape(*text);
         }
     }

@@ -33,7 +33,7 @@ class ScriptRunner {
     // Runs the commands in order. Stops after `quit`, or when the game quits by itself (which fails when
     // commands remain). False when a command failed; Error() then says "line N: command: why".
     bool Run(const std::vector<ScriptCommand>& commands);
-    const std::string& Error() const { return error_; }
+    const std::string& Error() const { return error; }
 
     // Runs one command; false with the reason in `why`.
     bool Execute(const ScriptCommand& command, std::string& why);
@@ -42,7 +42,7 @@ class ScriptRunner {
     void Tick();
     // Runs ticks until `seconds` of game time have passed (rounded up to whole ticks) or the game quits.
     void RunFor(double seconds);
-    float FrameTime() const { return frameTime_; }
+    float FrameTime() const { return frameTime; }
 
     // The line `find` prints: "path<TAB>active=0|1<TAB>pos=X,Y<TAB>scale=X,Y[<TAB>text=...]", with the
     // node's local position and scale, active meaning active in the hierarchy.
@@ -58,12 +58,12 @@ class ScriptRunner {
     bool Screenshot(const ScriptCommand& command, std::string& why);
     void Touch(TouchPhase phase, Vec2 position);
 
-    Engine& engine_;
-    const ScriptHooks& hooks_;
-    Settings settings_;
-    Writer out_;
-    float frameTime_;
-    std::string error_;
+    Engine& engine;
+    const ScriptHooks& hooks;
+    Settings settings;
+    Writer out;
+    float frameTime;
+    std::string error;
 };
 
 } // namespace platform::headless

@@ -31,15 +31,15 @@ Routine Ticker::Run() {
     while (true) {
         co_await Seconds(interval);
         Engine& engine = GetEngine();
-        ++count_;
+        ++count;
         std::string line =
-            label + " tick " + std::to_string(count_) + " " + std::to_string(engine.random.Range(0, range));
-        if (errorEvery > 0 && count_ % errorEvery == 0) {
+            label + " tick " + std::to_string(count) + " " + std::to_string(engine.random.Range(0, range));
+        if (errorEvery > 0 && count % errorEvery == 0) {
             engine.log.Error(line);
         } else {
             engine.log.Info(line);
         }
-        if (quitAfter > 0 && count_ >= quitAfter) {
+        if (quitAfter > 0 && count >= quitAfter) {
             engine.Quit();
         }
     }

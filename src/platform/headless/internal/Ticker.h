@@ -27,7 +27,7 @@ class Ticker : public Component {
 
   private:
     Routine Run();
-    int count_ = 0;
+    int count = 0;
 };
 
 } // namespace platform::headless

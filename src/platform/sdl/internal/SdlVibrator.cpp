@@ -5,7 +5,7 @@
 namespace platform {
 
 void SdlVibrator::Vibrate() {
-    lastCount_ = 0;
+    lastCount = 0;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
         return;
     }
@@ -16,7 +16,7 @@ void SdlVibrator::Vibrate() {
         SDL_GameController* controller = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
         if (controller != nullptr &&
             SDL_GameControllerRumble(controller, 0xFFFF, 0xC000, kMilliseconds) == 0) {
-            ++lastCount_;
+            ++lastCount;
         }
     }
 }

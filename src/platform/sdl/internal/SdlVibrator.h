@@ -13,10 +13,10 @@ class SdlVibrator : public Vibrator {
     // True while a game controller that can rumble is connected.
     bool CanVibrate() const override;
     // How many controllers took the last Vibrate.
-    int LastCount() const { return lastCount_; }
+    int LastCount() const { return lastCount; }
 
   private:
-    int lastCount_ = 0;
+    int lastCount = 0;
 };
 
 } // namespace platform

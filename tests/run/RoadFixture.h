@@ -1,42 +1,46 @@
 #pragma once
 
 #include "run/PlayerController.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-namespace velmora::roadtest {
+namespace velmora::test {
 
 constexpr float kFrame = 1.0f / 50.0f; // one physics step per tick keeps step counts exact
 
 // A road as the game lays it out: "Traffic" at the origin holding the three lane nodes 45 units apart
-// (lane 1 through the origin), driven by an engine with an in-memory log and store. Templates come from
-// a fixture folder under tests/fixtures/run/.
-class RoadScene {
-  public:
-    explicit RoadScene(const std::string& fixture, uint64_t seed = 1) {
-        engine = std::make_unique<platform::Engine>(
-            platform::Engine::Options{.resources = std::string(VELMORA_TEST_FIXTURES) + "/run/" + fixture,
-                                      .seed = seed},
-            log);
-        engine->services.prefs = &prefs;
-        engine->input.screenHeight = 1920; // swipes must be longer than 19 pixels
-        auto root = std::make_unique<platform::Node>("");
-        traffic = &root->CreateChild("Traffic");
-        for (int i = 0; i < 3; ++i) {
-            platform::Node& lane = traffic->CreateChild("Road Lane " + std::to_string(i));
-            lane.localPosition = {0.0f, 45.0f * static_cast<float>(1 - i), 0.0f};
-            lanes[i] = &lane;
-        }
-        pending = std::move(root);
+// (lane 1 through the origin), on a screen 1920 pixels high. Templates come from a fixture folder under
+// tests/fixtures/run/ ("road" unless the suite names another). The tree is built under Root() until Start.
+class RoadFixture : public GameFixture {
+  protected:
+    explicit RoadFixture(const std::string& fixture = "road")
+        : GameFixture({.resources = kFixtures / "run" / fixture}) {
+        frame = kFrame;
+    }
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        LayRoad();
+    }
+
+    // The next case of a table on a new road, as a new test would have it.
+    void Relaunch() {
+        GameFixture::Relaunch();
+        LayRoad();
+    }
+    // A new road on an engine of this seed, the class-level state left as it is.
+    void NewRoad(uint64_t seed) {
+        options.seed = seed;
+        NewEngine();
+        LayRoad();
     }
 
     // The tree under construction, before Start.
@@ -58,13 +62,6 @@ class RoadScene {
         return *pc;
     }
 
-    void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            engine->Tick(kFrame);
-        }
-    }
-    void Run(float seconds) { Tick(static_cast<int>(seconds / kFrame + 0.5f)); }
-
     // One touch phase in this tick.
     void Touch(platform::TouchPhase phase, platform::Vec2 position) {
         engine->input.touches = {{0, phase, position}};
@@ -77,14 +74,23 @@ class RoadScene {
         Touch(platform::TouchPhase::Ended, to);
     }
 
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
-    std::unique_ptr<platform::Engine> engine;
     platform::Node* traffic = nullptr;
     platform::Node* lanes[3] = {};
 
   private:
+    void LayRoad() {
+        engine->input.screenHeight = 1920; // swipes must be longer than 19 pixels
+        auto root = std::make_unique<platform::Node>("");
+        traffic = &root->CreateChild("Traffic");
+        for (int i = 0; i < 3; ++i) {
+            platform::Node& lane = traffic->CreateChild("Road Lane " + std::to_string(i));
+            lane.localPosition = {0.0f, 45.0f * static_cast<float>(1 - i), 0.0f};
+            lanes[i] = &lane;
+        }
+        pending = std::move(root);
+    }
+
     std::unique_ptr<platform::Node> pending;
 };
 
-} // namespace velmora::roadtest
+} // namespace velmora::test

@@ -1,0 +1,284 @@
+// The HTTP server in this process on a loopback port, spoken to over raw sockets: what a hostile or
+// broken client sends, pipelining, replies larger than the socket takes at once, time-outs and caps.
+#include "service/HttpServer.h"
+
+#include "tests/platform/services/TempFolder.h"
+#include "tests/service/MemoryStorage.h"
+#include "tests/service/ServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace service::test {
+namespace {
+
+class HttpServerTest : public ::testing::Test {
+  protected:
+    ~HttpServerTest() override { StopServer(); }
+
+    void Start(HttpServerOptions options = {}, RateLimit limit = {0, 1}) {
+        ServiceSettings settings;
+        settings.boards = {{"pub", "priv"}};
+        settings.writeLimit = limit;
+        service = std::make_unique<Service>(storage, settings);
+        if (options.threads == 0) {
+            options.threads = 2;
+        }
+        server = std::make_unique<HttpServer>(*service, options);
+        port = server->Bind("127.0.0.1", 0);
+        ASSERT_GT(port, 0);
+        serving = std::thread([this] { served = server->Run(); });
+    }
+
+    void StopServer() {
+        if (server) {
+            server->Stop();
+        }
+        if (serving.joinable()) {
+            serving.join();
+        }
+    }
+
+    MemoryStorage storage;
+    std::unique_ptr<Service> service;
+    std::unique_ptr<HttpServer> server;
+    std::thread serving;
+    bool served = false;
+    int port = 0;
+};
+
+TEST_F(HttpServerTest, BrokenAndHostileRequestsGetAClearStatus) {
+    Start();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+        bool closed; // the server closes the connection after the reply
+    };
+    const std::string longValue(9000, 'v');
+    std::string manyHeaders = "GET /health HTTP/1.1\r\n";
+    for (int i = 0; i < 200; ++i) {
+        manyHeaders += "X-" + std::to_string(i) + ": 1\r\n";
+    }
+    manyHeaders += "\r\n";
+    const Case cases[] = {
+        {"plain", "GET /pub/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n", 200, false},
+        {"1.0 closes", "GET /health HTTP/1.0\r\n\r\n", 200, true},
+        {"1.0 keep-alive", "GET /health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, false},
+        {"close asked", "GET /health HTTP/1.1\r\nConnection: Close\r\n\r\n", 200, true},
+        {"bare line feeds", "GET /health HTTP/1.1\nHost: x\n\n", 200, false},
+        {"empty lines first", "\r\n\r\nGET /health HTTP/1.1\r\n\r\n", 200, false},
+        {"a small body is read and ignored",
+         "POST /priv/add/1/1/0/x HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd", 405, false},
+        {"other method", "DELETE /pub/pipe/ HTTP/1.1\r\n\r\n", 405, false},
+        {"service's own 400", "GET pub/pipe/ HTTP/1.1\r\n\r\n", 400, false},
+        {"no request line", "GARBAGE\r\n\r\n", 400, true},
+        {"no version", "GET /health\r\n\r\n", 400, true},
+        {"two spaces", "GET  /health HTTP/1.1\r\n\r\n", 400, true},
+        {"space in the address", "GET /pub/pi pe/ HTTP/1.1\r\n\r\n", 400, true},
+        {"control byte in the address", "GET /pub/\x01/ HTTP/1.1\r\n\r\n", 400, true},
+        {"high byte in the address", "GET /pub/\xff/ HTTP/1.1\r\n\r\n", 400, true},
+        {"method not a word", "G(T /health HTTP/1.1\r\n\r\n", 400, true},
+        {"long method", std::string(40, 'G') + " /health HTTP/1.1\r\n\r\n", 400, true},
+        {"unknown version", "GET /health HTTP/2.0\r\n\r\n", 505, true},
+        {"not HTTP", "GET /health FTP/1.1\r\n\r\n", 400, true},
+        {"header without colon", "GET /health HTTP/1.1\r\nNoColon\r\n\r\n", 400, true},
+        {"space before colon", "GET /health HTTP/1.1\r\nHost : x\r\n\r\n", 400, true},
+        {"folded header", "GET /health HTTP/1.1\r\nX-A: 1\r\n folded\r\n\r\n", 400, true},
+        {"stray carriage return", "GET /health HTTP/1.1\r\nX-A: 1\r2\r\n\r\n", 400, true},
+        {"NUL in a header",
+         std::string("GET /health HTTP/1.1\r\nX-A: 1\0"
+                     "2\r\n\r\n",
+                     33),
+         400, true},
+        {"long header", "GET /health HTTP/1.1\r\nX-Long: " + longValue + "\r\n\r\n", 431, true},
+        {"too many headers", manyHeaders, 431, true},
+        {"long address", "GET /pub/pipe-get/" + std::string(2000, '1') + " HTTP/1.1\r\n\r\n", 414, true},
+        {"endless address", "GET /" + std::string(20000, 'a'), 414, true},
+        {"long body", "POST /priv/add/1/1/0/x HTTP/1.1\r\nContent-Length: 2000\r\n\r\n", 413, true},
+        {"huge body", "POST /x HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413, true},
+        {"chunked body", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 501, true},
+        {"chunked and a length",
+         "POST /x HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, true},
+        {"two lengths", "POST /x HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400, true},
+        {"length not a number", "GET /health HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400, true},
+    };
+    for (const Case& c : cases) {
+        HttpConnection client(port);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(c.bytes)) << c.what;
+        const auto reply = client.Read();
+        ASSERT_TRUE(reply) << c.what;
+        EXPECT_EQ(reply->status, c.status) << c.what;
+        EXPECT_TRUE(reply->body.starts_with(c.status == 200 ? "" : "error: "))
+            << c.what << ": " << reply->body;
+        EXPECT_EQ(reply->Header("Connection") == "close", c.closed) << c.what;
+        if (c.closed) {
+            EXPECT_TRUE(client.ClosedByServer()) << c.what;
+        } else {
+            const auto next = client.Get("/health"); // still served
+            ASSERT_TRUE(next) << c.what;
+            EXPECT_EQ(next->body, "ok\n") << c.what;
+        }
+    }
+}
+
+TEST_F(HttpServerTest, PipelinedRequestsAreAnsweredInOrderWithTheirPostsStoredTogether) {
+    Start();
+    HttpConnection client(port);
+    // One send, so the server reads all of it at once.
+    ASSERT_TRUE(client.Send("GET /priv/add/1/10/0/Ann HTTP/1.1\r\n\r\n"
+                            "GET /priv/add/2/20/0/Bob HTTP/1.1\r\n\r\n"
+                            "GET /pub/pipe-get/1 HTTP/1.1\r\n\r\n"
+                            "GET /priv/add/3/30/0/Cy HTTP/1.1\r\n\r\n"
+                            "HEAD /pub/pipe/ HTTP/1.1\r\n\r\n"
+                            "GET /pub/pipe/ HTTP/1.1\r\n\r\n"));
+    const std::string all = "3|30|0|Cy|";
+    const std::pair<bool, std::string> expected[] = {
+        {false, "ok\n"}, {false, "ok\n"}, {false, "1|10|0|Ann|"}, {false, "ok\n"}, {true, ""}, {false, all},
+    };
+    for (const auto& [head, start] : expected) {
+        const auto reply = client.Read(head);
+        ASSERT_TRUE(reply) << start;
+        EXPECT_EQ(reply->status, 200) << start;
+        EXPECT_TRUE(reply->body.starts_with(start)) << start << ": " << reply->body;
+        if (head) {
+            EXPECT_NE(reply->Header("Content-Length"), "0"); // the length of the body it would have
+        }
+    }
+    // The read of board "pub" after two posts to it stored them first; the last post went on its own.
+    EXPECT_EQ(storage.Groups(), (std::vector<std::size_t>{2, 1}));
+}
+
+TEST_F(HttpServerTest, LargeRepliesToAClientThatReadsLateArriveWholeAndInOrder) {
+    for (int key = 1; key <= 3000; ++key) {
+        storage.Add("pub", {key, key, 0, "player " + std::to_string(key), 1'800'000'000, 0});
+    }
+    Start();
+    HttpConnection client(port);
+    const std::string whole = service->Handle("GET", "/pub/pipe/", "10.0.0.1").body;
+    const std::string first = service->Handle("GET", "/pub/pipe/1", "10.0.0.1").body;
+    ASSERT_GT(whole.size(), 100'000u);
+    // Far more than a round takes from one connection, and far more than the socket holds.
+    std::string requests;
+    for (int i = 0; i < 100; ++i) {
+        requests += i % 2 == 0 ? "GET /pub/pipe/ HTTP/1.1\r\n\r\n" : "GET /pub/pipe/1 HTTP/1.1\r\n\r\n";
+    }
+    ASSERT_TRUE(client.Send(requests));
+    for (int i = 0; i < 100; ++i) {
+        const auto reply = client.Read();
+        ASSERT_TRUE(reply) << "reply " << i;
+        EXPECT_EQ(reply->body, i % 2 == 0 ? whole : first) << "reply " << i;
+    }
+}
+
+TEST_F(HttpServerTest, IdleAndSlowConnectionsAreClosed) {
+    HttpServerOptions options;
+    options.timeoutSeconds = 0.2;
+    Start(options);
+    HttpConnection idle(port);
+    ASSERT_TRUE(idle.Get("/health"));
+    HttpConnection halfHead(port);
+    ASSERT_TRUE(halfHead.Send("GET /health HT"));
+    HttpConnection silent(port);
+    EXPECT_TRUE(idle.ClosedByServer());
+    EXPECT_TRUE(halfHead.ClosedByServer());
+    EXPECT_TRUE(silent.ClosedByServer());
+
+    // A head sent a few bytes at a time never finishes; each piece must not buy more time. Bounded: the
+    // pieces would take 3 s, fifteen times the time-out.
+    HttpConnection dribble(port);
+    ASSERT_TRUE(dribble.Send("GET /health HTTP/1.1\r\n"));
+    bool closed = false;
+    for (int i = 0; i < 60 && !closed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        closed = !dribble.Send("X: 1\r\n");
+    }
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(HttpServerTest, ConnectionsPastTheCapAreClosed) {
+    HttpServerOptions options;
+    options.maxConnections = 2;
+    Start(options);
+    HttpConnection first(port);
+    HttpConnection second(port);
+    ASSERT_TRUE(first.Get("/health"));
+    ASSERT_TRUE(second.Get("/health"));
+    HttpConnection third(port);
+    ASSERT_TRUE(third.Connected()); // the kernel takes it; the server closes it unanswered
+    third.Send("GET /health HTTP/1.1\r\n\r\n");
+    EXPECT_FALSE(third.Read());
+    EXPECT_TRUE(first.Get("/health")); // those within the cap are still served
+}
+
+TEST_F(HttpServerTest, TheForwardedAddressCountsOnlyBehindAProxy) {
+    for (const bool behindProxy : {false, true}) {
+        SCOPED_TRACE(behindProxy ? "behind a proxy" : "facing clients");
+        StopServer();
+        HttpServerOptions options;
+        options.behindProxy = behindProxy;
+        Start(options, {1, 60}); // one write a minute per address
+        HttpConnection client(port);
+        // The proxy's entry is the last; the client may have sent the rest.
+        const std::string firstWrite =
+            "GET /priv/add/1/1/0/x HTTP/1.1\r\nX-Forwarded-For: 198.51.100.1\r\n\r\n";
+        const std::string secondWrite =
+            "GET /priv/add/1/2/0/x HTTP/1.1\r\nX-Forwarded-For: 198.51.100.1, 203.0.113.9\r\n\r\n";
+        const std::string spoofed =
+            "GET /priv/add/1/3/0/x HTTP/1.1\r\nX-Forwarded-For: 203.0.113.9, 198.51.100.1\r\n\r\n";
+        ASSERT_TRUE(client.Send(firstWrite));
+        EXPECT_EQ(client.Read()->status, 200);
+        ASSERT_TRUE(client.Send(secondWrite));
+        EXPECT_EQ(client.Read()->status, behindProxy ? 200 : 429);
+        ASSERT_TRUE(client.Send(spoofed));
+        EXPECT_EQ(client.Read()->status, 429); // the same last address as the first write, or the same peer
+    }
+}
+
+TEST_F(HttpServerTest, TheAccessLogHasALinePerRequestAndNoPrivateCode) {
+    platform::test::TempFolder folder;
+    std::FILE* log = std::fopen((folder / "access.log").c_str(), "w+");
+    ASSERT_NE(log, nullptr);
+    HttpServerOptions options;
+    options.accessLog = log;
+    Start(options);
+    {
+        HttpConnection client(port);
+        ASSERT_TRUE(client.Send("GET /priv/add/1/1/0/x HTTP/1.1\r\n\r\nGET /pub/pipe/ HTTP/1.1\r\n\r\n"));
+        ASSERT_TRUE(client.Read());
+        ASSERT_TRUE(client.Read());
+        ASSERT_TRUE(client.Get("/nope"));
+        HttpConnection broken(port);
+        ASSERT_TRUE(broken.Send("BROKEN /priv\r\n\r\n"));
+        ASSERT_TRUE(broken.Read());
+    }
+    StopServer(); // writes what is left
+    EXPECT_TRUE(served);
+    std::rewind(log);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, log)) > 0;) {
+        text.append(buffer, got);
+    }
+    std::fclose(log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_EQ(text.find("priv"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 127.0.0.1 GET /[redacted]/add/1/1/0/x 200 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find(" 127.0.0.1 - - 400 "), std::string::npos) << text;
+}
+
+TEST_F(HttpServerTest, StopFromAnotherThreadEndsRunWithClientsConnected) {
+    Start();
+    HttpConnection idle(port);
+    ASSERT_TRUE(idle.Get("/health"));
+    std::thread([this] { server->Stop(); }).join();
+    serving.join();
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(server->Running());
+    EXPECT_TRUE(idle.ClosedByServer());
+}
+
+} // namespace
+} // namespace service::test
