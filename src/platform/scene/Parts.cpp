@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -40,12 +42,23 @@ Node* Parts::Lookup(const Node* base, std::string_view path, const std::type_ind
     return node;
 }
 
+Node* Parts::Child(const Node& base, size_t index) {
+    if (index >= base.ChildCount()) {
+        Missing("no child " + std::to_string(index) + " (counting from 0) under " + base.Path());
+        return nullptr;
+    }
+    return base.Child(index);
+}
+
 void Parts::MissingComponent(const Node& node, std::type_index type) {
     Missing("no " + TypeName(TypeRegistry::Instance().Find(type), "component") + " on " + node.Path());
 }
 
-void Parts::MissingField(std::string_view field) {
-    Missing("its field " + std::string(field) + " names no node");
+void Parts::MissingField(std::string_view field, std::type_index type) {
+    const std::string what = type == std::type_index(typeid(Node))
+                                 ? "node"
+                                 : TypeName(TypeRegistry::Instance().Find(type), "component");
+    Missing("its field " + std::string(field) + " names no " + what);
 }
 
 void Parts::Missing(const std::string& what) {

@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -38,6 +39,10 @@ class Parts {
     Node* At(std::string_view path) { return Lookup(&ownNode, path, nullptr); }
     Node* At(const Node& base, std::string_view path) { return Lookup(&base, path, nullptr); }
 
+    // The child at `index` of the component's node, or of `base`; null (and logged) when it has fewer.
+    Node* Child(size_t index) { return Child(ownNode, index); }
+    Node* Child(const Node& base, size_t index);
+
     // The first component of type T on the node at `path` below the component's node, or below `base`;
     // null (and logged) when the node or the component is missing.
     template <class T> T* Get(std::string_view path) { return Get<T>(ownNode, path); }
@@ -54,11 +59,11 @@ class Parts {
         return part;
     }
 
-    // A node reference held in one of the component's fields (set by the scene's data); null (and
-    // logged) when the data left it unset.
-    Node* Field(Node* value, std::string_view field) {
+    // A reference to a node or a component held in one of the component's fields (set by the scene's
+    // data); null (and logged) when the data left it unset.
+    template <class T> T* Field(T* value, std::string_view field) {
         if (value == nullptr) {
-            MissingField(field);
+            MissingField(field, std::type_index(typeid(T)));
         }
         return value;
     }
@@ -69,7 +74,7 @@ class Parts {
   private:
     Node* Lookup(const Node* base, std::string_view path, const std::type_index* type);
     void MissingComponent(const Node& node, std::type_index type);
-    void MissingField(std::string_view field);
+    void MissingField(std::string_view field, std::type_index type);
     // Logs `what` is missing and switches the component off.
     void Missing(const std::string& what);
 

@@ -18,12 +18,13 @@ class Needy : public Component {
   public:
     // Where the parts are looked up from; each entry is looked up in turn.
     struct Want {
-        enum Kind { NodeAt, ImageAt, TextAt, FieldSet } kind;
-        std::string path; // the field's name for FieldSet
+        enum Kind { NodeAt, ChildAt, ImageAt, TextAt, FieldSet, ImageFieldSet } kind;
+        std::string path; // the field's name for the fields, the child's index for ChildAt
         bool fromOther = false;
     };
     std::vector<Want> wants;
-    Node* other = nullptr; // a node named by a field
+    Node* other = nullptr;    // a node named by a field
+    Image* picture = nullptr; // a component named by a field
     bool allFound = false;
     int frames = 0;
 
@@ -36,6 +37,9 @@ class Needy : public Component {
             case Want::NodeAt:
                 parts.At(base, want.path);
                 break;
+            case Want::ChildAt:
+                parts.Child(base, std::stoul(want.path));
+                break;
             case Want::ImageAt:
                 parts.Get<Image>(base, want.path);
                 break;
@@ -44,6 +48,9 @@ class Needy : public Component {
                 break;
             case Want::FieldSet:
                 parts.Field(other, want.path);
+                break;
+            case Want::ImageFieldSet:
+                parts.Field(picture, want.path);
                 break;
             }
         }
@@ -67,6 +74,7 @@ class PartsTest : public EngineFixture {
         auto& needy = holder.Add<Needy>();
         needy.wants = std::move(wants);
         needy.other = otherSet ? &panel : nullptr;
+        needy.picture = otherSet ? holder.Find("Shown/Icon")->Get<Image>() : nullptr;
         bystander = &root->CreateChild("Bystander").Add<Probe>();
         engine->StartScene(std::move(root), "Parts");
         Ticks(3);
@@ -99,7 +107,9 @@ TEST_F(PartsTest, EachMissingPartIsOneErrorNamingTheNodeThePathAndTheTypeAndTheC
          {{W::FieldSet, "other"}, {W::TextAt, "Title", true}, {W::NodeAt, "", true}},
          true,
          {}},
+        {"children by index", {{W::ChildAt, "0"}, {W::ChildAt, "1"}, {W::ChildAt, "0", true}}, true, {}},
         {"a missing node", {{W::NodeAt, "Gone"}}, true, {off + "no node Holder/Gone"}},
+        {"too few children", {{W::ChildAt, "2"}}, true, {off + "no child 2 (counting from 0) under Holder"}},
         {"a missing node deeper down",
          {{W::NodeAt, "Shown/Icon/Gone"}},
          true,
@@ -123,6 +133,11 @@ TEST_F(PartsTest, EachMissingPartIsOneErrorNamingTheNodeThePathAndTheTypeAndTheC
          true,
          {off + "no node Holder/Gone for its Image"}},
         {"a field left unset", {{W::FieldSet, "other"}}, false, {off + "its field other names no node"}},
+        {"a component field set", {{W::ImageFieldSet, "picture"}}, true, {}},
+        {"a component field left unset",
+         {{W::ImageFieldSet, "picture"}},
+         false,
+         {off + "its field picture names no Image"}},
         {"two missing among present ones: one line each",
          {{W::NodeAt, "Plain"}, {W::NodeAt, "Gone"}, {W::ImageAt, "Shown/Icon"}, {W::ImageAt, "Plain"}},
          true,
