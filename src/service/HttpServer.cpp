@@ -165,7 +165,7 @@ namespace {
 struct Pending {
     Connection* connection;
     ParsedRequest request;
-    ParseResult refused; // outcome Refused: answered without the service
+    ParseResult parsed; // Refused: answered without the service
     double started;
 };
 
@@ -421,12 +421,12 @@ void HttpServer::Serve(Loop& loop) {
             }
             Pending next{&connection, {}, {}, now};
             const std::string_view rest = std::string_view(connection.in).substr(at);
-            next.refused = ParseRequest(rest, limits, next.request);
-            if (next.refused.outcome == ParseOutcome::Incomplete) {
+            next.parsed = ParseRequest(rest, limits, next.request);
+            if (next.parsed.outcome == ParseOutcome::Incomplete) {
                 break;
             }
             connection.deadline = now + timeout;
-            if (next.refused.outcome == ParseOutcome::Refused) {
+            if (next.parsed.outcome == ParseOutcome::Refused) {
                 connection.closing = true; // what follows can't be told apart from this request
             } else {
                 at += next.request.length; // the views stay valid: `in` stays put until the round ends
@@ -520,14 +520,14 @@ void HttpServer::Serve(Loop& loop) {
         clients.clear();
         clients.reserve(pending.size());
         for (const Pending& request : pending) {
-            if (request.refused.outcome == ParseOutcome::Complete) {
+            if (request.parsed.outcome == ParseOutcome::Complete) {
                 clients.push_back(options.behindProxy && !request.request.forwardedFor.empty()
                                       ? ForwardedClient(request.request.forwardedFor)
                                       : request.connection->client);
             }
         }
         for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
-            if (pending[i].refused.outcome == ParseOutcome::Complete) {
+            if (pending[i].parsed.outcome == ParseOutcome::Complete) {
                 asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++]});
             }
         }
@@ -542,9 +542,9 @@ void HttpServer::Serve(Loop& loop) {
         for (std::size_t i = 0, answered = 0, c = 0; i < pending.size(); ++i) {
             const Pending& request = pending[i];
             Reply reply;
-            const bool refused = request.refused.outcome == ParseOutcome::Refused;
+            const bool refused = request.parsed.outcome == ParseOutcome::Refused;
             if (refused) {
-                reply = {request.refused.status, std::string("error: ") + request.refused.why + "\n", 0};
+                reply = {request.parsed.status, std::string("error: ") + request.parsed.why + "\n", 0};
             } else if (answered < replies.size()) {
                 reply = std::move(replies[answered++]);
             } else {
