@@ -4,6 +4,7 @@
 #include "menus/SettingsMenu.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OpacityGroup.h"
@@ -31,23 +32,26 @@ const platform::Registration<ToggleController> registration{
 float Lerp(float a, float b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
-
-void SetAlpha(platform::Node* icon, float alpha) {
-    if (icon == nullptr) {
-        return;
-    }
-    if (auto* group = icon->Get<platform::OpacityGroup>()) {
-        group->alpha = alpha;
-    }
-}
 } // namespace
 
 void ToggleController::OnCreate() {
-    toggle = GetNode().Get<platform::Rect>();
-    handleTransform = handle != nullptr ? handle->Get<platform::Rect>() : nullptr;
-    handleSize = handleTransform != nullptr ? handleTransform->width : 0.0f;
-    const float width = toggle != nullptr ? toggle->width : 0.0f;
-    onPosX = width * 0.5f - handleSize * 0.5f - handleOffset;
+    platform::Parts parts(*this);
+    toggle = parts.Get<platform::Rect>("");
+    parts.Field(toggleBgImage, "toggleBgImage");
+    if (parts.Field(handle, "handle") != nullptr) {
+        handleTransform = parts.Get<platform::Rect>(*handle, "");
+    }
+    if (parts.Field(onIcon, "onIcon") != nullptr) {
+        onFade = parts.Get<platform::OpacityGroup>(*onIcon, "");
+    }
+    if (parts.Field(offIcon, "offIcon") != nullptr) {
+        offFade = parts.Get<platform::OpacityGroup>(*offIcon, "");
+    }
+    if (!parts.Found()) {
+        return;
+    }
+    handleSize = handleTransform->width;
+    onPosX = toggle->width * 0.5f - handleSize * 0.5f - handleOffset;
     offPosX = -onPosX;
 }
 
@@ -59,20 +63,12 @@ void ToggleController::OnStart() {
 }
 
 void ToggleController::ShowState(bool on) {
-    if (toggleBgImage != nullptr) {
-        toggleBgImage->color = on ? onColorBg : offColorBg;
-    }
-    if (handle != nullptr) {
-        handle->localPosition = {on ? onPosX : offPosX, 0.0f, 0.0f};
-    }
-    if (onIcon != nullptr) {
-        onIcon->SetActive(on);
-    }
-    if (offIcon != nullptr) {
-        offIcon->SetActive(!on);
-    }
-    SetAlpha(onIcon, 1.0f);
-    SetAlpha(offIcon, 1.0f);
+    toggleBgImage->color = on ? onColorBg : offColorBg;
+    handle->localPosition = {on ? onPosX : offPosX, 0.0f, 0.0f};
+    onIcon->SetActive(on);
+    offIcon->SetActive(!on);
+    onFade->alpha = 1.0f;
+    offFade->alpha = 1.0f;
 }
 
 void ToggleController::Switching() {
@@ -87,17 +83,15 @@ void ToggleController::OnFrame(float dt) {
 }
 
 void ToggleController::Toggle(bool toggleStatus) {
-    if (onIcon != nullptr && offIcon != nullptr && !(onIcon->ActiveSelf() && offIcon->ActiveSelf())) {
+    if (!(onIcon->ActiveSelf() && offIcon->ActiveSelf())) {
         onIcon->SetActive(true); // from now on the icons fade instead
         offIcon->SetActive(true);
     }
     const platform::Color bg =
         toggleStatus ? SmoothColor(onColorBg, offColorBg) : SmoothColor(offColorBg, onColorBg);
-    if (toggleBgImage != nullptr) {
-        toggleBgImage->color = bg;
-    }
-    Transparency(onIcon, toggleStatus ? 1.0f : 0.0f, toggleStatus ? 0.0f : 1.0f);
-    Transparency(offIcon, toggleStatus ? 0.0f : 1.0f, toggleStatus ? 1.0f : 0.0f);
+    toggleBgImage->color = bg;
+    Transparency(*onFade, toggleStatus ? 1.0f : 0.0f, toggleStatus ? 0.0f : 1.0f);
+    Transparency(*offFade, toggleStatus ? 0.0f : 1.0f, toggleStatus ? 1.0f : 0.0f);
     SmoothMove(toggleStatus ? onPosX : offPosX, toggleStatus ? offPosX : onPosX);
 }
 
@@ -107,16 +101,14 @@ platform::Color ToggleController::SmoothColor(platform::Color start, platform::C
             Lerp(start.a, end.a, t)};
 }
 
-void ToggleController::Transparency(platform::Node* icon, float start, float end) {
+void ToggleController::Transparency(platform::OpacityGroup& icon, float start, float end) {
     t += speed * frameTime;
-    SetAlpha(icon, Lerp(start, end, t));
+    icon.alpha = Lerp(start, end, t);
 }
 
 void ToggleController::SmoothMove(float startX, float endX) {
     t += speed * frameTime;
-    if (handle != nullptr) {
-        handle->localPosition = {Lerp(startX, endX, t), 0.0f, 0.0f};
-    }
+    handle->localPosition = {Lerp(startX, endX, t), 0.0f, 0.0f};
     StopSwitching();
 }
 
@@ -130,14 +122,10 @@ void ToggleController::StopSwitching() {
     SavedData::SetInt(SavedData::kVibration, SettingsMenu::isVibration ? 1 : 0);
     // The colour and the icons stepped with smaller progress values this frame: snap them all to the end.
     const bool on = SettingsMenu::isVibration;
-    if (toggleBgImage != nullptr) {
-        toggleBgImage->color = on ? onColorBg : offColorBg;
-    }
-    if (handle != nullptr) {
-        handle->localPosition = {on ? onPosX : offPosX, 0.0f, 0.0f};
-    }
-    SetAlpha(onIcon, on ? 1.0f : 0.0f);
-    SetAlpha(offIcon, on ? 0.0f : 1.0f);
+    toggleBgImage->color = on ? onColorBg : offColorBg;
+    handle->localPosition = {on ? onPosX : offPosX, 0.0f, 0.0f};
+    onFade->alpha = on ? 1.0f : 0.0f;
+    offFade->alpha = on ? 0.0f : 1.0f;
 }
 
 void ToggleController::ResetClassState() {

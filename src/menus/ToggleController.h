@@ -6,13 +6,16 @@
 namespace platform {
 class Image;
 class Node;
+class OpacityGroup;
 class Rect;
 } // namespace platform
 
 namespace velmora {
 
 // The animated on/off switch of the settings screen, wired to the vibration flag: it shows the flag,
-// animates a change when tapped and, when the animation ends, flips and stores the flag.
+// animates a change when tapped and, when the animation ends, flips and stores the flag. Expected: a Rect
+// on its node, the four references set, a Rect on the knob and an OpacityGroup on each icon; a switch
+// missing one logs which and stays off (it shows nothing and a tap animates nothing).
 //
 // Hooks: OnCreate once (measures the switch and the knob); OnStart once (shows the flag at once, and
 // starts the shared progress afresh); OnFrame every frame (animates while switching). The settings
@@ -47,13 +50,16 @@ class ToggleController : public platform::Component {
   private:
     // Each step first advances the shared progress by speed x the frame time, then interpolates.
     platform::Color SmoothColor(platform::Color start, platform::Color end);
-    void Transparency(platform::Node* icon, float start, float end);
+    void Transparency(platform::OpacityGroup& icon, float start, float end);
     void SmoothMove(float startX, float endX);
     void StopSwitching();
     void ShowState(bool on);
 
+    // Its parts, all required with the four fields above: found on creation.
     platform::Rect* toggle = nullptr;
     platform::Rect* handleTransform = nullptr;
+    platform::OpacityGroup* onFade = nullptr;  // on onIcon
+    platform::OpacityGroup* offFade = nullptr; // on offIcon
     float handleSize = 0.0f;
     float onPosX = 0.0f;
     float offPosX = 0.0f;

@@ -4,9 +4,9 @@
 #include "config/SavedData.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/AchievementsMenu.h"
-#include "progression/NodeContent.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -29,30 +29,43 @@ void AchievementButton::SpritesShown(
     AchievementUnlocked::BadgeSprites(window != nullptr ? window->Child("Badge") : nullptr, show);
 }
 
+void AchievementButton::OnCreate() {
+    platform::Parts parts(*this);
+    if (platform::Node* panel = parts.Field(window, "window")) {
+        badge = parts.Get<platform::Image>(*panel, "Badge");
+        platform::Node* icon = badge != nullptr ? parts.Child(badge->GetNode(), 0) : nullptr;
+        badgeImage = icon != nullptr ? parts.Get<platform::Image>(*icon, "") : nullptr;
+        score = parts.Get<platform::Text>(*panel, "Score");
+        description = parts.Get<platform::Text>(*panel, "Description");
+        // The panel may also name the achievement and draw its progress as a bar.
+        platform::Node* title = panel->Child("Name");
+        name = title != nullptr ? title->Get<platform::Text>() : nullptr;
+        progress = panel->Find("Progress/Fill");
+    }
+}
+
 void AchievementButton::LoadAchievementPanel() {
     const auto& achievements = Initialization::Config().achievements;
     int i = GetNode().SiblingIndex();
-    if (window == nullptr || i < 0 || i >= static_cast<int>(achievements.size())) {
+    // Off: its panel lacks a part.
+    if (!IsEnabled() || i < 0 || i >= static_cast<int>(achievements.size())) {
         return;
     }
     const Achievement& achievement = achievements[static_cast<size_t>(i)];
-    platform::Node* badge = window->Child("Badge");
-    SetSprite(badge, AchievementUnlocked::StarsSprite(achievement));
-    if (badge != nullptr) {
-        SetSprite(badge->Child(size_t{0}),
-                  AchievementsMenu::IsCompleted(achievement) ? achievement.completed : achievement.active);
+    badge->sprite = AchievementUnlocked::StarsSprite(achievement);
+    badgeImage->sprite =
+        AchievementsMenu::IsCompleted(achievement) ? achievement.completed : achievement.active;
+    int progressMade = SavedData::GetInt(SavedData::AchievementKey(achievement.name));
+    score->text = std::to_string(progressMade) + "/" + std::to_string(achievement.scoreToReach);
+    description->text = achievement.description;
+    if (name != nullptr) {
+        name->text = achievement.name;
     }
-    int progress = SavedData::GetInt(SavedData::AchievementKey(achievement.name));
-    SetText(window->Child("Score"),
-            std::to_string(progress) + "/" + std::to_string(achievement.scoreToReach));
-    SetText(window->Child("Description"), achievement.description);
-    // The panel may also name the achievement and draw its progress as a bar.
-    SetText(window->Child("Name"), achievement.name);
-    if (platform::Node* fill = window->Find("Progress/Fill")) {
+    if (progress != nullptr) {
         float share = achievement.scoreToReach > 0
-                          ? static_cast<float>(progress) / static_cast<float>(achievement.scoreToReach)
+                          ? static_cast<float>(progressMade) / static_cast<float>(achievement.scoreToReach)
                           : 1.0f;
-        fill->localScale.x = std::clamp(share, 0.0f, 1.0f);
+        progress->localScale.x = std::clamp(share, 0.0f, 1.0f);
     }
 }
 

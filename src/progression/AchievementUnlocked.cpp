@@ -3,11 +3,11 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "menus/MainMenu.h"
-#include "progression/NodeContent.h"
 #include "run/Score.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -30,12 +30,22 @@ AchievementUnlocked::~AchievementUnlocked() {
 }
 
 void AchievementUnlocked::OnStart() {
+    platform::Parts parts(*this);
+    anim = parts.Get<platform::Animation>("");
+    badge = parts.Get<platform::Image>("Badge");
+    badgeImage = parts.Get<platform::Image>("Badge/Image");
+    description = parts.Get<platform::Text>("Description");
+    if (!parts.Found()) {
+        return;
+    }
     live = this;
     achievementPanel = &GetNode();
     hiddenY = GetNode().localPosition.y;
 }
 
 void AchievementUnlocked::ResetClassState() {
+    achievementPanel = nullptr;
+    live = nullptr;
     waiting.clear();
     showing = -1;
 }
@@ -45,8 +55,7 @@ bool AchievementUnlocked::HeldBack() {
 }
 
 void AchievementUnlocked::OnFrame(float /*dt*/) {
-    auto* anim = GetNode().Get<platform::Animation>();
-    if (anim != nullptr && anim->IsPlaying(kClip) && HeldBack() && showing >= 0) {
+    if (anim->IsPlaying(kClip) && HeldBack() && showing >= 0) {
         // A panel opened or a run started under it: put it away and show it whole once they are gone.
         anim->Stop();
         GetNode().localPosition.y = hiddenY;
@@ -58,7 +67,7 @@ void AchievementUnlocked::OnFrame(float /*dt*/) {
 
 void AchievementUnlocked::ShowAchievementUnlocked(int i) {
     const Data& data = Initialization::Config();
-    if (achievementPanel == nullptr || i < 0 || i >= static_cast<int>(data.achievements.size())) {
+    if (live == nullptr || i < 0 || i >= static_cast<int>(data.achievements.size())) {
         return;
     }
     waiting.push_back(i);
@@ -67,9 +76,7 @@ void AchievementUnlocked::ShowAchievementUnlocked(int i) {
 
 void AchievementUnlocked::ShowNext() {
     const Data& data = Initialization::Config();
-    auto* anim = achievementPanel != nullptr ? achievementPanel->Get<platform::Animation>() : nullptr;
-    if (waiting.empty() || achievementPanel == nullptr || HeldBack() ||
-        (anim != nullptr && anim->IsPlaying(kClip))) {
+    if (waiting.empty() || live == nullptr || HeldBack() || live->anim->IsPlaying(kClip)) {
         return;
     }
     const int i = waiting.front();
@@ -79,17 +86,11 @@ void AchievementUnlocked::ShowNext() {
     }
     showing = i;
     const Achievement& achievement = data.achievements[static_cast<size_t>(i)];
-    SetSprite(achievementPanel->Child("Badge"), StarsSprite(achievement));
-    SetSprite(achievementPanel->Find("Badge/Image"), achievement.completed);
-    if (platform::Node* description = achievementPanel->Child("Description")) {
-        if (auto* text = description->Get<platform::Text>()) {
-            text->text = achievement.name;
-        }
-    }
+    live->badge->sprite = StarsSprite(achievement);
+    live->badgeImage->sprite = achievement.completed;
+    live->description->text = achievement.name;
     GameSounds::Play(data.sounds.reward);
-    if (anim != nullptr) {
-        anim->Play(kClip);
-    }
+    live->anim->Play(kClip);
 }
 
 void AchievementUnlocked::BadgeSprites(

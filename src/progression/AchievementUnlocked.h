@@ -9,13 +9,17 @@
 #include <string>
 
 namespace platform {
+class Animation;
+class Image;
 class Node;
-}
+class Text;
+} // namespace platform
 
 namespace velmora {
 
 // The pop-up that announces a completed achievement. Expected on its node: an Animation with the clip
-// "ShowAchievementUnlocked", and children "Badge" (image) with "Image" (image) and "Description" (text).
+// "ShowAchievementUnlocked", and children "Badge" (image) with "Image" (image) and "Description" (text); a
+// pop-up missing one logs which and stays off, and announcements then wait for a scene that has one.
 // It slides over the top centre of the screen, so an announcement waits while a panel is open (its title
 // ribbon is there) or the run's score is on screen, and while an earlier one is still showing; one that
 // a panel or the run comes up under is put away and shown whole later.
@@ -50,10 +54,18 @@ class AchievementUnlocked : public platform::Component {
     // Shows the first waiting announcement when nothing holds it back.
     static void ShowNext();
 
+    // The pop-up of this scene once it has all its parts (achievementPanel is its node); null before, and
+    // in a scene without one.
     static inline AchievementUnlocked* live = nullptr;
     static inline std::deque<int> waiting; // kept across scene loads: a run's announcements show after it
     static inline int showing = -1;        // the achievement on the pop-up now
     float hiddenY = 0.0f;                  // the pop-up's place off the screen, as the scene sets it
+
+    // Its parts, all required; found at its first activation.
+    platform::Animation* anim = nullptr;
+    platform::Image* badge = nullptr;
+    platform::Image* badgeImage = nullptr;
+    platform::Text* description = nullptr;
 };
 
 } // namespace velmora

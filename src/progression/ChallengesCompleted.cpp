@@ -3,10 +3,10 @@
 #include "config/Initialization.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
-#include "progression/NodeContent.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -31,9 +31,20 @@ ChallengesCompleted::~ChallengesCompleted() {
 }
 
 void ChallengesCompleted::OnStart() {
+    platform::Parts parts(*this);
+    anim = parts.Get<platform::Animation>("");
+    platform::Node* second = parts.Child(1);
+    if (second != nullptr) {
+        name = parts.Get<platform::Text>(*second, "Background/Name");
+        description = parts.Get<platform::Text>(*second, "Background/Description");
+        image = parts.Get<platform::Image>(*second, "Image Background/Image");
+    }
+    if (!parts.Found()) {
+        return;
+    }
     live = this;
     panel = &GetNode();
-    window = panel->Child(size_t{1});
+    window = second;
 }
 
 void ChallengesCompleted::SpritesShown(
@@ -48,20 +59,14 @@ void ChallengesCompleted::SpritesShown(
 
 void ChallengesCompleted::ShowChallengePanel(int i) {
     const std::vector<Challenge>& challenges = Initialization::Config().challenges;
-    if (panel == nullptr || window == nullptr || i < 0 || i >= static_cast<int>(challenges.size())) {
+    if (live == nullptr || i < 0 || i >= static_cast<int>(challenges.size())) {
         return;
     }
     const Challenge& challenge = challenges[static_cast<size_t>(i)];
-    SetText(window->Find("Background/Name"), challenge.name);
-    SetText(window->Find("Background/Description"), challenge.description);
-    if (platform::Node* image = window->Find("Image Background/Image")) {
-        if (auto* widget = image->Get<platform::Image>()) {
-            widget->sprite = challenge.image;
-        }
-    }
-    if (auto* anim = panel->Get<platform::Animation>()) {
-        anim->Play("MenuGrow");
-    }
+    live->name->text = challenge.name;
+    live->description->text = challenge.description;
+    live->image->sprite = challenge.image;
+    live->anim->Play("MenuGrow");
 }
 
 void ChallengesCompleted::PlayAgain() {

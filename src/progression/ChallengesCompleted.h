@@ -3,14 +3,18 @@
 #include "platform/scene/Component.h"
 
 namespace platform {
+class Animation;
+class Image;
 class Node;
-}
+class Text;
+} // namespace platform
 
 namespace velmora {
 
 // The panel shown when a challenge run that completed its challenge ends, in place of the continue offer
 // and the end screen. Expected on its node: an Animation with "MenuGrow"; its second child holds
-// "Background/Name", "Background/Description" (texts) and "Image Background/Image" (image).
+// "Background/Name", "Background/Description" (texts) and "Image Background/Image" (image). A panel missing
+// one of these logs which and stays off; a completed challenge run then ends with nothing shown.
 class ChallengesCompleted : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -33,7 +37,14 @@ class ChallengesCompleted : public platform::Component {
     void OnStart() override;
 
   private:
+    // The panel of this scene once it has all its parts; null before, and in a scene without one.
     static inline ChallengesCompleted* live = nullptr;
+
+    // Its parts, all required; found at its first activation.
+    platform::Animation* anim = nullptr;
+    platform::Text* name = nullptr;
+    platform::Text* description = nullptr;
+    platform::Image* image = nullptr;
 };
 
 } // namespace velmora

@@ -10,6 +10,7 @@
 #include "run/Tools.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
@@ -35,10 +36,15 @@ Rewards::~Rewards() {
 // Taken on creation, before any first activation of the load, so that the daily gift's check at the
 // start screen's first activation finds the pop-up ready.
 void Rewards::OnCreate() {
+    platform::Parts parts(*this);
+    MenuState* menu = parts.Get<MenuState>("");
+    platform::Text* amount = parts.Get<platform::Text>("Window/Background/Reward");
+    if (!parts.Found()) {
+        return; // a reward still pending stays stored, for a scene with a whole pop-up
+    }
     popup = this;
-    rewardMenu = GetNode().Get<MenuState>();
-    platform::Node* amount = GetNode().Find("Window/Background/Reward");
-    rewardUI = amount != nullptr ? amount->Get<platform::Text>() : nullptr;
+    rewardMenu = menu;
+    rewardUI = amount;
     // Coins announced in an earlier scene and never collected (the game was left while the pop-up was
     // open) still belong to the player: they are paid once, here.
     PayPending();
@@ -82,11 +88,12 @@ void Rewards::ShowReward(const std::string& message) {
 }
 
 void Rewards::Open(const std::string& text) {
-    if (rewardUI != nullptr) {
+    // A scene without the pop-up shows nothing; an announced amount stays stored as pending.
+    if (popup != nullptr) {
         rewardUI->text = text;
     }
     GameSounds::Play(Initialization::Config().sounds.reward);
-    if (rewardMenu != nullptr) {
+    if (popup != nullptr) {
         rewardMenu->OpenMenu();
     }
 }

@@ -19,7 +19,8 @@ class MenuState;
 // The announced amount is stored as pending ("PendingReward") in one write with what records the reward
 // as taken, and collecting it credits the wallet and clears it in one write: a kill at any moment then
 // neither loses the reward (the next start pays what is pending) nor pays it twice.
-// Expected on the pop-up's node: a MenuState, and the amount text at "Window/Background/Reward".
+// Expected on the pop-up's node: a MenuState, and the amount text at "Window/Background/Reward"; a pop-up
+// missing one logs which and stays off, and a reward announced meanwhile stays pending.
 class Rewards : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -53,7 +54,9 @@ class Rewards : public platform::Component {
     // The writes that clear the stored pending reward.
     static platform::PreferenceValues Collected();
 
-    static inline Rewards* popup = nullptr; // the component whose node rewardUI and rewardMenu are on
+    // The pop-up of this scene once it has all its parts (rewardUI and rewardMenu are on its node); null
+    // before, and in a scene without one.
+    static inline Rewards* popup = nullptr;
 };
 
 } // namespace velmora

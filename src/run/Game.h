@@ -14,13 +14,18 @@ namespace velmora {
 
 class MenuState;
 
+namespace test {
+struct GameTestAccess;
+} // namespace test
+
 // The run-state controller of the run's screen: what a crash means. A completed challenge run shows its
 // panel; the first crash of a run may offer a continue (a ten-second countdown with a shrinking heart,
 // accepted by watching a rewarded video, after which the scene reloads into the same run with its score
 // kept); otherwise the run ends on the end screen.
 //
 // The scene sets `continueMenu` (the continue panel), `countUI` (its countdown digits) and `heart` (the
-// heart whose height shows the time left). One per scene: a second one removes its own node on creation.
+// heart whose height shows the time left), all required: a controller missing one logs which and stays
+// off, as if the scene had none. One per scene: a second one removes its own node on creation.
 // Hooks: OnCreate (registers), OnStart (full waves on), OnFrame (the heart).
 //
 // A run's crash is decided once: the first Dead() of a scene acts, later ones (traffic drifting back
@@ -70,7 +75,7 @@ class Game : public platform::Component {
     void OnFrame(float dt) override;
 
   private:
-    friend struct GameTestAccess; // tests put the class-level state back to a new process's
+    friend struct test::GameTestAccess; // tests set the first-death flag a run starts with
 
     static void Continue();
     static void End();

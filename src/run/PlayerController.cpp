@@ -11,6 +11,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Vibrator.h"
 #include "platform/ui/Image.h"
@@ -38,20 +39,12 @@ const platform::Registration<PlayerController> registration{
         t.Reset(&PlayerController::ResetClassState);
     }};
 
-platform::Animation* AnimationAt(platform::Node& root, const char* path) {
-    platform::Node* node = root.Find(path);
-    return node != nullptr ? node->Get<platform::Animation>() : nullptr;
-}
-
 // Puts the clip's first pose back and leaves it stopped.
-void Rewind(platform::Animation* animation, const std::string& clip) {
-    if (animation == nullptr) {
-        return;
-    }
-    animation->Stop(clip);
-    animation->Play(clip);
-    animation->Sample();
-    animation->Stop(clip);
+void Rewind(platform::Animation& animation, const std::string& clip) {
+    animation.Stop(clip);
+    animation.Play(clip);
+    animation.Sample();
+    animation.Stop(clip);
 }
 } // namespace
 
@@ -85,13 +78,21 @@ void PlayerController::OnCreate() {
 }
 
 void PlayerController::OnStart() {
+    // A vehicle without its parts cannot be driven: it stays off and never becomes the driving one.
+    platform::Parts parts(*this);
+    anim = parts.Get<platform::Animation>("");
+    shadowAnim = parts.Get<platform::Animation>("Square-Shadow");
+    windAnim = parts.Get<platform::Animation>("Winds");
+    fumeParticles = parts.Get<platform::ParticleEffect>("Vehicle/Fumes");
+    bodyImage = parts.Get<platform::Image>("Vehicle/Body");
+    bodyAnim = parts.Get<platform::Animation>("Vehicle/Body");
+    smokes = parts.At("Vehicle/Smokes");
+    if (!parts.Found()) {
+        return;
+    }
+
     playerController = this;
     platform::Node& node = GetNode();
-    anim = node.Get<platform::Animation>();
-    shadowAnim = AnimationAt(node, "Square-Shadow");
-    windAnim = AnimationAt(node, "Winds");
-    platform::Node* fumes = node.Find("Vehicle/Fumes");
-    fumeParticles = fumes != nullptr ? fumes->Get<platform::ParticleEffect>() : nullptr;
 
     dragDistance = static_cast<float>(GetEngine().input.screenHeight / 100);
 
@@ -190,12 +191,8 @@ void PlayerController::Down() {
 }
 
 void PlayerController::Jump() {
-    if (anim != nullptr) {
-        anim->Play("Jump");
-    }
-    if (shadowAnim != nullptr) {
-        shadowAnim->Play("ShadowJump");
-    }
+    anim->Play("Jump");
+    shadowAnim->Play("ShadowJump");
     GameSounds::Play(Initialization::Config().sounds.carJump);
 }
 
@@ -217,9 +214,7 @@ platform::Routine PlayerController::Boost(float amount) {
     ++boostsRunning;
     ++boostsBlowing;
     boost = true;
-    if (fumeParticles != nullptr) {
-        fumeParticles->Play();
-    }
+    fumeParticles->Play();
     if (!windBlowing) {
         StartRoutine(BlowWind());
     }
@@ -228,7 +223,7 @@ platform::Routine PlayerController::Boost(float amount) {
         staticSpeed += amount * 0.1f;
     }
     co_await platform::Seconds(3.0f);
-    if (--boostsBlowing == 0 && fumeParticles != nullptr) {
+    if (--boostsBlowing == 0) {
         fumeParticles->Stop();
     }
     for (int i = 0; i < 10; ++i) {
@@ -243,17 +238,11 @@ platform::Routine PlayerController::Boost(float amount) {
 
 platform::Routine PlayerController::BlowWind() {
     windBlowing = true;
-    while (fumeParticles != nullptr && fumeParticles->IsPlaying()) {
-        if (windAnim == nullptr) {
-            co_await platform::NextFrame();
-            continue;
-        }
+    while (fumeParticles->IsPlaying()) {
         windAnim->Play("Winds");
         co_await platform::Seconds(windAnim->ClipLength("Winds") - 0.2f);
     }
-    if (windAnim != nullptr) {
-        windAnim->Stop("Winds");
-    }
+    windAnim->Stop("Winds");
     windBlowing = false;
 }
 
@@ -267,24 +256,16 @@ void PlayerController::Crash() {
         return;
     }
     pc->hasCrashed = true;
-    platform::Node& node = pc->GetNode();
-    if (platform::Node* body = node.Find("Vehicle/Body")) {
-        if (auto* image = body->Get<platform::Image>()) {
-            image->sprite = pc->crashed;
-        }
-        if (auto* idle = body->Get<platform::Animation>()) {
-            idle->Stop("Idle");
-        }
-    }
-    if (platform::Node* smokes = node.Find("Vehicle/Smokes")) {
-        smokes->SetActive(true);
-    }
+    pc->bodyImage->sprite = pc->crashed;
+    pc->bodyAnim->Stop("Idle");
+    pc->smokes->SetActive(true);
+    // Optional: a desktop with no game controller connected has nothing to vibrate.
     platform::Vibrator* vibrator = pc->GetEngine().services.vibrator;
     if (SettingsMenu::isVibration && vibrator != nullptr) {
         vibrator->Vibrate();
     }
-    Rewind(pc->anim, "Jump");
-    Rewind(pc->shadowAnim, "ShadowJump");
+    Rewind(*pc->anim, "Jump");
+    Rewind(*pc->shadowAnim, "ShadowJump");
     Game::Dead();
 }
 
@@ -301,23 +282,20 @@ void PlayerController::StopSpeed() {
     staticSpeed = 0.0f;
     staticSwitchSpeed = 0.0f;
     stopPlayer = true;
-    if (pc->anim != nullptr) {
-        pc->anim->SetEnabled(false);
-    }
+    pc->anim->SetEnabled(false);
 }
 
 void PlayerController::ResetSpeed() {
-    // A crashed vehicle stays where it is until the scene is reloaded, even if a pause is resumed.
-    if (hasCrashed) {
+    // A crashed vehicle stays where it is until the scene is reloaded, even if a pause is resumed. Only
+    // the driving vehicle has its parts: a call on any other copy does nothing.
+    if (hasCrashed || playerController != this) {
         return;
     }
     staticSpeed = speed + SpawnTraffic::increaseSpeed;
     staticSwitchSpeed = switchSpeed;
-    if (stopPlayer || (anim != nullptr && !anim->IsEnabled())) {
+    if (stopPlayer || !anim->IsEnabled()) {
         stopPlayer = false;
-        if (anim != nullptr) {
-            anim->SetEnabled(true);
-        }
+        anim->SetEnabled(true);
     }
 }
 
@@ -338,7 +316,7 @@ void PlayerController::EnableControls() {
 }
 
 void PlayerController::DriveOut() {
-    if (playerController != nullptr && playerController->anim != nullptr) {
+    if (playerController != nullptr) {
         playerController->anim->Play("DriveOut");
     }
 }

@@ -8,6 +8,8 @@
 
 namespace platform {
 class Animation;
+class Image;
+class Node;
 class ParticleEffect;
 } // namespace platform
 
@@ -21,7 +23,9 @@ namespace velmora {
 // (inactive while intact) and "Fumes" (particle effect); "Square-Shadow" (animation with "ShadowJump");
 // "Winds" (animation with "Winds"); an animation on the vehicle's own node with "Jump" (events StartJump
 // and EndJump), "DriveOut" (event DestroyVehicle at its end) and the drive-in clip (event Finished); a
-// trigger collider on the node tagged "Player". A copy outside the node named "Traffic" stays inert.
+// trigger collider on the node tagged "Player". A copy outside the node named "Traffic" stays inert. A
+// vehicle under "Traffic" missing one of these parts logs which and stays switched off: it never becomes
+// the driving vehicle.
 class PlayerController : public platform::Component {
   public:
     ~PlayerController() override;
@@ -80,10 +84,14 @@ class PlayerController : public platform::Component {
     platform::Routine Boost(float amount);
     platform::Routine BlowWind();
 
+    // Its parts, all required; found at the first activation, before it may become the driving vehicle.
     platform::Animation* anim = nullptr;
     platform::Animation* shadowAnim = nullptr;
     platform::Animation* windAnim = nullptr;
     platform::ParticleEffect* fumeParticles = nullptr;
+    platform::Image* bodyImage = nullptr;
+    platform::Animation* bodyAnim = nullptr; // with "Idle"
+    platform::Node* smokes = nullptr;
     bool enableControls = false;
     float journey = 1.0f;
     platform::Vec2 startPos;

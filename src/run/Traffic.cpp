@@ -12,6 +12,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 
@@ -28,17 +29,19 @@ const platform::Registration<Traffic> registration{"Traffic", [](auto& t) {
 } // namespace
 
 void Traffic::OnStart() {
+    platform::Parts parts(*this);
+    bodyImage = parts.Get<platform::Image>("Vehicle/Body");
+    bodyAnim = parts.Get<platform::Animation>("Vehicle/Body");
+    body = parts.At("Vehicle/Body");
+    smokes = parts.At("Vehicle/Smokes");
+    if (!parts.Found()) {
+        return;
+    }
     startPos = RoadPath::LocalPoint(GetNode());
     endPos = RoadPath::EndOf(startPos);
     defStartPos = startPos;
     defEndPos = endPos;
-    body = GetNode().Find("Vehicle/Body");
-    smokes = GetNode().Find("Vehicle/Smokes");
-    if (body != nullptr) {
-        if (auto* image = body->Get<platform::Image>()) {
-            normal = image->sprite;
-        }
-    }
+    normal = bodyImage->sprite;
 }
 
 void Traffic::OnPhysicsStep(float dt) {
@@ -57,17 +60,9 @@ void Traffic::OnPhysicsStep(float dt) {
         push = false;
         startPos = defStartPos;
         endPos = defEndPos;
-        if (body != nullptr) {
-            if (auto* animation = body->Get<platform::Animation>()) {
-                animation->Play("Idle");
-            }
-            if (auto* image = body->Get<platform::Image>()) {
-                image->sprite = normal;
-            }
-        }
-        if (smokes != nullptr) {
-            smokes->SetActive(false);
-        }
+        bodyAnim->Play("Idle");
+        bodyImage->sprite = normal;
+        smokes->SetActive(false);
     }
     journey = 0.0f;
     // Back at the start while in the pool, so that the next activation never shows the old end point.
@@ -104,17 +99,9 @@ void Traffic::OnContactBegin(platform::Node& other) {
 }
 
 void Traffic::ShowCrashed() {
-    if (body != nullptr) {
-        if (auto* animation = body->Get<platform::Animation>()) {
-            animation->Stop("Idle");
-        }
-        if (auto* image = body->Get<platform::Image>()) {
-            image->sprite = crashed;
-        }
-    }
-    if (smokes != nullptr) {
-        smokes->SetActive(true);
-    }
+    bodyAnim->Stop("Idle");
+    bodyImage->sprite = crashed;
+    smokes->SetActive(true);
 }
 
 } // namespace velmora

@@ -6,19 +6,24 @@
 #include <string>
 
 namespace platform {
+class Animation;
+class Image;
 class Node;
-}
+} // namespace platform
 
 namespace velmora {
 
 // A slower vehicle in a lane. It slides along its lane path at the difference between the road speed
 // and its own speed, crashes the player's vehicle or is knocked away by a boost when they meet in the
-// same lane, and reports its pass when it reaches the region named "Road".
+// same lane, and reports its pass when it reaches the region named "Road". A copy missing one of its
+// parts logs which and stays switched off where it is.
 class Traffic : public platform::Component {
   public:
     float speed = 5.0f;  // its own road speed, below the player's
     std::string crashed; // body sprite after a crash
     std::string normal;  // body sprite at first activation, restored after a knock-away
+    // Its parts, all required: "Vehicle/Body" with an image and an animation with "Idle", and
+    // "Vehicle/Smokes" (inactive while intact); found at the first activation.
     platform::Node* body = nullptr;
     platform::Node* smokes = nullptr;
     bool push = false; // being knocked off the road
@@ -38,6 +43,9 @@ class Traffic : public platform::Component {
 
   private:
     void ShowCrashed();
+
+    platform::Image* bodyImage = nullptr;
+    platform::Animation* bodyAnim = nullptr;
 };
 
 } // namespace velmora

@@ -43,10 +43,8 @@ class HttpServer {
     // before Run too (Run then returns at once).
     void Stop();
 
-    struct Loop;
-
   private:
-    void Serve(Loop& loop);
+    class Loop;
 
     Service& service;
     HttpServerOptions options;
@@ -55,7 +53,8 @@ class HttpServer {
     std::vector<std::unique_ptr<Loop>> loops;
     std::atomic<bool> running = false;
     std::atomic<bool> stopping = false;
-    std::atomic<int> open = 0; // connections, over all loops
+    std::atomic<int> open = 0;          // connections, over all loops
+    std::atomic<unsigned> nextLoop = 0; // the loop that gets the next connection
     int maxOpen = 0;
 };
 

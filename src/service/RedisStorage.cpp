@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sys/time.h>
+#include <unordered_map>
 #include <utility>
 
 namespace service {
@@ -28,6 +30,30 @@ end
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2] .. '|' .. ARGV[3] .. '|' .. ARGV[4] .. '|' .. ARGV[5])
 redis.call('ZADD', KEYS[1], -score, ARGV[1])
 return 1
+)";
+
+// Stores several posts to one board in order, each as the script above would, and returns how many.
+// KEYS: ranks, entries, version. ARGV: five per post, as above.
+constexpr const char* addAllScript = R"(
+local count = #ARGV / 5
+redis.call('INCRBY', KEYS[3], count)
+for i = 1, #ARGV, 5 do
+  local key, score, name = ARGV[i], tonumber(ARGV[i + 1]), ARGV[i + 4]
+  local old = redis.call('HGET', KEYS[2], key)
+  local kept = false
+  if old then
+    local s, e, t = string.match(old, '^(%d+)|(%d+)|(%d+)|')
+    if tonumber(s) >= score then
+      redis.call('HSET', KEYS[2], key, s .. '|' .. e .. '|' .. t .. '|' .. name)
+      kept = true
+    end
+  end
+  if not kept then
+    redis.call('HSET', KEYS[2], key, ARGV[i + 1] .. '|' .. ARGV[i + 2] .. '|' .. ARGV[i + 3] .. '|' .. name)
+    redis.call('ZADD', KEYS[1], -score, key)
+  end
+end
+return count
 )";
 
 // The first ARGV[1] entries as a flat list: padded key, packed entry, ... HMGET goes in chunks, since Lua's
@@ -54,8 +80,12 @@ if not value then return false end
 return {value, redis.call('ZRANK', KEYS[1], ARGV[1])}
 )";
 
-constexpr const char* scripts[] = {addScript, topScript, findScript};
-enum { addSlot, topSlot, findSlot };
+constexpr const char* scripts[] = {addScript, topScript, findScript, addAllScript};
+enum { addSlot, topSlot, findSlot, addAllSlot };
+
+// The most posts one script call stores: Redis runs one command at a time, so a long script would hold
+// back every other instance's requests.
+constexpr std::size_t postsPerCall = 64;
 
 constexpr timeval timeout{2, 0};
 
@@ -151,7 +181,7 @@ RedisStorage::RedisStorage(const std::string& url) {
         address.host = rest.empty() ? "127.0.0.1" : rest;
     }
     Return(Connect());
-    for (int which = 0; which < 3; ++which) {
+    for (std::size_t which = 0; which < std::size(scripts); ++which) {
         const Reply reply = Run({"SCRIPT", "LOAD", scripts[which]});
         if (reply->type != REDIS_REPLY_STRING) {
             throw StorageError("Redis: SCRIPT LOAD failed");
@@ -268,21 +298,37 @@ void RedisStorage::Add(const std::string& board, const Entry& posted) {
 }
 
 std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
-    std::vector<bool> stored(posts.size(), false);
-    std::vector<std::vector<std::string>> commands;
-    commands.reserve(posts.size());
-    for (const Post& post : posts) {
-        commands.push_back({"EVALSHA", hashes[addSlot], "3", RanksKey(post.board), EntriesKey(post.board),
-                            VersionKey(post.board), Padded(post.entry.key), std::to_string(post.entry.score),
-                            std::to_string(post.entry.extra), std::to_string(post.entry.time),
-                            post.entry.name});
+    // One script call per board and up to postsPerCall of its posts, in order; boards are independent,
+    // so only the order within a board counts. All the calls go in one pipelined round trip.
+    struct Call {
+        std::vector<std::string> command;
+        std::vector<std::size_t> posts;
+    };
+    std::vector<Call> calls;
+    std::unordered_map<std::string_view, std::size_t> open; // board: its call that takes more posts
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        const Post& post = posts[i];
+        auto found = open.find(post.board);
+        if (found == open.end() || calls[found->second].posts.size() == postsPerCall) {
+            calls.push_back({{"EVALSHA", hashes[addAllSlot], "3", RanksKey(post.board),
+                              EntriesKey(post.board), VersionKey(post.board)},
+                             {}});
+            found = open.insert_or_assign(post.board, calls.size() - 1).first;
+        }
+        Call& call = calls[found->second];
+        call.command.insert(call.command.end(), {Padded(post.entry.key), std::to_string(post.entry.score),
+                                                 std::to_string(post.entry.extra),
+                                                 std::to_string(post.entry.time), post.entry.name});
+        call.posts.push_back(i);
     }
-    // The posts from `next` on have no answer yet. A broken connection leaves them unanswered for one more
-    // try on a fresh one (a post stored twice ends the same as once); a Redis that has forgotten the script
-    // gets those from the first NOSCRIPT on again by the script's text, still in order.
+
+    std::vector<bool> stored(posts.size(), false);
+    // The calls from `next` on have no answer yet. A broken connection leaves them for one more try on a
+    // fresh one (a post stored twice ends as once); a Redis that has forgotten the script gets those from
+    // the first NOSCRIPT on again by the script's text, still in order.
     std::size_t next = 0;
     bool byText = false;
-    for (int attempt = 0; attempt < 3 && next < commands.size(); ++attempt) {
+    for (int attempt = 0; attempt < 3 && next < calls.size(); ++attempt) {
         redisContext* context = nullptr;
         try {
             context = Borrow();
@@ -290,11 +336,11 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
             std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
             continue;
         }
-        for (std::size_t i = next; i < commands.size(); ++i) {
-            std::vector<std::string>& command = commands[i];
+        for (std::size_t c = next; c < calls.size(); ++c) {
+            std::vector<std::string>& command = calls[c].command;
             if (byText) {
                 command[0] = "EVAL";
-                command[1] = scripts[addSlot];
+                command[1] = scripts[addAllSlot];
             }
             std::vector<const char*> argv;
             std::vector<std::size_t> lengths;
@@ -305,28 +351,29 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
             redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data());
         }
         bool broken = false;
-        std::size_t noScript = commands.size();
-        for (std::size_t i = next; i < commands.size(); ++i) {
+        std::size_t noScript = calls.size();
+        for (std::size_t c = next; c < calls.size(); ++c) {
             void* raw = nullptr;
             if (redisGetReply(context, &raw) != REDIS_OK) {
                 broken = true;
                 break;
             }
             const Reply reply(static_cast<redisReply*>(raw));
-            if (reply->type == REDIS_REPLY_ERROR) {
-                if (std::string_view(reply->str, reply->len).starts_with("NOSCRIPT") &&
-                    noScript == commands.size()) {
-                    noScript = i;
-                }
-                if (noScript == commands.size()) {
-                    std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n", reply->str);
-                }
-            } else if (noScript == commands.size()) {
-                stored[i] = true;
+            if (noScript < calls.size()) {
+                continue; // sent again below
             }
-            if (noScript == commands.size()) {
-                next = i + 1;
+            if (reply->type != REDIS_REPLY_ERROR) {
+                for (const std::size_t post : calls[c].posts) {
+                    stored[post] = true;
+                }
+            } else if (std::string_view(reply->str, reply->len).starts_with("NOSCRIPT") && !byText) {
+                noScript = c;
+                continue;
+            } else {
+                // The posts before the failure may have been stored: reported failed all the same.
+                std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n", reply->str);
             }
+            next = c + 1;
         }
         if (broken) {
             std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n", context->errstr);
@@ -334,12 +381,8 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
             continue;
         }
         Return(context);
-        if (noScript < commands.size()) {
-            if (byText) {
-                break; // EVAL can't answer NOSCRIPT: something else is wrong
-            }
+        if (noScript < calls.size()) {
             byText = true;
-            next = noScript;
         }
     }
     return stored;

@@ -17,9 +17,9 @@ namespace service {
 //   velmora:{PUBLIC}:entries  hash from the padded key to "score|extra|time|name"
 //   velmora:{PUBLIC}:version  a counter that every write raises
 // The braces keep both keys of a board on one Redis Cluster slot. Every operation is one Lua script, so
-// it is atomic however many instances write at once; several posts at once go as one pipelined round
-// trip of those scripts. Connections are pooled; a broken one is dropped and the operation tried once
-// more on a fresh one. Connecting and every command time out after 2 s.
+// it is atomic however many instances write at once; several posts at once go as one script call per
+// board, all in one pipelined round trip. Connections are pooled; a broken one is dropped and the operation
+// tried once more on a fresh one. Connecting and every command time out after 2 s.
 class RedisStorage : public Storage {
   public:
     // url: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH. Throws StorageError when Redis can't be
@@ -53,7 +53,7 @@ class RedisStorage : public Storage {
     Reply Script(int which, int keys, const std::vector<std::string>& keysAndArgs);
 
     Address address;
-    std::string hashes[3]; // SHA-1 of each script, as Redis names it
+    std::string hashes[4]; // SHA-1 of each script, as Redis names it
     std::mutex poolLock;
     std::vector<redisContext*> pool;
 };

@@ -330,6 +330,16 @@ void SqliteStorage::Write() {
         const std::vector<Pending*> batch = std::exchange(queue, {});
         const std::uint32_t group = ++taken;
         lock.unlock();
+        {
+            // At the bound, no more commits until the log has started over: under sustained writes a
+            // checkpoint that holds no one back never catches up with the end of the log.
+            std::unique_lock checkpointGuard(checkpointLock);
+            if (logPages >= checkpoints.boundAt) {
+                restartWanted = true;
+                checkpointWanted.notify_one();
+            }
+            restarted.wait(checkpointGuard, [this] { return !restartWanted; });
+        }
         try {
             Commit(batch);
         } catch (...) {
@@ -340,16 +350,6 @@ void SqliteStorage::Write() {
         // One wake-up for the whole group: a wake-up per post kept this thread from the next commit.
         committed.store(group, std::memory_order_release);
         committed.notify_all();
-        {
-            // At the bound, no more commits until the log has started over: under sustained writes a
-            // checkpoint that holds no one back never catches up with the end of the log.
-            std::unique_lock checkpointGuard(checkpointLock);
-            if (logPages >= checkpoints.boundAt) {
-                restartWanted = true;
-                checkpointWanted.notify_one();
-                restarted.wait(checkpointGuard, [this] { return !restartWanted; });
-            }
-        }
         lock.lock();
     }
 }
@@ -399,8 +399,17 @@ int SqliteStorage::LogWritten(void* self, sqlite3*, const char*, int pages) {
 }
 
 void SqliteStorage::Checkpoint() {
+    const auto run = [this](int mode) {
+        const int code = sqlite3_wal_checkpoint_v2(checkpointer->db, nullptr, mode, nullptr, nullptr);
+        // A passive checkpoint is busy whenever a reader holds the part it would copy: no failure.
+        if (code != SQLITE_OK && (mode != SQLITE_CHECKPOINT_PASSIVE || code != SQLITE_BUSY)) {
+            std::fprintf(stderr, "velmora-leaderboard: checkpoint of %s failed: %s\n", file.c_str(),
+                         sqlite3_errmsg(checkpointer->db));
+        }
+        return code;
+    };
     std::unique_lock lock(checkpointLock);
-    std::uint64_t copiedAfter = 0; // the commits the last passive checkpoint saw
+    std::uint64_t copiedAfter = 0; // the commits the last checkpoint saw
     while (true) {
         checkpointWanted.wait(lock, [&] {
             return checkpointStopping || restartWanted ||
@@ -409,25 +418,43 @@ void SqliteStorage::Checkpoint() {
         if (checkpointStopping) {
             return;
         }
-        const bool restart = restartWanted;
+        // From half the bound on, this thread restarts the log before the writer must stop for it.
+        const bool restart = restartWanted || logPages >= checkpoints.boundAt / 2;
         copiedAfter = commits;
         lock.unlock();
-        // Passive: copies what no reader still needs, holding no one back. Restart: the writer is
-        // waiting, so this takes the write lock at once, copies the rest, waits for the readers of the log
-        // to finish their statements, and makes the next commit write the log from its beginning.
-        const int code = sqlite3_wal_checkpoint_v2(
-            checkpointer->db, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
-            nullptr, nullptr);
-        if (code != SQLITE_OK) {
-            std::fprintf(stderr, "velmora-leaderboard: checkpoint of %s failed: %s\n", file.c_str(),
-                         sqlite3_errmsg(checkpointer->db));
+        // Passive: copies what no reader still needs, holding no one back.
+        run(SQLITE_CHECKPOINT_PASSIVE);
+        int code = SQLITE_OK;
+        if (restart) {
+            // Catching up first, holding no one back: each sync and pass takes what came in during the one
+            // before, so the writer stops only for the last few pages and a short sync.
+            sqlite3_file* handle = nullptr;
+            if (sqlite3_file_control(checkpointer->db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+                handle == nullptr || handle->pMethods == nullptr) {
+                handle = nullptr;
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                if (handle != nullptr) {
+                    handle->pMethods->xSync(handle, SQLITE_SYNC_NORMAL);
+                }
+                if (pass == 0) {
+                    run(SQLITE_CHECKPOINT_PASSIVE);
+                }
+            }
+            lock.lock();
+            restartWanted = true; // the writer stops before its next commit
+            lock.unlock();
+            // Takes the write lock once the commit under way is done, copies the rest, waits for the
+            // readers of the log to finish their statements, and makes the next commit write the log from
+            // its beginning.
+            code = run(SQLITE_CHECKPOINT_RESTART);
         }
         lock.lock();
         if (restart) {
             if (code == SQLITE_OK) {
                 logPages = 0;
             }
-            restartWanted = false; // on a failure too: the writer goes on and asks again at its next commit
+            restartWanted = false; // on a failure too: the writer goes on, and the bound asks again
             restarted.notify_all();
         }
     }

@@ -23,9 +23,9 @@ namespace service {
 // Checkpoints (copying the log back into the file, with a disk sync) run on a thread of their own, so the
 // writer never waits for a disk sync in the normal mode. Past `Checkpoints::passiveAt` pages in the log
 // that thread copies what it can without holding anyone back; under sustained writes the log never gets
-// copied whole that way, so at `Checkpoints::boundAt` pages the writer stops after its commit until the
-// log has been copied and restarted from its beginning. The log file thus stays under about `boundAt`
-// pages plus one group's commit.
+// copied whole that way, so from half of `Checkpoints::boundAt` on it also syncs what it copied and then
+// stops the writer briefly, to copy the rest and start the log over. Should it fall behind, the writer
+// stops by itself at `boundAt`, so the log file stays under `boundAt` pages plus one group's commit.
 class SqliteStorage : public Storage {
   public:
     // Normal: a commit is in the operating system's hands before the write is acknowledged, so it
@@ -33,10 +33,12 @@ class SqliteStorage : public Storage {
     // is on the disk, at the cost of a disk sync per group of writes.
     enum class Sync { Normal, Full };
 
-    // Sizes of the log, in pages (4 KiB by default), that start checkpoints.
+    // Sizes of the log, in pages (4 KiB by default), that start checkpoints. Each restart of the log
+    // stops the writer for a few disk syncs (2 to 20 ms on a busy disk), so the bound is large: 512 MiB,
+    // which at 100,000 posts a second restarts the log about once a second.
     struct Checkpoints {
         std::uint32_t passiveAt = 1000;
-        std::uint32_t boundAt = 32768;
+        std::uint32_t boundAt = 131072;
     };
 
     // Opens or creates the file; throws StorageError when it can't.

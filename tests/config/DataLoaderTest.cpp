@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using nlohmann::json;
@@ -265,4 +265,4 @@ TEST(DataLoader, FileProblemsNameTheFile) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -117,4 +117,4 @@ TEST(Data, FreshAssetHoldsTheConstructorDefaults) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

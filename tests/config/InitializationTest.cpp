@@ -1,19 +1,14 @@
 #include "config/Initialization.h"
 #include "config/DataLoader.h"
-
-#include "platform/engine/Engine.h"
-#include "platform/services/FixedReachability.h"
-#include "platform/services/MemoryLog.h"
+#include "tests/fixtures/GameFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 std::unique_ptr<platform::Node> SceneWithInitialization() {
@@ -22,30 +17,31 @@ std::unique_ptr<platform::Node> SceneWithInitialization() {
     return root;
 }
 
-TEST(InitializationTest, LoadsTheConfigurationAndSamplesReachabilityAtEachLoad) {
-    platform::MemoryLog log;
-    platform::Engine engine(platform::Engine::Options{.resources = VELMORA_RESOURCES}, log);
-    engine.StartScene(SceneWithInitialization(), "Velmora");
+using InitializationTest = GameFixture;
+
+TEST_F(InitializationTest, LoadsTheConfigurationAndSamplesReachabilityAtEachLoad) {
+    engine->services.reachability = nullptr;
+    engine->StartScene(SceneWithInitialization(), "Velmora");
     ASSERT_NE(Initialization::data, nullptr);
     Data expected;
     std::string error;
     ASSERT_TRUE(LoadDataFile(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json", expected, error));
     EXPECT_EQ(*Initialization::data, expected);
     EXPECT_FALSE(Initialization::isConnected); // no reachability service: offline
-    EXPECT_FALSE(engine.QuitRequested());
+    EXPECT_FALSE(engine->QuitRequested());
 
-    platform::FixedReachability reachability(true);
-    engine.services.reachability = &reachability;
-    engine.StartScene(SceneWithInitialization(), "Velmora");
+    network.Set(true);
+    engine->services.reachability = &network;
+    engine->StartScene(SceneWithInitialization(), "Velmora");
     EXPECT_TRUE(Initialization::isConnected);
-    reachability.Set(false);
-    engine.Tick(0.02f);
+    network.Set(false);
+    engine->Tick(0.02f);
     EXPECT_TRUE(Initialization::isConnected); // sampled once per load
-    engine.StartScene(SceneWithInitialization(), "Velmora");
+    engine->StartScene(SceneWithInitialization(), "Velmora");
     EXPECT_FALSE(Initialization::isConnected);
 }
 
-TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheField) {
+TEST_F(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheField) {
     struct Case {
         const char* what;
         const char* text; // null: no file at all
@@ -57,13 +53,10 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
         {"a field of the wrong type", nullptr, "Data/Data.json: /settings/showLogs: expected true or false"},
         {"a number beyond a double", nullptr, "Data/Data.json: /settings/bonusChance: number out of range"},
     };
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("velmora-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         "-" + std::to_string(::getpid()));
+    options.resources = dir; // the test's own folder
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(dir / "Data");
         std::filesystem::create_directories(dir / "Data");
         if (c.text != nullptr) {
             std::ofstream(dir / "Data/Data.json") << c.text;
@@ -80,19 +73,18 @@ TEST(InitializationTest, AMissingOrMalformedConfigurationStopsTheStartNamingTheF
             }
             std::ofstream(dir / "Data/Data.json") << json;
         }
-        platform::MemoryLog log;
-        platform::Engine engine(platform::Engine::Options{.resources = dir}, log);
-        engine.StartScene(SceneWithInitialization(), "Velmora");
+        log.lines.clear();
+        NewEngine();
+        engine->StartScene(SceneWithInitialization(), "Velmora");
         EXPECT_EQ(Initialization::data, nullptr);
-        EXPECT_TRUE(engine.QuitRequested());
-        EXPECT_EQ(engine.ExitStatus(), 2);
+        EXPECT_TRUE(engine->QuitRequested());
+        EXPECT_EQ(engine->ExitStatus(), 2);
         // Reported as every data error is, for the backend to print on stderr; nothing in the log.
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
-        EXPECT_EQ(engine.DataErrorText(), (dir / c.mentions).string());
+        EXPECT_EQ(engine->DataErrorText(), (dir / c.mentions).string());
         EXPECT_FALSE(Initialization::Config().settings.showLogs); // safe values until the quit
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

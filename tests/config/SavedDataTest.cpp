@@ -1,17 +1,16 @@
 #include "config/SavedData.h"
-
-#include "platform/engine/Engine.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
+#include "tests/fixtures/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-TEST(SavedDataTest, KeysAreSpelledExactly) {
+using SavedDataTest = GameFixture;
+
+TEST_F(SavedDataTest, KeysAreSpelledExactly) {
     const std::pair<std::string, std::string> keys[] = {
         {SavedData::kUsername, "Username"},
         {SavedData::kPlayerId, "PlayerID"},
@@ -44,15 +43,13 @@ TEST(SavedDataTest, KeysAreSpelledExactly) {
     }
 }
 
-TEST(SavedDataTest, ReadsAndWritesGoToTheEnginesStoreWithTheirDefaults) {
-    platform::MemoryLog log;
-    platform::Engine engine(platform::Engine::Options{}, log);
+TEST_F(SavedDataTest, ReadsAndWritesGoToTheEnginesStoreWithTheirDefaults) {
     // Without a store: defaults, and writes go nowhere.
+    engine->services.prefs = nullptr;
     SavedData::SetInt(SavedData::kWallet, 5);
     EXPECT_EQ(SavedData::GetInt(SavedData::kWallet), 0);
 
-    platform::MemoryPreferenceStore store;
-    engine.services.prefs = &store;
+    engine->services.prefs = &prefs;
     EXPECT_EQ(SavedData::GetInt(SavedData::kPlayerId), 0);
     EXPECT_EQ(SavedData::GetFloat(SavedData::kMusicVolume), 0.0f);
     EXPECT_EQ(SavedData::GetString(SavedData::kUsername), "");
@@ -62,14 +59,14 @@ TEST(SavedDataTest, ReadsAndWritesGoToTheEnginesStoreWithTheirDefaults) {
     SavedData::SetFloat(SavedData::kSoundVolume, 0.25f);
     SavedData::SetString(SavedData::kDailyGiftPreviousTime, "2026-12-23 13:01:32");
     SavedData::SetFlag(SavedData::MarkKey("Gifts"), true);
-    EXPECT_EQ(store.GetInt("PlayerID"), -1);
-    EXPECT_EQ(store.GetFloat("SoundVolume"), 0.25f);
-    EXPECT_EQ(store.GetString("DailyGiftPreviousTime"), "2026-12-23 13:01:32");
-    EXPECT_EQ(store.GetInt("GiftsMark"), 1);
+    EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
+    EXPECT_EQ(prefs.GetFloat("SoundVolume"), 0.25f);
+    EXPECT_EQ(prefs.GetString("DailyGiftPreviousTime"), "2026-12-23 13:01:32");
+    EXPECT_EQ(prefs.GetInt("GiftsMark"), 1);
 
     SavedData::DeleteAll();
-    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(prefs.All().empty());
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 // One headless game: started, then waited for, so that several can run at once.
@@ -23,7 +23,7 @@ class HeadlessGame {
 
     // The game's output once it has ended; empty when it could not start.
     std::string Wait() {
-        const test::Outcome o = process.Wait();
+        const Outcome o = process.Wait();
         EXPECT_EQ(o.status, 0) << "the game ended with status " << o.status << "\n" << o.err;
         return o.out;
     }
@@ -35,7 +35,7 @@ class HeadlessGame {
         return args;
     }
 
-    test::GameProcess process;
+    GameProcess process;
 };
 
 class LeaderboardEndToEnd : public ::testing::Test {
@@ -165,4 +165,4 @@ TEST_F(LeaderboardEndToEnd, TwoPlayersRegisteringAtOnceGetDistinctKeys) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

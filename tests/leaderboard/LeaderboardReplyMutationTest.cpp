@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 TEST(LeaderboardReplyMutation, HostileRepliesKeepEveryRule) {
@@ -48,4 +48,4 @@ TEST(LeaderboardReplyMutation, HostileRepliesKeepEveryRule) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

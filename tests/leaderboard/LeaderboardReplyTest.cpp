@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 TEST(LeaderboardReply, PiecesCountEveryLineFeedPlusOne) {
@@ -112,4 +112,4 @@ TEST(LeaderboardReply, DisplayNamesArePlainValidTextCutWithAnEllipsis) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

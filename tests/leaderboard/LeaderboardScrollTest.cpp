@@ -1,10 +1,9 @@
 #include "leaderboard/LeaderboardScroll.h"
 
 #include "leaderboard/LeaderboardsMenu.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
-#include "platform/services/MemoryLog.h"
 #include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Rect.h"
@@ -13,7 +12,7 @@
 
 #include <memory>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::Node;
@@ -21,8 +20,11 @@ using platform::Node;
 constexpr float kRow = LeaderboardsMenu::kRowHeight;
 
 // A list five rows high at (0, 20), with rows laid out from the container's top as the menu lays them.
-class LeaderboardScrollTest : public ::testing::Test {
+class LeaderboardScrollTest : public GameFixture {
   protected:
+    // No resources: an empty folder of the test's own.
+    LeaderboardScrollTest() : GameFixture({.resources = {}}) {}
+
     void Load(int rowCount) {
         auto root = std::make_unique<Node>("");
         Node& list = root->CreateChild("List");
@@ -44,31 +46,30 @@ class LeaderboardScrollTest : public ::testing::Test {
         }
         scroll->up = root->Child("Up");
         scroll->down = root->Child("Down");
-        engine.StartScene(std::move(root), "Test");
+        engine->StartScene(std::move(root), "Test");
         Ticks(2);
     }
+    // Ticks that each end the input's frame, as the backends do.
     void Ticks(int count) {
         for (int i = 0; i < count; ++i) {
-            engine.Tick(0.02f);
-            engine.input.EndTick();
+            engine->Tick(0.02f);
+            engine->input.EndTick();
         }
     }
     // One touch a tick, at a point in units.
     void Touch(platform::TouchPhase phase, float x, float y) {
         const platform::Vec2 pixels = platform::Letterbox(1280, 720).ToPixels({x, y});
-        engine.input.touches.push_back({0, phase, pixels, false});
-        engine.Tick(0.02f);
-        engine.input.EndTick();
+        engine->input.touches.push_back({0, phase, pixels, false});
+        engine->Tick(0.02f);
+        engine->input.EndTick();
     }
-    Node& Row(int i) { return *engine.Root().Find("List/Rows/Row " + std::to_string(i)); }
+    Node& Row(int i) { return *engine->Root().Find("List/Rows/Row " + std::to_string(i)); }
     float Alpha(int i) { return Row(i).Get<platform::OpacityGroup>()->alpha; }
     float Control(const char* name) {
-        return engine.Root().Child(name)->Get<platform::OpacityGroup>()->alpha;
+        return engine->Root().Child(name)->Get<platform::OpacityGroup>()->alpha;
     }
     float ListTop() const { return 20.0f + 2.5f * kRow; }
 
-    platform::MemoryLog log;
-    platform::Engine engine{platform::Engine::Options{}, log};
     LeaderboardScroll* scroll = nullptr;
 };
 
@@ -130,4 +131,4 @@ TEST_F(LeaderboardScrollTest, ShortListsAndTouchesOutsideTheListDoNotScroll) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -5,12 +5,10 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
 #include "run/Highscore.h"
+#include "tests/fixtures/GameFixture.h"
 #include "tests/leaderboard/FakeBoard.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 
@@ -20,38 +18,33 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::Node;
 
 const char* const kRankAchievements[] = {"Best Of The Best!", "One Of The Best!", "Out Of Noob League!"};
 
-class LeaderboardsMenuTest : public ::testing::Test {
+// The game online with a board in memory; no resources (an empty folder of the test's own), ticks of
+// 0.02 s.
+class LeaderboardsMenuTest : public GameFixture {
   protected:
+    LeaderboardsMenuTest() : GameFixture({.resources = {}}) { frame = 0.02f; }
+
     void SetUp() override {
-        auto config = std::make_shared<Data>();
-        config->general.leaderboardActive = true;
-        config->settings.showLogs = true;
-        config->leaderboards = {"http://board.test/", "priv", "pub", 10};
-        config->general.achievementsActive = true;
+        GameFixture::SetUp();
+        Data& config = Configure();
+        config.general.leaderboardActive = true;
+        config.settings.showLogs = true;
+        config.leaderboards = {"http://board.test/", "priv", "pub", 10};
+        config.general.achievementsActive = true;
         for (const char* name : kRankAchievements) {
-            config->achievements.push_back({name, "", "", "", 1, 100, true});
+            config.achievements.push_back({name, "", "", "", 1, 100, true});
         }
-        data = config;
-        Initialization::data = config;
-        Initialization::isConnected = true;
-        engine.services.http = &board;
-        engine.services.prefs = &prefs;
+        SetOnline(true);
+        engine->services.http = &board;
         prefs.SetString("Username", "Ann Lee");
         prefs.SetInt("PlayerID", -1);
-    }
-    void TearDown() override {
-        Initialization::data.reset();
-        Initialization::isConnected = false;
-        LeaderboardsMenu::webURL.clear();
-        MainMenu::openMenu = false;
-        Highscore::highscore = 0;
     }
 
     static Node& AddTexts(Node& row) {
@@ -64,22 +57,21 @@ class LeaderboardsMenuTest : public ::testing::Test {
     // The leaderboard screen: a list with its row container and template, the player's row, the
     // loading indicator.
     void Load() {
-        auto root = std::make_unique<Node>("");
-        Node& screen = root->CreateChild("Leaderboards");
-        Node& list = screen.CreateChild("List");
-        list.Add<platform::Rect>();
-        Node& rows = list.CreateChild("Rows");
-        rows.Add<platform::Rect>();
-        AddTexts(rows.CreateChild("Row")).Add<platform::Rect>();
-        AddTexts(screen.CreateChild("Player"));
-        screen.CreateChild("Loading").Add<platform::Text>().text = "LOADING";
-        screen.Add<MenuState>();
-        menu = &screen.Add<LeaderboardsMenu>();
-        menu->list = &list;
-        menu->playerScore = screen.Child("Player");
-        menu->loading = screen.Child("Loading");
-        engine.StartScene(std::move(root), "Velmora");
-        engine.Tick(0.02f);
+        StartScene([this](Node& root) {
+            Node& screen = root.CreateChild("Leaderboards");
+            Node& list = screen.CreateChild("List");
+            list.Add<platform::Rect>();
+            Node& rows = list.CreateChild("Rows");
+            rows.Add<platform::Rect>();
+            AddTexts(rows.CreateChild("Row")).Add<platform::Rect>();
+            AddTexts(screen.CreateChild("Player"));
+            screen.CreateChild("Loading").Add<platform::Text>().text = "LOADING";
+            screen.Add<MenuState>();
+            menu = &screen.Add<LeaderboardsMenu>();
+            menu->list = &list;
+            menu->playerScore = screen.Child("Player");
+            menu->loading = screen.Child("Loading");
+        });
     }
 
     // Ticks until the board has had no request for a while (bounded).
@@ -87,7 +79,7 @@ class LeaderboardsMenuTest : public ::testing::Test {
         std::size_t seen = board.requests.size();
         int quiet = 0;
         for (int tick = 0; tick < 2000 && quiet < 100; ++tick) {
-            engine.Tick(0.02f);
+            Tick();
             quiet = board.requests.size() == seen ? quiet + 1 : 0;
             seen = board.requests.size();
         }
@@ -99,7 +91,7 @@ class LeaderboardsMenuTest : public ::testing::Test {
         }
     }
 
-    Node& Screen() { return *engine.Root().Child("Leaderboards"); }
+    Node& Screen() { return *engine->Root().Child("Leaderboards"); }
     std::string LoadingText() { return Screen().Child("Loading")->Get<platform::Text>()->text; }
     Node& Rows() { return *Screen().Find("List/Rows"); }
     static std::string TextOf(Node& row, const char* child) {
@@ -107,11 +99,7 @@ class LeaderboardsMenuTest : public ::testing::Test {
     }
     bool Logged(const std::string& text) const { return log.Contains(platform::LogLevel::Info, text); }
 
-    platform::MemoryLog log;
-    platform::Engine engine{platform::Engine::Options{}, log};
-    test::FakeBoard board;
-    platform::MemoryPreferenceStore prefs;
-    std::shared_ptr<Data> data;
+    FakeBoard board;
     LeaderboardsMenu* menu = nullptr;
 };
 
@@ -362,17 +350,17 @@ TEST_F(LeaderboardsMenuTest, AServiceThatNeverAnswersLeavesTheGameRunningAndTheS
     Load();
     menu->LoadData();
     for (int tick = 0; tick < 500; ++tick) {
-        engine.Tick(0.02f);
+        Tick();
     }
     EXPECT_EQ(board.requests.size(), 1u);
     EXPECT_EQ(Rows().ChildCount(), 1u);
     EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
     EXPECT_EQ(LoadingText(), "LOADING"); // still waiting, not failed
     // Leaving the scene ends the sequence where it waits; a late reply then finds nothing to fill.
-    engine.StartScene(std::make_unique<Node>(""), "Other");
+    engine->StartScene(std::make_unique<Node>(""), "Other");
     board.hold = nullptr;
-    engine.Tick(0.02f);
-    engine.Tick(0.02f);
+    Tick();
+    Tick();
     EXPECT_EQ(board.requests.size(), 1u);
 }
 
@@ -494,7 +482,7 @@ TEST_F(LeaderboardsMenuTest, TheCommandLineAddressOverridesTheConfiguredOne) {
     data->leaderboards.webURL = "http://configured.test/";
     Load();
     EXPECT_EQ(LeaderboardsMenu::webURL, "http://configured.test/");
-    engine.services.leaderboardUrl = "http://127.0.0.1:9000";
+    engine->services.leaderboardUrl = "http://127.0.0.1:9000";
     prefs.SetInt("PlayerID", 3);
     menu->LoadData();
     EXPECT_EQ(LeaderboardsMenu::webURL, "http://127.0.0.1:9000/");
@@ -502,4 +490,4 @@ TEST_F(LeaderboardsMenuTest, TheCommandLineAddressOverridesTheConfiguredOne) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -37,15 +37,25 @@ class AchievementsTest : public ProgressionFixture {
         data->achievements = {Make("Total", 3, true), Make("Best", 5, false, 2), Make("Earned", 100, true, 3),
                               Make("Huge", kMax, true)};
     }
-    // A new scene start: the per-run counters begin again, as after a restart or a continue.
-    void NewRun() {
-        LoadParts([](platform::Node& root) {
+    // A new scene start: the per-run counters begin again, as after a restart or a continue. The pop-up
+    // may lack one part: "Animation", "Badge", "Badge image" or "Description".
+    void NewRun(const std::string& without = "") {
+        LoadParts([&without](platform::Node& root) {
             platform::Node& popup = root.CreateChild("Achievement Unlocked");
-            popup.Add<platform::Animation>();
+            if (without != "Animation") {
+                popup.Add<platform::Animation>();
+            }
             popup.Add<AchievementUnlocked>();
-            popup.CreateChild("Badge").Add<platform::Image>();
-            popup.Find("Badge")->CreateChild("Image").Add<platform::Image>();
-            popup.CreateChild("Description").Add<platform::Text>();
+            platform::Node& badge = popup.CreateChild("Badge");
+            if (without != "Badge") {
+                badge.Add<platform::Image>();
+            }
+            if (without != "Badge image") {
+                badge.CreateChild("Image").Add<platform::Image>();
+            }
+            platform::Node& description =
+                popup.CreateChild(without == "Description" ? "Title" : "Description");
+            description.Add<platform::Text>();
         });
     }
 };
@@ -126,10 +136,64 @@ TEST_F(AchievementsTest, ACompletionFillsThePopUpWithTheBadgeAndTheName) {
     EXPECT_EQ(Count(Completed("Earned")), 1);
 }
 
+// A pop-up missing a part says which and stays off; completions still count and are logged, and no
+// announcement is kept for it.
+TEST_F(AchievementsTest, APopUpMissingAPartLogsItAndCompletionsStillCount) {
+    const std::string off = "AchievementUnlocked on Achievement Unlocked is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error; // empty: the pop-up announces the completion
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Animation", off + "no Animation on Achievement Unlocked"},
+        {"Badge", off + "no Image on Achievement Unlocked/Badge"},
+        {"Badge image", off + "no node Achievement Unlocked/Badge/Image for its Image"},
+        {"Description", off + "no node Achievement Unlocked/Description for its Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        prefs.DeleteAll();
+        log.lines.clear();
+        NewRun(c.without);
+        platform::Node& popup = *engine->Root().Child("Achievement Unlocked");
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines) {
+            if (line.level == platform::LogLevel::Error) {
+                errors.push_back(line.message);
+            }
+        }
+        EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(popup.Get<AchievementUnlocked>()->IsEnabled(), c.error.empty());
+        EXPECT_EQ(AchievementUnlocked::achievementPanel, c.error.empty() ? &popup : nullptr);
+
+        Tools::AchievementIncrease("Earned", 100);
+        Tick(5);
+        EXPECT_EQ(prefs.GetInt("Earned"), 100);
+        EXPECT_EQ(Count(Completed("Earned")), 1);
+        platform::Node* description = popup.Find("Description");
+        if (description != nullptr) {
+            EXPECT_EQ(description->Get<platform::Text>()->text, c.error.empty() ? "Earned" : "");
+        }
+    }
+}
+
+// The registered reset forgets the pop-up with the announcements, as a fresh launch has neither.
+TEST_F(AchievementsTest, TheResetForgetsThePopUp) {
+    NewRun();
+    platform::Node& popup = *engine->Root().Child("Achievement Unlocked");
+    ASSERT_EQ(AchievementUnlocked::achievementPanel, &popup);
+    platform::ResetClassState();
+    EXPECT_EQ(AchievementUnlocked::achievementPanel, nullptr);
+    Initialization::data = data; // the same configuration, as the next scene load reads it
+    Tools::AchievementIncrease("Earned", 100);
+    Tick(5);
+    EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, ""); // nothing reaches the old one
+}
+
 // The pop-up slides over the top centre: it waits while a panel is open (over its title ribbon) and while
 // the run's score is shown, then comes up once they are gone.
 TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
-    AchievementUnlocked::ResetClassState();
     LoadParts([](platform::Node& root) {
         platform::Node& popup = root.CreateChild("Achievement Unlocked");
         popup.Add<platform::Animation>();

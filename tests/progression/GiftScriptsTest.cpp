@@ -12,11 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
-
-using test::Outcome;
-using test::ReadFile;
 
 Outcome Play(const std::string& script, const std::vector<std::string>& options,
              const std::string& seed = "1") {
@@ -175,4 +172,4 @@ TEST(GiftScripts, TheEndOfARunDoublesItsCoinsOnceOrHandsOverWithout) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

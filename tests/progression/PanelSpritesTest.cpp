@@ -4,12 +4,10 @@
 #include "progression/AchievementButton.h"
 #include "progression/AchievementsMenu.h"
 #include "run/Tools.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -18,76 +16,64 @@
 
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-class PanelSpritesTest : public ::testing::Test {
+class PanelSpritesTest : public GameFixture {
   protected:
     void SetUp() override {
+        GameFixture::SetUp();
         ASSERT_EQ(TTF_Init(), 0);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        engine.services.prefs = &prefs;
         prefs.SetString("Username", "Ana"); // not a first launch
     }
     void TearDown() override {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         TTF_Quit();
-    }
-    platform::Node& At(const std::string& path) {
-        platform::Node* node = engine.Root().Find(path);
-        EXPECT_NE(node, nullptr) << path;
-        return node != nullptr ? *node : engine.Root();
+        GameFixture::TearDown();
     }
     // Opens the panel and lets it grow in whole, undrawn.
     void Open(const std::string& path) {
         At(path).Get<MenuState>()->OpenMenu();
-        for (int i = 0; i < 60; ++i) {
-            engine.Tick(1.0f / 60.0f);
-        }
+        Tick(60);
     }
     void Close(const std::string& path) {
         At(path).Get<MenuState>()->CloseMenu();
-        for (int i = 0; i < 60; ++i) {
-            engine.Tick(1.0f / 60.0f);
-        }
+        Tick(60);
     }
 
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
-    platform::Engine engine{platform::Engine::Options{VELMORA_RESOURCES, 1, 0.02f, 5}, log};
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
 };
 
 TEST_F(PanelSpritesTest, AfterWarmingTheListsAndTheirDetailsOpenWithoutRasterising) {
-    engine.LoadSceneNow("Velmora");
-    engine.Tick(1.0f / 60.0f);
+    LoadScene();
     platform::SceneRenderer scene(renderer, log);
-    scene.Draw(engine, 1280, 720);
-    scene.Warm(engine, 1280, 720);
+    scene.Draw(*engine, 1280, 720);
+    scene.Warm(*engine, 1280, 720);
     const size_t warmed = scene.Sprites().RasterCount();
 
     At("Canvas/Achievements").Get<AchievementsMenu>()->LoadAchievementsMenu();
     Open("Canvas/Achievements");
-    scene.Draw(engine, 1280, 720);
+    scene.Draw(*engine, 1280, 720);
     EXPECT_EQ(scene.Sprites().RasterCount(), warmed);
 
     Tools::AchievementIncrease("First Ride!", 1000); // a completed badge
     At("Canvas/Achievements").Get<AchievementsMenu>()->LoadAchievementsMenu();
     At("Canvas/Achievements/Window/List/First Ride!").Get<AchievementButton>()->LoadAchievementPanel();
     Open("Canvas/Achievements/Detail");
-    scene.Draw(engine, 1280, 720);
+    scene.Draw(*engine, 1280, 720);
     EXPECT_EQ(scene.Sprites().RasterCount(), warmed);
     Close("Canvas/Achievements/Detail");
     Close("Canvas/Achievements");
 
     Open("Canvas/Challenges");
-    scene.Draw(engine, 1280, 720);
+    scene.Draw(*engine, 1280, 720);
     EXPECT_EQ(scene.Sprites().RasterCount(), warmed);
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -38,7 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -265,4 +265,4 @@ TEST(RewardsKill, AKillAtAnyMomentNeverPaysARewardTwiceNorLosesIt) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -18,13 +18,10 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ExpectInOrder;
-using test::Outcome;
-using test::ReadFile;
 
 constexpr const char* kTime = "2026-12-24 10:00:00";
 
@@ -131,4 +128,4 @@ TEST(ProgressionScripts, AChallengeIsPlayedToItsCompletionAndItsRewardCollectedO
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -1,9 +1,8 @@
 #include "progression/Wallet.h"
 #include "config/Initialization.h"
+#include "tests/fixtures/GameFixture.h"
 
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
-#include "platform/services/MemoryLog.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/Text.h"
 
@@ -14,26 +13,26 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-class WalletTest : public ::testing::Test {
+class WalletTest : public GameFixture {
   protected:
+    // No resources: an empty folder of the test's own.
+    WalletTest() : GameFixture({.resources = {}}) { frame = 0.02f; }
+
     void SetUp() override {
-        engine->services.prefs = &prefs;
-        auto data = std::make_shared<Data>();
-        data->settings.showLogs = true;
-        Initialization::data = data;
+        GameFixture::SetUp();
+        Configure().settings.showLogs = true;
     }
     void Load() {
-        auto root = std::make_unique<platform::Node>("");
-        platform::Node& node = root->CreateChild("Wallet");
-        text = &node.Add<platform::Text>();
-        node.Add<Wallet>();
-        engine->StartScene(std::move(root), "Velmora");
-        engine->Tick(0.02f);
+        StartScene([this](platform::Node& root) {
+            platform::Node& node = root.CreateChild("Wallet");
+            text = &node.Add<platform::Text>();
+            node.Add<Wallet>();
+        });
     }
-    // Every text the balance shows until it settles, one entry per change.
+    // Every text the balance shows until it settles, one entry per change, at 60 frames a second.
     std::vector<std::string> Shown(int ticks) {
         std::vector<std::string> shown{text->text};
         for (int i = 0; i < ticks; ++i) {
@@ -45,10 +44,6 @@ class WalletTest : public ::testing::Test {
         return shown;
     }
 
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
-    std::unique_ptr<platform::Engine> engine =
-        std::make_unique<platform::Engine>(platform::Engine::Options{}, log);
     platform::Text* text = nullptr;
 };
 
@@ -156,4 +151,4 @@ TEST_F(WalletTest, ATotalTheStoreCouldNotWriteIsReportedAsNotSaved) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

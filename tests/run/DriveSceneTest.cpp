@@ -2,10 +2,8 @@
 #include "run/RoadPath.h"
 #include "run/Score.h"
 #include "run/SpawnTraffic.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
@@ -17,33 +15,26 @@
 #include <sstream>
 #include <string_view>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 // The shipped scenes and templates, as the game loads them.
-class DriveSceneTest : public ::testing::Test {
+class DriveSceneTest : public GameFixture {
   protected:
-    void SetUp() override { engine.services.prefs = &prefs; }
+    DriveSceneTest() : GameFixture({.resources = kResources, .seed = 7}) {}
+
+    // Ticks of 1/60 s while less than `seconds` have passed (one tick more than Run on a whole second).
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
-            engine.Tick(1.0f / 60.0f);
+            engine->Tick(1.0f / 60.0f);
         }
     }
-    void ExpectNoErrors() {
-        for (const auto& line : log.lines) {
-            EXPECT_NE(line.level, platform::LogLevel::Error) << line.message;
-        }
-    }
-
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
-    platform::Engine engine{platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 7}, log};
 };
 
 TEST_F(DriveSceneTest, TheGameSceneHasItsLanesPassRegionAndPools) {
-    engine.LoadSceneNow("Velmora");
+    engine->LoadSceneNow("Velmora");
     Run(0.1f);
-    platform::Node* traffic = engine.Root().Child("Traffic");
+    platform::Node* traffic = engine->Root().Child("Traffic");
     ASSERT_NE(traffic, nullptr);
     ASSERT_NE(SpawnTraffic::spawnTraffic, nullptr);
     const auto& pools = SpawnTraffic::spawnTraffic->Pools();
@@ -60,14 +51,14 @@ TEST_F(DriveSceneTest, TheGameSceneHasItsLanesPassRegionAndPools) {
         EXPECT_EQ(pools[lane].pickups[0]->name, "Boost");
         EXPECT_EQ(pools[lane].pickups[1]->name, "Coin");
     }
-    EXPECT_NE(engine.Root().Child("Road"), nullptr);
+    EXPECT_NE(engine->Root().Child("Road"), nullptr);
     ExpectNoErrors();
 }
 
 TEST_F(DriveSceneTest, TheDriveSceneStartsARunAtOnceAndReloadsAfterACrash) {
     int loads = 0;
-    engine.onSceneLoaded.push_back([&loads](const std::string&) { ++loads; });
-    engine.LoadSceneNow("Drive");
+    engine->onSceneLoaded.push_back([&loads](const std::string&) { ++loads; });
+    engine->LoadSceneNow("Drive");
     Run(1.5f); // the vehicle drives in
     PlayerController* pc = PlayerController::playerController;
     ASSERT_NE(pc, nullptr);
@@ -80,7 +71,7 @@ TEST_F(DriveSceneTest, TheDriveSceneStartsARunAtOnceAndReloadsAfterACrash) {
     // With a boost held all the way nothing can stop the vehicle: the waves pass and the run scores.
     for (int i = 0; i < 60 * 30 && Score::GetScore() == 0; ++i) {
         PlayerController::boost = true;
-        engine.Tick(1.0f / 60.0f);
+        engine->Tick(1.0f / 60.0f);
     }
     EXPECT_GT(Score::GetScore(), 0);
     EXPECT_FALSE(pc->HasCrashed());
@@ -134,9 +125,9 @@ TEST_F(DriveSceneTest, TheHudBadgesAreDrawnCardsThatHoldTheirContentsInsideTheVi
     const platform::Rect::Box margin{-240.0f + 8.0f, -135.0f + 8.0f, 240.0f - 8.0f, 135.0f - 8.0f};
     for (const char* scene : {"Velmora", "Drive"}) {
         SCOPED_TRACE(scene);
-        engine.LoadSceneNow(scene);
+        engine->LoadSceneNow(scene);
         Run(0.1f);
-        platform::Node* canvas = engine.Root().Child("Canvas");
+        platform::Node* canvas = engine->Root().Child("Canvas");
         ASSERT_NE(canvas, nullptr);
         struct Badge {
             const char* path;
@@ -162,12 +153,12 @@ TEST_F(DriveSceneTest, TheHudBadgesAreDrawnCardsThatHoldTheirContentsInsideTheVi
                     EXPECT_TRUE(box.Contains({inner->WorldPosition().x, inner->WorldPosition().y}))
                         << content;
                 } else {
-                    EXPECT_TRUE(Inside(ImageBox(*inner, engine.resources.Root()), box)) << content;
+                    EXPECT_TRUE(Inside(ImageBox(*inner, engine->resources.Root()), box)) << content;
                 }
             }
         }
         // The coin icon and the balance share the badge without overlapping.
-        const auto coin = ImageBox(*canvas->Find("Coins"), engine.resources.Root());
+        const auto coin = ImageBox(*canvas->Find("Coins"), engine->resources.Root());
         EXPECT_LE(coin.right, canvas->Find("Wallet")->Get<platform::Rect>()->WorldBox().left);
     }
     ExpectNoErrors();
@@ -176,8 +167,8 @@ TEST_F(DriveSceneTest, TheHudBadgesAreDrawnCardsThatHoldTheirContentsInsideTheVi
 // Drawing order: the HUD lies under the run's panels (the continue offer and the pause menu sit in
 // Canvas/Game) and under the end screen, so their dims cover it.
 TEST_F(DriveSceneTest, TheHudIsDrawnUnderTheRunsPanelsAndTheEndScreen) {
-    engine.LoadSceneNow("Velmora");
-    platform::Node* canvas = engine.Root().Child("Canvas");
+    engine->LoadSceneNow("Velmora");
+    platform::Node* canvas = engine->Root().Child("Canvas");
     ASSERT_NE(canvas, nullptr);
     auto index = [canvas](std::string_view name) {
         for (size_t i = 0; i < canvas->ChildCount(); ++i) {
@@ -198,4 +189,4 @@ TEST_F(DriveSceneTest, TheHudIsDrawnUnderTheRunsPanelsAndTheEndScreen) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

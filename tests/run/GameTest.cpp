@@ -17,6 +17,8 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +26,14 @@
 #include <fstream>
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
+namespace {
 
-// Puts the class-level run state back to a new process's.
-class GameTest : public test::AudioFixture {
+// The run's parts on the audio fixture's folder, with panel clips of its own and every continue offered.
+class GameTest : public AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        GameTestAccess::SetFirstDeath(true);
-        Game::continueGame = false;
-        Score::newHighscore = false;
-        Tools::challengeMode = false;
-        Tools::completed = false;
-        AdMob::adIsFinished = false;
-        OrvexAds::adIsFinished = false;
-        SpawnTraffic::increaseSpeed = 0.0f;
         WriteClip("Animations/Panel/MenuGrow.json", "MenuGrow", 1.0f);
         WriteClip("Animations/Panel/MenuShrink.json", "MenuShrink", 0.0f);
         Chance(1);
@@ -73,7 +68,8 @@ class GameTest : public test::AudioFixture {
     // The run's parts as the game scene holds them: the shared utilities, the best score and the music
     // active from the load, the vehicle on the road, the run's screen (inactive until the run starts)
     // with the score, the continue panel and the pause menu, and the dead menu of the end screen.
-    void Load() {
+    // `unset` names a field of the run controller the scene leaves unset.
+    void Load(const std::string& unset = "") {
         auto root = std::make_unique<platform::Node>("");
         root->CreateChild("Tools").Add<Tools>();
         platform::Node& best = root->CreateChild("Highscore");
@@ -86,6 +82,15 @@ class GameTest : public test::AudioFixture {
         music = &musicNode.Add<GameMusic>();
         platform::Node& vehicle = root->CreateChild("Traffic").CreateChild("Vehicle");
         player = &vehicle.Add<PlayerController>();
+        // The parts a vehicle drives with; their clips play no part in the run's flow.
+        vehicle.Add<platform::Animation>();
+        vehicle.CreateChild("Square-Shadow").Add<platform::Animation>();
+        vehicle.CreateChild("Winds").Add<platform::Animation>();
+        platform::Node& body = vehicle.CreateChild("Vehicle").CreateChild("Body");
+        body.Add<platform::Image>();
+        body.Add<platform::Animation>();
+        body.Parent()->CreateChild("Smokes").SetActive(false);
+        body.Parent()->CreateChild("Fumes").Add<platform::ParticleEffect>().playOnEnable = false;
 
         platform::Node& canvas = root->CreateChild("Canvas");
         runScreen = &canvas.CreateChild("Game");
@@ -101,6 +106,13 @@ class GameTest : public test::AudioFixture {
         game->continueMenu = continuePanel->Get<MenuState>();
         game->countUI = countText;
         game->heart = heart;
+        if (unset == "continueMenu") {
+            game->continueMenu = nullptr;
+        } else if (unset == "countUI") {
+            game->countUI = nullptr;
+        } else if (unset == "heart") {
+            game->heart = nullptr;
+        }
         pause = &runScreen->Add<Pause>();
         pause->pause = pausePanel->Get<MenuState>();
         pause->music = music;
@@ -151,8 +163,6 @@ class GameTest : public test::AudioFixture {
     Pause* pause = nullptr;
     DeadMenu* deadMenu = nullptr;
 };
-
-namespace {
 
 using State = Game::State;
 
@@ -495,6 +505,35 @@ TEST_F(GameTest, AfterTheFirstNewBestEveryNormalRunSavesTheBest) {
     EXPECT_EQ(prefs.GetInt("Highscore"), 7); // the unchanged best, saved again
 }
 
+// A run controller missing a part of its panel says which at the run's start and stays off: a crash then
+// offers no continue and ends nothing, and the game runs on.
+TEST_F(GameTest, AControllerMissingAPartLogsItAndAWreckOffersNothing) {
+    const std::string off = "Game on Canvas/Game is switched off: ";
+    struct Case {
+        const char* unset;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"continueMenu", off + "its field continueMenu names no MenuState"},
+        {"countUI", off + "its field countUI names no Text"},
+        {"heart", off + "its field heart names no node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unset);
+        log.lines.clear();
+        Load(c.unset);
+        StartRun();
+        EXPECT_EQ(Count(c.error), 1);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_FALSE(game->IsEnabled());
+        Crash();
+        Run(2.0f);
+        EXPECT_EQ(Game::CurrentState(), State::Driving);
+        EXPECT_FALSE(PanelOpen(continuePanel));
+        EXPECT_FALSE(PanelOpen(deadPanel));
+    }
+}
+
 TEST_F(GameTest, ASecondControllerRemovesItsOwnNode) {
     Load();
     StartRun();
@@ -509,4 +548,4 @@ TEST_F(GameTest, ASecondControllerRemovesItsOwnNode) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

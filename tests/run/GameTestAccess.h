@@ -2,12 +2,12 @@
 
 #include "run/Game.h"
 
-namespace velmora {
+namespace velmora::test {
 
-// The run state a new process starts with, for fixtures that play several runs in one process.
+// The first-death flag of the run, for tests that start a run past its first crash.
 struct GameTestAccess {
     static bool FirstDeath() { return Game::firstDeath; }
     static void SetFirstDeath(bool value) { Game::firstDeath = value; }
 };
 
-} // namespace velmora
+} // namespace velmora::test

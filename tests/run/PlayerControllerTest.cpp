@@ -173,6 +173,90 @@ TEST_F(PlayerControllerTest, ControlsAreOffUntilEnabledAndAShowcaseCopyStaysIner
     EXPECT_EQ(PlayerController::roadLane, 0);
 }
 
+// A vehicle built part by part, leaving out the one named `without`: "Animation" (its own), "Square-Shadow",
+// "Winds", "Fumes", "Body", "Body image", "Body animation" or "Smokes".
+std::unique_ptr<platform::Node> VehicleWithout(const std::string& without) {
+    auto vehicle = std::make_unique<platform::Node>("Car");
+    vehicle->tag = "Player";
+    vehicle->Add<PlayerController>();
+    if (without != "Animation") {
+        vehicle->Add<platform::Animation>().clips = {"Animations/Jump", "Animations/DriveOut"};
+    }
+    platform::Node& shadow = vehicle->CreateChild(without == "Square-Shadow" ? "Shadow" : "Square-Shadow");
+    shadow.Add<platform::Animation>().clips = {"Animations/ShadowJump"};
+    platform::Node& winds = vehicle->CreateChild("Winds");
+    if (without != "Winds") {
+        winds.Add<platform::Animation>().clips = {"Animations/Winds"};
+    }
+    platform::Node& parts = vehicle->CreateChild("Vehicle");
+    platform::Node& body = parts.CreateChild(without == "Body" ? "Chassis" : "Body");
+    if (without != "Body image") {
+        body.Add<platform::Image>();
+    }
+    if (without != "Body animation") {
+        body.Add<platform::Animation>().clips = {"Animations/Idle"};
+    }
+    if (without != "Smokes") {
+        parts.CreateChild("Smokes").SetActive(false);
+    }
+    if (without != "Fumes") {
+        parts.CreateChild("Fumes").Add<platform::ParticleEffect>().playOnEnable = false;
+    }
+    return vehicle;
+}
+
+// A vehicle missing a part says which and stays off: it never becomes the driving one, so the run's
+// calls find no vehicle and the rest of the game runs on.
+TEST_F(PlayerControllerTest, AVehicleMissingAPartLogsItAndStaysOff) {
+    const std::string off = "PlayerController on Traffic/Car is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error; // empty: it drives
+    };
+    const Case cases[] = {
+        {"nothing", ""},
+        {"Animation", off + "no Animation on Traffic/Car"},
+        {"Square-Shadow", off + "no node Traffic/Car/Square-Shadow for its Animation"},
+        {"Winds", off + "no Animation on Traffic/Car/Winds"},
+        {"Fumes", off + "no node Traffic/Car/Vehicle/Fumes for its ParticleEffect"},
+        {"Body", off + "no node Traffic/Car/Vehicle/Body for its Image"},
+        {"Body image", off + "no Image on Traffic/Car/Vehicle/Body"},
+        {"Body animation", off + "no Animation on Traffic/Car/Vehicle/Body"},
+        {"Smokes", off + "no node Traffic/Car/Vehicle/Smokes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        Relaunch();
+        Start();
+        platform::Node& car = traffic->AddChild(VehicleWithout(c.without));
+        Tick(); // its first activation
+        auto* pc = car.Get<PlayerController>();
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines) {
+            if (line.level == platform::LogLevel::Error) {
+                errors.push_back(line.message);
+            }
+        }
+        EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(pc->IsEnabled(), c.error.empty());
+        EXPECT_EQ(PlayerController::playerController, c.error.empty() ? pc : nullptr);
+
+        // What the run does with the vehicle: none of it reaches one that is off.
+        PlayerController::EnableControls();
+        Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+        Run(0.2f);
+        EXPECT_EQ(PlayerController::roadLane, c.error.empty() ? 0 : 1);
+        PlayerController::BoostSpeed(10.0f);
+        Run(1.0f);
+        PlayerController::StopSpeed();
+        pc->ResetSpeed();
+        PlayerController::Crash();
+        EXPECT_EQ(pc->HasCrashed(), c.error.empty());
+        pc->DriveOut(); // the driving one is removed at the clip's end
+        Run(1.0f);
+    }
+}
+
 TEST_F(PlayerControllerTest, JumpFlagFollowsTheClipEventsAndBlocksASecondJump) {
     Start();
     PlayerController& pc = Drive();

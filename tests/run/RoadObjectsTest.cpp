@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace velmora::test {
 namespace {
 
@@ -29,6 +33,10 @@ class RoadObjectsTest : public RoadFixture {
   protected:
     void SetUp() override {
         RoadFixture::SetUp();
+        StartDriving();
+    }
+    // The road with the screen's flash, and the vehicle driving.
+    void StartDriving() {
         Node& flash = Root().CreateChild("Flash");
         flash.Add<platform::Animation>().clips = {"Animations/Flash"};
         flash.Add<Flash>();
@@ -56,6 +64,63 @@ TEST_F(RoadObjectsTest, TrafficInANeighbouringLaneNeverCrashesNorIsKnockedAway) 
         EXPECT_FALSE(PlayerController::stopPlayer);
         EXPECT_FALSE(car.Get<Traffic>()->push);
         EXPECT_FALSE(car.ActiveSelf()); // went its whole way and back to the pool
+    }
+}
+
+// A traffic copy missing a part says which at its first activation and stays off where it is: it neither
+// moves nor crashes the vehicle it meets.
+TEST_F(RoadObjectsTest, TrafficMissingAPartLogsItAndStaysOffWhereItIs) {
+    const std::string off = "Traffic on Traffic/Road Lane 1/Car is switched off: ";
+    struct Case {
+        const char* what;
+        std::function<void(Node& vehicle)> breakIt; // on the copy's "Vehicle", before its first activation
+        std::string error;                          // empty: it crashes the vehicle
+    };
+    const auto rename = [](const char* part) {
+        return [part](Node& vehicle) { vehicle.Child(part)->name = "Spare"; };
+    };
+    // A new "Body" with only one of the two components.
+    const auto bodyWith = [](bool image, bool animation) {
+        return [image, animation](Node& vehicle) {
+            vehicle.Child("Body")->name = "Spare";
+            Node& body = vehicle.CreateChild("Body");
+            if (image) {
+                body.Add<platform::Image>();
+            }
+            if (animation) {
+                body.Add<platform::Animation>().clips = {"Animations/Idle"};
+            }
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing missing", [](Node&) {}, ""},
+        {"no smokes", rename("Smokes"), off + "no node Traffic/Road Lane 1/Car/Vehicle/Smokes"},
+        {"no body", rename("Body"), off + "no node Traffic/Road Lane 1/Car/Vehicle/Body for its Image"},
+        {"a body without its image", bodyWith(false, true),
+         off + "no Image on Traffic/Road Lane 1/Car/Vehicle/Body"},
+        {"a body without its animation", bodyWith(true, false),
+         off + "no Animation on Traffic/Road Lane 1/Car/Vehicle/Body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        StartDriving();
+        log.lines.clear();
+        Node& car = Place("Game/Prefab/Traffic/Car", 1);
+        c.breakIt(*car.Child("Vehicle"));
+        Run(0.6f); // it would have met the vehicle by now
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines) {
+            if (line.level == platform::LogLevel::Error) {
+                errors.push_back(line.message);
+            }
+        }
+        EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(car.Get<Traffic>()->IsEnabled(), c.error.empty());
+        EXPECT_EQ(PlayerController::stopPlayer, c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(Position(car), kStart);
+        }
     }
 }
 

@@ -9,14 +9,11 @@
 #include "run/PlayerController.h"
 #include "run/Score.h"
 #include "run/Tools.h"
-#include "tests/run/GameTestAccess.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
@@ -26,33 +23,26 @@
 #include <memory>
 #include <string>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using State = Game::State;
 
-class RunScreenTest : public ::testing::Test {
+class RunScreenTest : public GameFixture {
   protected:
+    RunScreenTest() : GameFixture({.resources = kResources, .seed = 5}) {}
+
     void SetUp() override {
-        engine.services.prefs = &prefs;
+        GameFixture::SetUp();
         prefs.SetString("Username", "Ana"); // not a first launch
-        GameTestAccess::SetFirstDeath(true);
-        Game::continueGame = false;
-        StartMenu::restarted = false;
-        Tools::challengeMode = false;
-        OrvexAds::adIsFinished = false;
-        engine.onSceneLoaded.push_back([this](const std::string&) { ++loads; });
+        engine->onSceneLoaded.push_back([this](const std::string&) { ++loads; });
     }
 
+    // Ticks of 1/60 s while less than `seconds` have passed (one tick more than Run on a whole second).
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
-            engine.Tick(1.0f / 60.0f);
+            engine->Tick(1.0f / 60.0f);
         }
-    }
-    platform::Node& At(const std::string& path) {
-        platform::Node* node = engine.Root().Find(path);
-        EXPECT_NE(node, nullptr) << path;
-        return node != nullptr ? *node : engine.Root();
     }
     // A panel is open when it is at full size and fully drawn.
     bool Open(const std::string& path) {
@@ -76,7 +66,7 @@ class RunScreenTest : public ::testing::Test {
     }
     // The game scene is loaded and the main menu reached, with the player's vehicle on the road.
     void LoadToTheMenu() {
-        engine.LoadSceneNow("Velmora");
+        engine->LoadSceneNow("Velmora");
         AlwaysOfferTheContinue();
         Run(1.6f);
     }
@@ -87,15 +77,6 @@ class RunScreenTest : public ::testing::Test {
         ASSERT_NE(PlayerController::playerController, nullptr);
         ASSERT_TRUE(PlayerController::playerController->ControlsEnabled());
     }
-    void ExpectNoErrors() {
-        for (const auto& line : log.lines) {
-            EXPECT_NE(line.level, platform::LogLevel::Error) << line.message;
-        }
-    }
-
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
-    platform::Engine engine{platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 5}, log};
     int loads = 0;
 };
 
@@ -106,9 +87,9 @@ TEST_F(RunScreenTest, PauseMenuOpensOnTheBackKeyAndTheControlAndResumeDrivesOn) 
     ASSERT_GT(speed, 0.0f);
     EXPECT_FALSE(Open("Canvas/Game/Pause/Pause Menu"));
 
-    engine.input.backKeyDown = true;
-    engine.Tick(1.0f / 60.0f);
-    engine.input.backKeyDown = false;
+    engine->input.backKeyDown = true;
+    engine->Tick(1.0f / 60.0f);
+    engine->input.backKeyDown = false;
     Run(0.5f);
     EXPECT_TRUE(Open("Canvas/Game/Pause/Pause Menu"));
     EXPECT_TRUE(Pause::pauseGame);
@@ -205,4 +186,4 @@ TEST_F(RunScreenTest, TheDeadMenuRestartsIntoARunOrLeadsBackToTheMenu) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

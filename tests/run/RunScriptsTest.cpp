@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
-
-using test::Outcome;
 
 Outcome Play(const std::string& script, const std::string& network) {
     return test::Play({"--headless", "--seed", "1", "--prefs", ":memory:", network, "--trace-audio", "--time",
@@ -76,4 +74,4 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -1,8 +1,8 @@
 #include "run/Environment.h"
 #include "run/PlayerController.h"
 #include "run/Wind.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
@@ -22,17 +22,18 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::Node;
 
 // The scenery, lane markings and wind as the game's scene includes them, with the authored templates.
-class ScenePartsTest : public ::testing::Test {
+class ScenePartsTest : public GameFixture {
   protected:
+    ScenePartsTest() : GameFixture({.resources = kResources, .seed = 5}) { frame = 0.02f; }
+
     void SetUp() override {
-        engine = std::make_unique<platform::Engine>(
-            platform::Engine::Options{.resources = VELMORA_RESOURCES, .seed = 5}, log);
+        GameFixture::SetUp();
         PlayerController::staticSpeed = 10.0f;
         auto root = std::make_unique<Node>("");
         for (const char* part :
@@ -40,11 +41,6 @@ class ScenePartsTest : public ::testing::Test {
             platform::Instantiate(engine->resources.Template(part), *root);
         }
         engine->StartScene(std::move(root), "Parts");
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine->Tick(0.02f);
-        }
     }
     // A sprite's own size, from its SVG's width and height.
     platform::Vec2 SpriteSize(const Node& node) {
@@ -64,9 +60,6 @@ class ScenePartsTest : public ::testing::Test {
         return {engine->Root().Find("Scenery/Layer (0)"), engine->Root().Find("Scenery/Layer (1)"),
                 engine->Root().Find("Scenery Near/Layer (0)"), engine->Root().Find("Scenery Near/Layer (1)")};
     }
-
-    platform::MemoryLog log;
-    std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(ScenePartsTest, TemplatesCarryTheirComponentsAndArt) {
@@ -105,7 +98,7 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
     std::map<Node*, int> spawns;
     std::map<Node*, bool> wasActive;
     for (int step = 0; step < 1500; ++step) { // 30 s
-        Steps(1);
+        Tick(1);
         for (Node* layer : layers) {
             for (size_t i = 0; i < layer->ChildCount(); ++i) {
                 Node* copy = layer->Child(i);
@@ -147,7 +140,7 @@ TEST_F(ScenePartsTest, EveryLayerKeepsSpawningThroughItsOwnHandOverOnly) {
 // object's top stays below the asphalt, so nothing stands on a guard rail or hides a lane's traffic.
 // Paths follow the road's slant, so what holds at the start of a path holds all along it.
 TEST_F(ScenePartsTest, SceneryStandsBehindTheFarKerbOrBelowTheNearEdgeOfTheRoad) {
-    Steps(1); // the spawners copy every template into every layer
+    Tick(1); // the spawners copy every template into every layer
     constexpr float kSlant = 0.13667f;
     struct Side {
         const char* root;
@@ -215,19 +208,19 @@ TEST_F(ScenePartsTest, TheFirstFrameAfterALoadShowsMarkingsAcrossTheRoadAndScene
     }
     platform::Random fresh(5); // the engine's seed: the layout drew none of its numbers
     EXPECT_EQ(engine->random.Range(0, 1000000), fresh.Range(0, 1000000));
-    Steps(1);
+    Tick(1);
     EXPECT_TRUE(engine->Root().Find("Lane Markings/Line B")->ActiveSelf()); // the pair's second comes on
 }
 
 TEST_F(ScenePartsTest, TheSecondLaneMarkingFollowsTheFirstAboutHalfACycleBehind) {
     Node& a = *engine->Root().Find("Lane Markings/Line A");
     Node& b = *engine->Root().Find("Lane Markings/Line B");
-    Steps(50);
+    Tick(50);
     ASSERT_TRUE(b.ActiveSelf());
     // Half a cycle is 458.6 units. The second one starts a step after the switch, and each marking stands
     // still for the step in which it starts over, so it trails by up to two steps of travel more.
     for (int i = 0; i < 200; ++i) {
-        Steps(1);
+        Tick(1);
         if (std::fabs(a.localPosition.x) < 400.0f && std::fabs(b.localPosition.x) < 400.0f) { // mid-path
             float gap = std::fmod(b.localPosition.x - a.localPosition.x + 2 * 917.2f, 917.2f);
             EXPECT_GE(gap, 458.0f);
@@ -239,4 +232,4 @@ TEST_F(ScenePartsTest, TheSecondLaneMarkingFollowsTheFirstAboutHalfACycleBehind)
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

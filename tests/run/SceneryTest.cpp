@@ -3,14 +3,12 @@
 #include "run/PlayerController.h"
 #include "run/SpawnEnvironment.h"
 #include "run/Wind.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
 #include "tests/platform/Probe.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 using platform::Node;
@@ -29,44 +27,18 @@ using platform::test::Calls;
 
 constexpr float kStep = 0.02f;
 
-class SceneryTest : public ::testing::Test {
+// The engine on a resources folder of the test's own, ticked one physics step at a time.
+class SceneryTest : public GameFixture {
   protected:
+    SceneryTest() : GameFixture({.resources = {}, .seed = 7, .fixedStep = kStep}) { frame = kStep; }
+
     void SetUp() override {
-        Calls().clear();
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-scenery-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        GameFixture::SetUp();
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Game/Prefab/Environment");
         std::filesystem::create_directories(dir / "Game/Prefab/Winds");
-        engine = std::make_unique<platform::Engine>(
-            platform::Engine::Options{.resources = dir, .seed = 7, .fixedStep = kStep}, log);
         PlayerController::staticSpeed = 10.0f;
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
-    // One tick of exactly one physics step.
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine->Tick(kStep);
-        }
-    }
-    Node& Find(const std::string& path) {
-        Node* n = engine->Root().Find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return *n;
-    }
-
-    std::filesystem::path dir;
-    platform::MemoryLog log;
-    std::unique_ptr<platform::Engine> engine;
 };
 
 // A small tree (one template, layer "Layer (0)") and a stand-in hand-over node.
@@ -96,14 +68,14 @@ TEST_F(SceneryTest, CrossingTimesAtSpeedTenFollowTheFactors) {
         } else {
             object.Add<Wind>();
         }
-        Steps(1); // OnStart, then the first step
+        Tick(1); // OnStart, then the first step
         const float startX = 300.0f;
         const float startY = object.localPosition.y + c.drop * kStep * 10.0f * c.factor;
         // Count the steps that move it towards the end, until it deactivates or starts over.
         int moving = 1;
         platform::Vec3 last = object.localPosition;
         for (int i = 0; i < 1000 && object.ActiveSelf(); ++i) {
-            Steps(1);
+            Tick(1);
             if (object.localPosition.x > last.x) {
                 break;
             }
@@ -131,7 +103,7 @@ TEST_F(SceneryTest, CrossingTimesAtSpeedTenFollowTheFactors) {
             }
         }
         parent.Remove();
-        Steps(1);
+        Tick(1);
     }
 }
 
@@ -141,15 +113,15 @@ TEST_F(SceneryTest, NothingMovesAtRoadSpeedZeroAndReactivatedSceneryRestartsItsF
     tree.localPosition = {280.0f, 40.0f, 0.0f};
     tree.Add<Environment>();
     PlayerController::staticSpeed = 0.0f;
-    Steps(100);
+    Tick(100);
     EXPECT_EQ(tree.localPosition, (platform::Vec3{280.0f, 40.0f, 0.0f}));
 
     PlayerController::staticSpeed = 10.0f;
-    Steps(52);
+    Tick(52);
     ASSERT_FALSE(tree.ActiveSelf());
     tree.localPosition = {0.0f, 0.0f, 0.0f}; // wherever it is, its path stays the first one
     tree.SetActive(true);
-    Steps(1);
+    Tick(1);
     EXPECT_NEAR(tree.localPosition.x, 280.0f - 560.0f * 0.02f, 1e-3f);
     EXPECT_NEAR(tree.localPosition.y, 40.0f - 82.0f * 0.02f, 1e-3f);
 }
@@ -167,7 +139,7 @@ TEST_F(SceneryTest, SecondLaneMarkingStartsWhenTheFirstCrossesTheMiddle) {
     float lastAx = a.localPosition.x;
     while (!b.ActiveSelf() && steps < 200) {
         lastAx = a.localPosition.x;
-        Steps(1);
+        Tick(1);
         ++steps;
     }
     ASSERT_TRUE(b.ActiveSelf());
@@ -176,9 +148,9 @@ TEST_F(SceneryTest, SecondLaneMarkingStartsWhenTheFirstCrossesTheMiddle) {
     EXPECT_NEAR(steps * kStep, 0.5f / (0.065f * 10.0f), 2 * kStep);
 
     // From here on the two loop a fixed distance apart.
-    Steps(3);
+    Tick(3);
     const float gap = a.localPosition.x - b.localPosition.x;
-    Steps(20);
+    Tick(20);
     EXPECT_NEAR(a.localPosition.x - b.localPosition.x, gap, 1e-2f);
 }
 
@@ -192,14 +164,14 @@ class SpawnEnvironmentTest : public SceneryTest {
         engine->LoadSceneNow("Scenery");
     }
     int ActiveIn(const std::string& layer) {
-        Node& n = Find("Scenery/" + layer);
+        Node& n = At("Scenery/" + layer);
         int active = 0;
         for (size_t i = 0; i < n.ChildCount(); ++i) {
             active += n.Child(i)->ActiveSelf() ? 1 : 0;
         }
         return active;
     }
-    SpawnEnvironment& Spawner() { return *Find("Scenery").Get<SpawnEnvironment>(); }
+    SpawnEnvironment& Spawner() { return *At("Scenery").Get<SpawnEnvironment>(); }
 };
 
 TEST_F(SpawnEnvironmentTest, CopiesEveryTemplateIntoEveryLayerAndSpawnsOnePerLayer) {
@@ -208,22 +180,22 @@ TEST_F(SpawnEnvironmentTest, CopiesEveryTemplateIntoEveryLayerAndSpawnsOnePerLay
     Write("Game/Prefab/Environment/C.json", kTree);
     Load(R"j(["@Scenery/Layer (0)", "@Scenery/Layer (1)"])j");
     PlayerController::staticSpeed = 0.0f;
-    Steps(1);
+    Tick(1);
     for (const char* layer : {"Layer (0)", "Layer (1)"}) {
-        Node& n = Find(std::string("Scenery/") + layer);
+        Node& n = At(std::string("Scenery/") + layer);
         ASSERT_EQ(n.ChildCount(), 3u);
         EXPECT_EQ(n.Child(0)->name, "Bush");
         EXPECT_EQ(n.Child(1)->name, "House");
         EXPECT_EQ(n.Child(2)->name, "Tree");
     }
-    EXPECT_EQ(Find("Scenery/Layer (2)").ChildCount(), 0u);
+    EXPECT_EQ(At("Scenery/Layer (2)").ChildCount(), 0u);
     EXPECT_FALSE(engine->resources.Template("Game/Prefab/Environment/A").ActiveSelf());
     EXPECT_EQ(ActiveIn("Layer (0)") + ActiveIn("Layer (1)"), 0);
 
-    Steps(26); // the spawn waits 0 to 0.5 s
+    Tick(26); // the spawn waits 0 to 0.5 s
     EXPECT_EQ(ActiveIn("Layer (0)"), 1);
     EXPECT_EQ(ActiveIn("Layer (1)"), 1);
-    Steps(100); // nothing else spawns without a hand-over
+    Tick(100); // nothing else spawns without a hand-over
     EXPECT_EQ(ActiveIn("Layer (0)"), 1);
     EXPECT_EQ(ActiveIn("Layer (1)"), 1);
 }
@@ -232,20 +204,20 @@ TEST_F(SpawnEnvironmentTest, LayerWithNoFreeCopyPlacesNothingInThatSpawn) {
     Write("Game/Prefab/Environment/C.json", kTree);
     Load(R"j(["@Scenery/Layer (0)"])j");
     PlayerController::staticSpeed = 0.0f; // the one copy stays on the road
-    Steps(27);
+    Tick(27);
     ASSERT_EQ(ActiveIn("Layer (0)"), 1);
     Spawner().SpawnObjects(0);
     Spawner().SpawnObjects(0);
-    Steps(27); // both spawns end without placing anything
+    Tick(27); // both spawns end without placing anything
     EXPECT_EQ(ActiveIn("Layer (0)"), 1);
     EXPECT_EQ(engine->scheduler.Count(), 0u);
 
     // Once the copy is back in the pool, the next spawn places it again.
     PlayerController::staticSpeed = 10.0f;
-    Steps(52);
+    Tick(52);
     ASSERT_EQ(ActiveIn("Layer (0)"), 0);
     Spawner().SpawnObjects(0);
-    Steps(27);
+    Tick(27);
     EXPECT_EQ(ActiveIn("Layer (0)"), 1);
 
     // A request for a layer the spawner does not have is logged and ignored.
@@ -270,8 +242,8 @@ TEST_F(SpawnEnvironmentTest, LeavingAHandOverNodeSpawnsIntoTheLayerNamedByTheDig
         {"name": "Layer (1)", "position": [0, 1000], "children": [{"name": "Rock", "position": [280, 40],
             "components": [{"type": "Collider", "size": [20, 20]}]}]}]}]})j");
     engine->LoadSceneNow("Scenery");
-    Node& near = Find("Scenery/Layer (0)");
-    Node& far = Find("Scenery/Layer (1)");
+    Node& near = At("Scenery/Layer (0)");
+    Node& far = At("Scenery/Layer (1)");
     std::vector<int> nearActivations(4, 0);
     std::vector<int> farActivations(4, 0);
     for (int i = 0; i < 150; ++i) { // 3 s at speed 10: every object crosses in 1 s
@@ -280,7 +252,7 @@ TEST_F(SpawnEnvironmentTest, LeavingAHandOverNodeSpawnsIntoTheLayerNamedByTheDig
             nearBefore.push_back(near.Child(k) != nullptr && near.Child(k)->ActiveSelf());
             farBefore.push_back(far.Child(k) != nullptr && far.Child(k)->ActiveSelf());
         }
-        Steps(1);
+        Tick(1);
         for (size_t k = 1; k < 4; ++k) {
             nearActivations[k] += !nearBefore[k - 1] && near.Child(k)->ActiveSelf() ? 1 : 0;
             farActivations[k] += !farBefore[k - 1] && far.Child(k)->ActiveSelf() ? 1 : 0;
@@ -308,11 +280,11 @@ class SpawnWindTest : public SceneryTest {
 };
 
 TEST_F(SpawnWindTest, WavesOfUpToTwoStreaksFollowEveryTwoSeconds) {
-    Node& root = Find("Winds");
-    Steps(1);
+    Node& root = At("Winds");
+    Tick(1);
     ASSERT_EQ(root.ChildCount(), 3u);
     EXPECT_EQ(Activations(), 0);
-    Steps(99); // the first wave starts after 2 s
+    Tick(99); // the first wave starts after 2 s
     EXPECT_EQ(Activations(), 0);
     // A wave lasts 2 s plus up to two waits of at most 1.5 s: 60 s hold 12 to 30 waves, of 0 to 2 streaks.
     std::vector<int> at;         // steps at which a streak came on
@@ -323,7 +295,7 @@ TEST_F(SpawnWindTest, WavesOfUpToTwoStreaksFollowEveryTwoSeconds) {
         for (size_t k = 0; k < root.ChildCount(); ++k) {
             active.push_back(root.Child(k)->ActiveSelf());
         }
-        Steps(1);
+        Tick(1);
         for (int n = before; n < Activations(); ++n) {
             at.push_back(step);
         }
@@ -346,8 +318,8 @@ TEST_F(SpawnWindTest, WavesOfUpToTwoStreaksFollowEveryTwoSeconds) {
 
 TEST_F(SpawnWindTest, AtRoadSpeedZeroStreaksAreActivatedButHoldTheirPlace) {
     PlayerController::staticSpeed = 0.0f;
-    Node& root = Find("Winds");
-    Steps(3000);
+    Node& root = At("Winds");
+    Tick(3000);
     // Each copy is activated once and never ends its path, so later draws skip it.
     EXPECT_EQ(Activations(), 3);
     for (size_t i = 0; i < root.ChildCount(); ++i) {
@@ -357,4 +329,4 @@ TEST_F(SpawnWindTest, AtRoadSpeedZeroStreaksAreActivatedButHoldTheirPlace) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

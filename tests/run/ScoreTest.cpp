@@ -3,34 +3,33 @@
 #include "run/Game.h"
 #include "run/Highscore.h"
 #include "run/Tools.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/services/MemoryLog.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
 // The best-score display first, then the score (the run's screen comes after it in the game).
-class ScoreTest : public ::testing::Test {
+class ScoreTest : public GameFixture {
   protected:
-    void SetUp() override { engine->services.prefs = &prefs; }
+    // No resources: an empty folder of the test's own.
+    ScoreTest() : GameFixture({.resources = {}}) { frame = 0.02f; }
 
-    void Load() {
-        auto root = std::make_unique<platform::Node>("");
-        platform::Node& best = root->CreateChild("Highscore");
-        bestText = &best.Add<platform::Text>();
-        best.Add<Highscore>();
-        platform::Node& score = root->CreateChild("Score");
-        scoreText = &score.Add<platform::Text>();
-        score.Add<Score>();
-        engine->StartScene(std::move(root), "Velmora");
-        engine->Tick(0.02f);
+    // `withTexts` false: both displays lack their text.
+    void Load(bool withTexts = true) {
+        StartScene([this, withTexts](platform::Node& root) {
+            platform::Node& best = root.CreateChild("Highscore");
+            bestText = withTexts ? &best.Add<platform::Text>() : nullptr;
+            best.Add<Highscore>();
+            platform::Node& score = root.CreateChild("Score");
+            scoreText = withTexts ? &score.Add<platform::Text>() : nullptr;
+            score.Add<Score>();
+        });
     }
     static void Points(int n) {
         for (int i = 0; i < n; ++i) {
@@ -38,10 +37,6 @@ class ScoreTest : public ::testing::Test {
         }
     }
 
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore prefs;
-    std::unique_ptr<platform::Engine> engine =
-        std::make_unique<platform::Engine>(platform::Engine::Options{}, log);
     platform::Text* bestText = nullptr;
     platform::Text* scoreText = nullptr;
 };
@@ -58,6 +53,24 @@ TEST_F(ScoreTest, OnAFreshStoreTheFirstPointIsANewBest) {
     EXPECT_FALSE(prefs.HasKey("Highscore")); // saved only at the end of the run
     Highscore::SaveHighscore();
     EXPECT_EQ(prefs.GetInt("Highscore"), 1);
+}
+
+// Displays without their texts say so and stay off; the score and the best still count and are saved.
+TEST_F(ScoreTest, DisplaysWithoutTheirTextsLogItAndTheScoreStillCounts) {
+    prefs.SetInt("Highscore", 3);
+    Load();
+    Points(2); // the last run's: a new one starts at 0 all the same
+    log.lines.clear();
+    Load(false);
+    EXPECT_EQ(Count("Highscore on Highscore is switched off: no Text on Highscore"), 1);
+    EXPECT_EQ(Count("Score on Score is switched off: no Text on Score"), 1);
+    EXPECT_EQ(Score::GetScore(), 0);
+    EXPECT_FALSE(Score::OnScreen());
+    Points(4);
+    EXPECT_EQ(Score::GetScore(), 4);
+    EXPECT_TRUE(Score::newHighscore);
+    Highscore::SaveHighscore();
+    EXPECT_EQ(prefs.GetInt("Highscore"), 4);
 }
 
 TEST_F(ScoreTest, AScoreEqualToTheBestIsNoNewBestAndTheNextOneIs) {
@@ -100,10 +113,9 @@ TEST_F(ScoreTest, AReloadStartsAtZeroAndAContinueKeepsTheScoreAndItsBest) {
 }
 
 TEST_F(ScoreTest, AChallengeRunShowsItsProgressAndTarget) {
-    auto data = std::make_shared<Data>();
-    data->challenges.resize(2);
-    data->challenges[1].score = 30;
-    Initialization::data = data;
+    Data& config = Configure();
+    config.challenges.resize(2);
+    config.challenges[1].score = 30;
     Tools::challengeMode = true;
     Tools::challengeNumber = 1;
     Tools::challengeScore = 7;
@@ -123,4 +135,4 @@ TEST_F(ScoreTest, AChallengeRunShowsItsProgressAndTarget) {
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

@@ -2,10 +2,9 @@
 #include "config/Initialization.h"
 #include "menus/StartMenu.h"
 #include "run/Game.h"
+#include "tests/fixtures/GameFixture.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/services/CacheFolder.h"
-#include "platform/services/MemoryLog.h"
 
 #include "tests/platform/services/TempFolder.h"
 
@@ -15,30 +14,21 @@
 #include <fstream>
 #include <memory>
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public GameFixture {
   protected:
-    void SetUp() override {
-        auto config = std::make_shared<Data>();
-        config->achievements.resize(4);
-        data = config;
-        Initialization::data = config;
-    }
-    // No score display here consumes a continue flag set by a test: it is put back for the tests after
-    // this one in the same process.
-    void TearDown() override { Game::continueGame = false; }
-    void Load() {
-        auto root = std::make_unique<platform::Node>("");
-        root->CreateChild("Tools").Add<Tools>();
-        engine.StartScene(std::move(root), "Velmora");
-        engine.Tick(0.02f);
-    }
+    // No resources: an empty folder of the test's own.
+    ToolsTest() : GameFixture({.resources = {}}) { frame = 0.02f; }
 
-    platform::MemoryLog log;
-    platform::Engine engine{platform::Engine::Options{}, log};
-    std::shared_ptr<Data> data;
+    void SetUp() override {
+        GameFixture::SetUp();
+        Configure().achievements.resize(4);
+    }
+    void Load() {
+        StartScene([](platform::Node& root) { root.CreateChild("Tools").Add<Tools>(); });
+    }
 };
 
 TEST_F(ToolsTest, DisplayLogWritesExactlyTheMessageOnlyWhenLogsAreOn) {
@@ -59,7 +49,7 @@ TEST_F(ToolsTest, FirstActivationResetsTheRunCountersAndKeepsChallengeProgressAf
     Tools::challengeMode = true;
     Tools::challengeNumber = 3;
     Load();
-    EXPECT_EQ(Tools::tools, engine.Root().Child("Tools")->Get<Tools>());
+    EXPECT_EQ(Tools::tools, engine->Root().Child("Tools")->Get<Tools>());
     EXPECT_EQ(Tools::achievementScore, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(Tools::challengeScore, 0);
     EXPECT_FALSE(Tools::completed);
@@ -83,26 +73,26 @@ TEST_F(ToolsTest, RestartKeepsAChallengeRunOnlyWhenTheRunIsRestarted) {
         Tools::RestartGame();
         EXPECT_EQ(Tools::challengeMode, restarted);
         EXPECT_EQ(Tools::challengeNumber, 2);
-        EXPECT_TRUE(engine.SceneLoadPending());
+        EXPECT_TRUE(engine->SceneLoadPending());
     }
 }
 
 TEST_F(ToolsTest, QuitEmptiesTheCacheFolderAndKeepsIt) {
-    const platform::test::TempFolder folder;
-    const std::filesystem::path& dir = folder.path;
-    std::filesystem::create_directories(dir / "shots/old");
-    std::ofstream(dir / "a.tmp") << "x";
-    std::ofstream(dir / "shots/old/b.png") << "y";
-    platform::CacheFolder cache(dir);
-    engine.services.cache = &cache;
+    const platform::test::TempFolder cacheFolder;
+    const std::filesystem::path& cacheDir = cacheFolder.path;
+    std::filesystem::create_directories(cacheDir / "shots/old");
+    std::ofstream(cacheDir / "a.tmp") << "x";
+    std::ofstream(cacheDir / "shots/old/b.png") << "y";
+    platform::CacheFolder cache(cacheDir);
+    engine->services.cache = &cache;
     Load();
     Tools::ExitGame();
-    EXPECT_TRUE(engine.QuitRequested());
-    EXPECT_EQ(engine.ExitStatus(), 0);
-    engine.RunQuitHooks();
-    EXPECT_TRUE(std::filesystem::is_directory(dir));
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_TRUE(engine->QuitRequested());
+    EXPECT_EQ(engine->ExitStatus(), 0);
+    engine->RunQuitHooks();
+    EXPECT_TRUE(std::filesystem::is_directory(cacheDir));
+    EXPECT_TRUE(std::filesystem::is_empty(cacheDir));
 }
 
 } // namespace
-} // namespace velmora
+} // namespace velmora::test

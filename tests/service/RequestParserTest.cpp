@@ -1,5 +1,7 @@
 #include "service/RequestParser.h"
 
+#include "fuzz/RequestChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -35,17 +37,8 @@ TEST(RequestParser, ReadsWhatTheServerActsOn) {
     }
 }
 
-// Each byte of a request is a moment a read can end at: every proper beginning of a request is
-// incomplete, never complete early nor refused.
-void ExpectIncompleteBeforeItsEnd(const std::string& bytes, std::size_t length) {
-    ParsedRequest request;
-    for (std::size_t end = 0; end < length; ++end) {
-        const ParseResult result = ParseRequest(std::string_view(bytes).substr(0, end), {}, request);
-        ASSERT_EQ(result.outcome, ParseOutcome::Incomplete) << "after " << end << " bytes of " << bytes;
-    }
-}
-
-// Mutations of valid requests (seeded, so a failure repeats): whatever the parser says must hold up.
+// Mutations of valid requests (seeded, so a failure repeats): whatever the parser says must hold up, by
+// the rules the fuzz target checks too.
 TEST(RequestParser, HoldsUpUnderMutatedRequests) {
     const std::string seeds[] = {
         "GET /pub/pipe/10 HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nUser-Agent: x\r\n\r\n",
@@ -56,10 +49,7 @@ TEST(RequestParser, HoldsUpUnderMutatedRequests) {
     };
     const char interesting[] = {' ', '\r', '\n', ':', ',', '\0', '\t', '0', '9', 'H', '/', '\x7f', '\xff'};
     std::mt19937 random(20261224);
-    RequestLimits limits;
-    limits.maxHead = 256; // small limits, so that mutations reach them
-    limits.maxTarget = 48;
-    limits.maxBody = 8;
+    const RequestLimits limits = fuzz::SmallLimits();
     for (int round = 0; round < 20'000; ++round) {
         std::string bytes = seeds[random() % std::size(seeds)];
         for (int changes = 1 + static_cast<int>(random() % 4); changes > 0; --changes) {
@@ -84,51 +74,9 @@ TEST(RequestParser, HoldsUpUnderMutatedRequests) {
                 break;
             }
         }
-        ParsedRequest request;
-        const ParseResult result = ParseRequest(bytes, limits, request);
-        const std::string_view all(bytes);
-        switch (result.outcome) {
-        case ParseOutcome::Complete: {
-            ASSERT_GT(request.length, 0u) << bytes;
-            ASSERT_LE(request.length, bytes.size()) << bytes;
-            // The views lie within the request's own bytes.
-            for (const std::string_view view : {request.method, request.target, request.forwardedFor}) {
-                if (!view.empty()) {
-                    ASSERT_GE(view.data(), all.data()) << bytes;
-                    ASSERT_LE(view.data() + view.size(), all.data() + request.length) << bytes;
-                }
-            }
-            ASSERT_FALSE(request.method.empty()) << bytes;
-            ASSERT_LE(request.method.size(), 16u) << bytes;
-            ASSERT_LE(request.target.size(), limits.maxTarget) << bytes;
-            for (const char c : request.target) {
-                ASSERT_TRUE(static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7f)
-                    << bytes;
-            }
-            if (round % 10 == 0) {
-                ExpectIncompleteBeforeItsEnd(bytes, request.length);
-            }
-            // The same request with another after it ends at the same byte.
-            ParsedRequest again;
-            ASSERT_EQ(ParseRequest(bytes.substr(0, request.length) + "GET / HTTP/1.1\r\n\r\n", limits, again)
-                          .outcome,
-                      ParseOutcome::Complete)
-                << bytes;
-            ASSERT_EQ(again.length, request.length) << bytes;
-            break;
-        }
-        case ParseOutcome::Refused: {
-            const int status = result.status;
-            ASSERT_TRUE(status == 400 || status == 413 || status == 414 || status == 431 || status == 501 ||
-                        status == 505)
-                << status << " for " << bytes;
-            ASSERT_STRNE(result.why, "") << bytes;
-            break;
-        }
-        case ParseOutcome::Incomplete:
-            // Nothing that could never end is kept waiting past the limits.
-            ASSERT_LE(bytes.size(), limits.maxHead + limits.maxBody + 4) << bytes;
-            break;
+        for (const RequestLimits& tried : {limits, RequestLimits{}}) {
+            const std::string broken = fuzz::RequestHoldsUp(bytes, tried);
+            ASSERT_EQ(broken, "") << "round " << round << ", max head " << tried.maxHead << ": " << bytes;
         }
     }
 }

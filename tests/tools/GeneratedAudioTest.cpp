@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+namespace velmora::test {
 namespace {
 
 struct WavClip {
@@ -87,8 +88,6 @@ const std::vector<std::string> Effects{"ButtonClick", "CarSwitchLane", "CarJump"
                                        "CarBoost",    "Pickup",        "Reward",  "Unlocked", "Completed"};
 const std::vector<std::string> Songs{"Menu", "Pause", "Game1", "Game2", "Game3"};
 
-} // namespace
-
 TEST(GeneratedAudio, EveryClipIsAPlayableWavOfTheRightLength) {
     for (const std::string& name : Effects) {
         SCOPED_TRACE(name);
@@ -141,3 +140,6 @@ TEST(GeneratedAudio, MusicLoopsWithoutAJumpOrOffset) {
         }
     }
 }
+
+} // namespace
+} // namespace velmora::test
