@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -33,13 +34,13 @@ void DisplayCar::OnCreate() {
         GetNode().Remove();
         return;
     }
-    instance = this;
-}
-
-void DisplayCar::OnStart() {
-    if (instance == this) {
-        anim = GetNode().Get<platform::Animation>();
+    // Taken on creation: a purchase may show its vehicle before the showcase's first activation.
+    platform::Parts parts(*this);
+    anim = parts.Get<platform::Animation>("");
+    if (!parts.Found()) {
+        return; // no showcase: a purchase shows nothing
     }
+    instance = this;
 }
 
 void DisplayCar::NewCar(const platform::Node& vehicleTemplate) {
@@ -58,23 +59,19 @@ void DisplayCar::NewCar(const platform::Node& vehicleTemplate) {
     }
     MainMenu::Paint(copy, {1.0f, 1.0f, 1.0f, 1.0f});
     Flash::Show();
-    if (showcase.anim == nullptr) {
-        showcase.anim = showcase.GetNode().Get<platform::Animation>();
-    }
-    if (showcase.anim != nullptr) {
-        showcase.anim->Play("DisplayCarIn");
-    }
+    showcase.anim->Play("DisplayCarIn");
 }
 
 void DisplayCar::DisplayCarOut() {
-    if (anim != nullptr) {
-        anim->Play("DisplayCarOut");
+    // Off (no animation): its close control has nothing to close.
+    if (!IsEnabled()) {
+        return;
     }
+    anim->Play("DisplayCarOut");
 }
 
 void DisplayCar::OnFrame(float /*dt*/) {
-    if (GetEngine().input.backKeyDown && vehicle != nullptr &&
-        (anim == nullptr || !anim->IsPlaying("DisplayCarOut"))) {
+    if (GetEngine().input.backKeyDown && vehicle != nullptr && !anim->IsPlaying("DisplayCarOut")) {
         DisplayCarOut();
     }
 }

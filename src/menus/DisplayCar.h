@@ -11,7 +11,7 @@ namespace velmora {
 
 // The showcase that presents a vehicle just bought, with a flash. One per scene: a second one removes
 // its own node. Expected on its node: an Animation with "DisplayCarIn" and "DisplayCarOut" (whose end
-// calls DestroyVehicle).
+// calls DestroyVehicle); a showcase without it logs that and stays off, and a purchase then shows nothing.
 class DisplayCar : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -30,7 +30,6 @@ class DisplayCar : public platform::Component {
 
   protected:
     void OnCreate() override;
-    void OnStart() override;
     void OnFrame(float dt) override;
 
   private:

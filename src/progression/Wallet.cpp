@@ -6,6 +6,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
@@ -40,8 +41,13 @@ void Wallet::OnCreate() {
 }
 
 void Wallet::OnStart() {
+    platform::Parts parts(*this);
+    platform::Text* text = parts.Get<platform::Text>("");
+    if (!parts.Found()) {
+        return; // the balance is still kept and saved; this scene shows none
+    }
+    coinsUI = text;
     anim = GetNode().Get<platform::Animation>();
-    coinsUI = GetNode().Get<platform::Text>();
     coins = SavedData::GetInt(SavedData::kWallet);
     ShowBalance(coins);
 }

@@ -21,6 +21,8 @@ class Wallet : public platform::Component {
     ~Wallet() override;
 
     static inline int coins = 0;
+    // The live wallet's text, required (a wallet without one logs it and stays off), and its animation,
+    // optional (without one the count-up plays no clips); both null in a scene that shows no balance.
     static inline platform::Text* coinsUI = nullptr;
     static inline platform::Animation* anim = nullptr;
     static inline Wallet* wallet = nullptr;

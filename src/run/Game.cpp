@@ -11,6 +11,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -51,6 +52,14 @@ void Game::OnCreate() {
         GetNode().Remove();
         return;
     }
+    // Without its panel a crash has nowhere to go: the controller stays off and a crash ends nothing.
+    platform::Parts parts(*this);
+    parts.Field(continueMenu, "continueMenu");
+    parts.Field(countUI, "countUI");
+    parts.Field(heart, "heart");
+    if (!parts.Found()) {
+        return;
+    }
     instance = this;
 }
 
@@ -67,10 +76,8 @@ void Game::OnFrame(float dt) {
         return;
     }
     journey += 0.1f * dt;
-    if (heart != nullptr) {
-        float t = std::clamp(journey, 0.0f, 1.0f);
-        heart->localScale = startScale + (endScale - startScale) * t;
-    }
+    float t = std::clamp(journey, 0.0f, 1.0f);
+    heart->localScale = startScale + (endScale - startScale) * t;
 }
 
 Game::State Game::CurrentState() {
@@ -105,12 +112,8 @@ void Game::Continue() {
     instance->state = State::ContinueOffered;
     instance->StartRoutine(Countdown(10));
     instance->journey = 0.0f;
-    if (instance->heart != nullptr) {
-        instance->heart->localScale = instance->startScale;
-    }
-    if (instance->continueMenu != nullptr) {
-        instance->continueMenu->OpenMenu();
-    }
+    instance->heart->localScale = instance->startScale;
+    instance->continueMenu->OpenMenu();
     Tools::DisplayLog("<b>(Game)</b> Continue offered.");
 }
 
@@ -118,9 +121,7 @@ platform::Routine Game::Countdown(int i) {
     if (instance == nullptr) {
         co_return;
     }
-    if (instance->countUI != nullptr) {
-        instance->countUI->text = std::to_string(i);
-    }
+    instance->countUI->text = std::to_string(i);
     co_await platform::Seconds(1.0f);
     if (instance == nullptr || instance->state != State::ContinueOffered) {
         co_return;

@@ -24,7 +24,8 @@ struct GameTestAccess;
 // kept); otherwise the run ends on the end screen.
 //
 // The scene sets `continueMenu` (the continue panel), `countUI` (its countdown digits) and `heart` (the
-// heart whose height shows the time left). One per scene: a second one removes its own node on creation.
+// heart whose height shows the time left), all required: a controller missing one logs which and stays
+// off, as if the scene had none. One per scene: a second one removes its own node on creation.
 // Hooks: OnCreate (registers), OnStart (full waves on), OnFrame (the heart).
 //
 // A run's crash is decided once: the first Dead() of a scene acts, later ones (traffic drifting back

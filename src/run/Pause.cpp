@@ -6,6 +6,7 @@
 #include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -33,6 +34,12 @@ Pause::~Pause() {
 }
 
 void Pause::OnCreate() {
+    platform::Parts parts(*this);
+    parts.Field(pause, "pause");
+    parts.Field(music, "music");
+    if (!parts.Found()) {
+        return;
+    }
     instance = this;
 }
 
@@ -53,30 +60,23 @@ bool Pause::CanPause() {
 }
 
 void Pause::PauseGame() {
-    if (pauseActive || !CanPause()) {
+    // Off (a part is missing): its control pauses nothing.
+    if (!IsEnabled() || pauseActive || !CanPause()) {
         return;
     }
-    if (pause != nullptr) {
-        pause->OpenMenu();
-    }
-    if (music != nullptr) {
-        music->StartPauseMusic();
-    }
+    pause->OpenMenu();
+    music->StartPauseMusic();
     pauseActive = true;
     pauseGame = true;
     PlayerController::StopSpeed();
 }
 
 void Pause::ResumeGame() {
-    if (!pauseActive) {
+    if (!IsEnabled() || !pauseActive) {
         return;
     }
-    if (pause != nullptr) {
-        pause->CloseMenu();
-    }
-    if (music != nullptr) {
-        music->StartGameMusic();
-    }
+    pause->CloseMenu();
+    music->StartGameMusic();
     pauseActive = false;
     pauseGame = false;
     if (PlayerController::playerController != nullptr) {

@@ -16,7 +16,8 @@ class MenuState;
 // the run) and after a crash (the continue offer, the challenge panel, the end of the run) both the key
 // and the control do nothing, so a resume can never release a vehicle behind another open panel.
 //
-// The scene sets `pause` (the pause menu) and `music` (the music player). Hooks: OnCreate (registers),
+// The scene sets `pause` (the pause menu) and `music` (the music player), both required: a controller
+// missing one logs which and stays off, and nothing pauses. Hooks: OnCreate (registers),
 // OnStart (menu closed), OnFrame (the back key).
 class Pause : public platform::Component {
   public:

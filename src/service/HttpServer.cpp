@@ -142,32 +142,73 @@ struct Connection {
     std::string out;         // reply bytes not yet sent, from `sent` on
     std::size_t sent = 0;    //
     double deadline = 0;     // steady seconds; closed past it
-    bool closing = false;    // close once `out` is sent
+    bool closing = false;    // close once `out` is sent: the last request said so, or was refused
+    bool hungUp = false;     // the client closed its end (or the connection broke)
     bool writeWait = false;  // waiting for EPOLLOUT
     bool inRound = false;    // in the current round's list
     bool moreParsed = false; // `in` may hold more complete requests than one round took
 };
 
-struct HttpServer::Loop {
+// One event loop: its epoll, its connections and the buffers of its rounds. Only its own thread touches
+// them; another loop hands it a connection through `handedOver`.
+class HttpServer::Loop {
+  public:
+    explicit Loop(HttpServer& server);
+    ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    bool Usable() const { return epoll >= 0 && wake >= 0; }
+    // Adds the listening socket to this loop's epoll; false when it can't.
+    bool Listen();
+    // Serves until the server stops, then closes its connections.
+    void Run();
+    // Wakes the loop from any thread (to stop, or to take a handed-over connection).
+    void Wake();
+    // Gives the loop a connection that another loop accepted.
+    void HandOver(std::unique_ptr<Connection> connection);
+
+    std::thread thread;
+
+  private:
+    struct Pending; // a request of the round
+
+    void Accept(double now);
+    void Adopt(std::unique_ptr<Connection> connection);
+    void TakeHandedOver(double now);
+    void Join(Connection& connection);
+    void Receive(Connection& connection, std::uint32_t flags);
+    std::size_t Parse(Connection& connection, double now);
+    void Answer();
+    void Log(const Pending& request, const Reply& reply, std::string_view client);
+    void Send(Connection& connection, std::size_t consumed, double now);
+    void Sweep(double now);
+    void Watch(Connection& connection, bool writable);
+    void Close(Connection& connection);
+
+    HttpServer& server;
+    RequestLimits limits;
     int epoll = -1;
-    int wake = -1; // an eventfd that Stop and a loop handing over a connection write
+    int wake = -1; // an eventfd
     std::unordered_map<int, std::unique_ptr<Connection>> connections;
     std::mutex handoverLock;
-    std::vector<std::unique_ptr<Connection>> handedOver; // accepted by another loop, for this one
-    bool listening = false;                              // the listener is in this loop's epoll
+    std::vector<std::unique_ptr<Connection>> handedOver;
+    bool listening = false; // the listener is in the epoll
     double resumeListening = 0;
-    std::thread thread;
+    double nextSweep = 0;
+
+    // The round under way.
+    std::vector<Connection*> round;    // the connections read or written
+    std::vector<std::size_t> consumed; // bytes of `in` its requests took, per connection of `round`
+    std::vector<Pending> pending;      // their requests, in order
+    std::vector<std::string> clients;  // the client address of each request the service answers
+    std::vector<int> carried;          // connections with requests left for the next round
+    std::vector<int> carrying;         // those of the last round
+    std::string logLines;
+    char buffer[readSize];
 };
 
 namespace {
-
-// One request of a round, answered by the service or refused by the parser.
-struct Pending {
-    Connection* connection;
-    ParsedRequest request;
-    ParseResult refused; // outcome Refused: answered without the service
-    double started;
-};
 
 void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bool http10) {
     const char* status = StatusText(reply.status);
@@ -202,21 +243,20 @@ void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bo
 
 } // namespace
 
+// One request of a round, answered by the service or refused by the parser.
+struct HttpServer::Loop::Pending {
+    Connection* connection;
+    ParsedRequest request;
+    ParseResult parsed; // Refused: answered without the service
+    double started;
+};
+
 HttpServer::HttpServer(Service& service, HttpServerOptions options)
     : service(service), options(options),
       accessLog(options.accessLog != nullptr ? std::make_unique<AccessLog>(options.accessLog) : nullptr) {
     const int count = this->options.threads > 0 ? this->options.threads : UsableProcessors();
     for (int i = 0; i < count; ++i) {
-        auto loop = std::make_unique<Loop>();
-        loop->epoll = epoll_create1(EPOLL_CLOEXEC);
-        loop->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (loop->epoll >= 0 && loop->wake >= 0) {
-            epoll_event event{};
-            event.events = EPOLLIN;
-            event.data.ptr = nullptr; // the wake-up
-            epoll_ctl(loop->epoll, EPOLL_CTL_ADD, loop->wake, &event);
-        }
-        loops.push_back(std::move(loop));
+        loops.push_back(std::make_unique<Loop>(*this));
     }
     // Every connection takes a file descriptor; keep some for the storage and the log.
     rlimit files{};
@@ -233,19 +273,8 @@ HttpServer::~HttpServer() {
         if (loop->thread.joinable()) {
             loop->thread.join();
         }
-        for (const auto& [socket, connection] : loop->connections) {
-            close(socket);
-        }
-        for (const auto& connection : loop->handedOver) {
-            close(connection->socket); // handed to a loop that had already stopped
-        }
-        if (loop->epoll >= 0) {
-            close(loop->epoll);
-        }
-        if (loop->wake >= 0) {
-            close(loop->wake);
-        }
     }
+    loops.clear(); // before the listener they may still watch
     if (listener >= 0) {
         close(listener);
     }
@@ -293,7 +322,7 @@ bool HttpServer::Run() {
         return false;
     }
     for (const auto& loop : loops) {
-        if (loop->epoll < 0 || loop->wake < 0) {
+        if (!loop->Usable()) {
             std::fprintf(stderr, "velmora-leaderboard: cannot create an event loop: %s\n",
                          std::strerror(errno));
             return false;
@@ -303,15 +332,11 @@ bool HttpServer::Run() {
         return true;
     }
     for (const auto& loop : loops) {
-        // EPOLLEXCLUSIVE: a new connection wakes one waiting loop, not all of them.
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLEXCLUSIVE;
-        event.data.ptr = &listener;
-        loop->listening = epoll_ctl(loop->epoll, EPOLL_CTL_ADD, listener, &event) == 0;
+        loop->Listen();
     }
     running = true;
     for (const auto& loop : loops) {
-        loop->thread = std::thread([this, &loop = *loop] { Serve(loop); });
+        loop->thread = std::thread([&loop = *loop] { loop.Run(); });
     }
     for (const auto& loop : loops) {
         loop->thread.join();
@@ -323,336 +348,377 @@ bool HttpServer::Run() {
 void HttpServer::Stop() {
     stopping = true;
     for (const auto& loop : loops) {
-        if (loop->wake >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(loop->wake, &one, sizeof one);
-        }
+        loop->Wake();
     }
 }
 
-void HttpServer::Serve(Loop& loop) {
-    RequestLimits limits;
-    limits.maxTarget = service.MaxTarget();
-    const double timeout = options.timeoutSeconds;
-    epoll_event events[maxEvents];
-    std::vector<Connection*> round;      // the connections read or written this round
-    std::vector<Pending> pending;        // their requests, in order
-    std::vector<Service::Request> asked; // those for the service
-    std::vector<std::string> clients;    // their client addresses (X-Forwarded-For behind a proxy)
-    std::vector<int> carried;            // connections with requests left for the next round
-    std::vector<int> carrying;
-    std::string logLines;
-    char buffer[readSize];
-    double nextSweep = SteadySeconds() + sweepMs / 1000.0;
-
-    const auto closeConnection = [&](Connection& connection) {
-        close(connection.socket);
-        open.fetch_sub(1);
-        loop.connections.erase(connection.socket); // frees `connection`
-    };
-    const auto watch = [&](Connection& connection, bool writable) {
-        epoll_event event{};
-        event.events = writable ? EPOLLOUT : EPOLLIN;
-        event.data.ptr = &connection;
-        epoll_ctl(loop.epoll, EPOLL_CTL_MOD, connection.socket, &event);
-        connection.writeWait = writable;
-    };
-    const auto adopt = [&](std::unique_ptr<Connection> connection) {
+HttpServer::Loop::Loop(HttpServer& server)
+    : server(server), epoll(epoll_create1(EPOLL_CLOEXEC)), wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    limits.maxTarget = server.service.MaxTarget();
+    if (Usable()) {
         epoll_event event{};
         event.events = EPOLLIN;
-        event.data.ptr = connection.get();
-        if (epoll_ctl(loop.epoll, EPOLL_CTL_ADD, connection->socket, &event) != 0) {
-            close(connection->socket);
-            open.fetch_sub(1);
-            return;
-        }
-        const int socket = connection->socket;
-        loop.connections.emplace(socket, std::move(connection));
-    };
-    const auto accept = [&](double now) {
-        sockaddr_storage peer{};
-        socklen_t length = sizeof peer;
-        const int socket =
-            accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (socket < 0) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // Out of descriptors: the listener would wake this loop without end. It rests a moment.
-                std::fprintf(stderr, "velmora-leaderboard: cannot accept a connection: %s\n",
-                             std::strerror(errno));
-                epoll_ctl(loop.epoll, EPOLL_CTL_DEL, listener, nullptr);
-                loop.listening = false;
-                loop.resumeListening = now + 0.1;
-            }
-            return;
-        }
-        if (open.fetch_add(1) >= maxOpen) {
-            open.fetch_sub(1);
-            close(socket); // over the cap: refused at once rather than served slowly
-            return;
-        }
-        int on = 1;
-        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection = std::make_unique<Connection>();
-        connection->socket = socket;
-        connection->client = PeerAddress(peer);
-        connection->deadline = now + timeout;
-        // Whichever loop wakes first accepts; the connections go round the loops in turn, so that each
-        // serves its share.
-        Loop& owner = *loops[nextLoop.fetch_add(1) % loops.size()];
-        if (&owner == &loop) {
-            adopt(std::move(connection));
-            return;
-        }
-        {
-            std::lock_guard guard(owner.handoverLock);
-            owner.handedOver.push_back(std::move(connection));
-        }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(owner.wake, &one, sizeof one);
-    };
-    // Takes the complete requests at the front of the connection's bytes, up to a round's share.
-    const auto parse = [&](Connection& connection, double now) {
-        std::size_t at = 0;
-        connection.moreParsed = false;
-        for (std::size_t taken = 0; !connection.closing; ++taken) {
-            if (taken == maxRequestsPerRound) {
-                connection.moreParsed = true;
-                break;
-            }
-            Pending next{&connection, {}, {}, now};
-            const std::string_view rest = std::string_view(connection.in).substr(at);
-            next.refused = ParseRequest(rest, limits, next.request);
-            if (next.refused.outcome == ParseOutcome::Incomplete) {
-                break;
-            }
-            connection.deadline = now + timeout;
-            if (next.refused.outcome == ParseOutcome::Refused) {
-                connection.closing = true; // what follows can't be told apart from this request
-            } else {
-                at += next.request.length; // the views stay valid: `in` stays put until the round ends
-                connection.closing = !next.request.keepAlive;
-            }
-            pending.push_back(next);
-        }
-        if (connection.moreParsed) {
-            carried.push_back(connection.socket);
-        }
-        return at;
-    };
+        event.data.ptr = nullptr; // the wake-up
+        epoll_ctl(epoll, EPOLL_CTL_ADD, wake, &event);
+    }
+}
 
-    std::vector<std::size_t> consumed; // bytes of `in` taken this round, per connection of `round`
-    while (!stopping) {
+HttpServer::Loop::~Loop() {
+    for (const auto& [socket, connection] : connections) {
+        close(socket);
+    }
+    for (const auto& connection : handedOver) {
+        close(connection->socket); // handed to a loop that had already stopped
+    }
+    if (epoll >= 0) {
+        close(epoll);
+    }
+    if (wake >= 0) {
+        close(wake);
+    }
+}
+
+bool HttpServer::Loop::Listen() {
+    // EPOLLEXCLUSIVE: a new connection wakes one waiting loop, not all of them.
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
+    event.data.ptr = &server.listener;
+    listening = epoll_ctl(epoll, EPOLL_CTL_ADD, server.listener, &event) == 0;
+    return listening;
+}
+
+void HttpServer::Loop::Wake() {
+    if (wake >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(wake, &one, sizeof one);
+    }
+}
+
+void HttpServer::Loop::HandOver(std::unique_ptr<Connection> connection) {
+    {
+        std::lock_guard guard(handoverLock);
+        handedOver.push_back(std::move(connection));
+    }
+    Wake();
+}
+
+void HttpServer::Loop::Run() {
+    epoll_event events[maxEvents];
+    nextSweep = SteadySeconds() + sweepMs / 1000.0;
+    while (!server.stopping) {
         // Connections with requests left from the last round don't wait for the network.
         carrying.swap(carried);
         carried.clear();
-        const int ready = epoll_wait(loop.epoll, events, maxEvents, carrying.empty() ? sweepMs : 0);
+        const int ready = epoll_wait(epoll, events, maxEvents, carrying.empty() ? sweepMs : 0);
         if (ready < 0 && errno != EINTR) {
             std::fprintf(stderr, "velmora-leaderboard: epoll_wait failed: %s\n", std::strerror(errno));
             break;
         }
         const double now = SteadySeconds();
-        round.clear();
-        pending.clear();
-        consumed.clear();
-        const auto join = [&](Connection& connection) {
-            if (!connection.inRound) {
-                connection.inRound = true;
-                round.push_back(&connection);
-            }
-        };
         for (int i = 0; i < ready; ++i) {
             void* const tag = events[i].data.ptr;
             if (tag == nullptr) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const ssize_t got = read(loop.wake, &count, sizeof count);
-                std::vector<std::unique_ptr<Connection>> arrived;
-                {
-                    std::lock_guard guard(loop.handoverLock);
-                    arrived.swap(loop.handedOver);
-                }
-                for (auto& connection : arrived) {
-                    connection->deadline = now + timeout;
-                    adopt(std::move(connection));
-                }
-                continue;
-            }
-            if (tag == &listener) {
-                accept(now);
-                continue;
-            }
-            Connection& connection = *static_cast<Connection*>(tag);
-            const std::uint32_t flags = events[i].events;
-            if ((flags & EPOLLOUT) != 0 || ((flags & (EPOLLERR | EPOLLHUP)) != 0 && connection.writeWait)) {
-                join(connection); // its unsent replies go out below
-                continue;
-            }
-            // A connection with requests left over reads no more until they are answered.
-            if ((flags & (EPOLLIN | EPOLLERR | EPOLLHUP)) == 0 || connection.closing ||
-                connection.moreParsed) {
-                continue;
-            }
-            const ssize_t got = recv(connection.socket, buffer, sizeof buffer, 0);
-            if (got > 0) {
-                connection.in.append(buffer, static_cast<std::size_t>(got));
-                join(connection);
-            } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                // The client hung up (or the connection broke): what it sent before still gets answered.
-                connection.closing = true;
-                join(connection);
+                TakeHandedOver(now);
+            } else if (tag == &server.listener) {
+                Accept(now);
+            } else {
+                Receive(*static_cast<Connection*>(tag), events[i].events);
             }
         }
         for (const int socket : carrying) {
-            if (const auto found = loop.connections.find(socket); found != loop.connections.end()) {
-                if (!found->second->writeWait) { // else it is carried again once its replies are out
-                    join(*found->second);
-                }
+            // One still waiting to send is carried again once its replies are out.
+            if (const auto found = connections.find(socket);
+                found != connections.end() && !found->second->writeWait) {
+                Join(*found->second);
             }
         }
-
-        // Every complete request of the round, in order per connection.
+        // Every complete request of the round, in order per connection, answered together.
         for (Connection* connection : round) {
-            const bool wasClosing = connection->closing;
-            connection->closing = false;
-            consumed.push_back(connection->writeWait ? 0 : parse(*connection, now));
-            connection->closing = connection->closing || wasClosing;
+            consumed.push_back(connection->writeWait ? 0 : Parse(*connection, now));
         }
-        asked.clear();
-        clients.clear();
-        clients.reserve(pending.size());
-        for (const Pending& request : pending) {
-            if (request.refused.outcome == ParseOutcome::Complete) {
-                clients.push_back(options.behindProxy && !request.request.forwardedFor.empty()
-                                      ? ForwardedClient(request.request.forwardedFor)
-                                      : request.connection->client);
-            }
-        }
-        for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
-            if (pending[i].refused.outcome == ParseOutcome::Complete) {
-                asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++]});
-            }
-        }
-        std::vector<Reply> replies;
-        if (!asked.empty()) {
-            try {
-                replies = service.HandleAll(asked);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "velmora-leaderboard: request failed: %s\n", e.what());
-            }
-        }
-        for (std::size_t i = 0, answered = 0, c = 0; i < pending.size(); ++i) {
-            const Pending& request = pending[i];
-            Reply reply;
-            const bool refused = request.refused.outcome == ParseOutcome::Refused;
-            if (refused) {
-                reply = {request.refused.status, std::string("error: ") + request.refused.why + "\n", 0};
-            } else if (answered < replies.size()) {
-                reply = std::move(replies[answered++]);
-            } else {
-                reply = {500, "error: the service failed on this request\n", 0};
-            }
-            Connection& connection = *request.connection;
-            const bool last = refused || !request.request.keepAlive;
-            AppendReply(connection.out, reply, !refused && request.request.method == "HEAD", last,
-                        request.request.http10);
-            if (accessLog) {
-                AppendUtcNow(logLines);
-                logLines += ' ';
-                logLines += refused ? connection.client : clients[c];
-                logLines += ' ';
-                if (refused) {
-                    logLines += "- -";
-                } else {
-                    logLines.append(request.request.method);
-                    logLines += ' ';
-                    logLines += service.LoggedTarget(request.request.target);
-                }
-                logLines += ' ';
-                AppendNumber(logLines, reply.status);
-                logLines += ' ';
-                AppendNumber(logLines, static_cast<long long>(reply.body.size()));
-                logLines += ' ';
-                AppendNumber(logLines, static_cast<long long>((SteadySeconds() - request.started) * 1e6));
-                logLines += "us\n";
-            }
-            if (!refused) {
-                ++c;
-            }
-        }
-
-        // One send per connection for all of its replies.
+        Answer();
         for (std::size_t i = 0; i < round.size(); ++i) {
-            Connection& connection = *round[i];
-            connection.inRound = false;
-            connection.in.erase(0, consumed[i]);
-            if (connection.sent < connection.out.size()) {
-                const ssize_t sent = send(connection.socket, connection.out.data() + connection.sent,
-                                          connection.out.size() - connection.sent, MSG_NOSIGNAL);
-                if (sent > 0) {
-                    connection.sent += static_cast<std::size_t>(sent);
-                    connection.deadline = now + timeout;
-                } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                    closeConnection(connection);
-                    continue;
-                }
-            }
-            if (connection.sent < connection.out.size()) {
-                if (!connection.writeWait) {
-                    watch(connection, true);
-                }
-                continue;
-            }
-            connection.out.clear();
-            connection.sent = 0;
-            if (connection.closing && !connection.moreParsed) {
-                closeConnection(connection);
-                continue;
-            }
-            if (connection.writeWait) {
-                watch(connection, false);
-                if (connection.moreParsed) {
-                    carried.push_back(connection.socket);
-                }
-            }
+            Send(*round[i], consumed[i], now);
         }
-        if (accessLog && !logLines.empty()) {
-            accessLog->Write(logLines);
+        round.clear();
+        consumed.clear();
+        pending.clear();
+        if (server.accessLog && !logLines.empty()) {
+            server.accessLog->Write(logLines);
             logLines.clear();
         }
-
         if (now >= nextSweep) {
-            nextSweep = now + sweepMs / 1000.0;
-            if (!loop.listening && now >= loop.resumeListening) {
-                epoll_event event{};
-                event.events = EPOLLIN | EPOLLEXCLUSIVE;
-                event.data.ptr = &listener;
-                loop.listening = epoll_ctl(loop.epoll, EPOLL_CTL_ADD, listener, &event) == 0;
-            }
-            // Idle keep-alive connections, heads sent too slowly and replies nobody reads.
-            std::vector<Connection*> expired;
-            for (const auto& [socket, connection] : loop.connections) {
-                if (now > connection->deadline) {
-                    expired.push_back(connection.get());
-                }
-            }
-            for (Connection* connection : expired) {
-                closeConnection(*connection);
-            }
+            Sweep(now);
         }
     }
-    if (accessLog && !logLines.empty()) {
-        accessLog->Write(logLines);
+    if (server.accessLog && !logLines.empty()) {
+        server.accessLog->Write(logLines);
     }
-    for (const auto& [socket, connection] : loop.connections) {
+    for (const auto& [socket, connection] : connections) {
         close(socket);
-        open.fetch_sub(1);
+        server.open.fetch_sub(1);
     }
-    loop.connections.clear();
-    std::lock_guard guard(loop.handoverLock);
-    for (const auto& connection : loop.handedOver) {
+    connections.clear();
+    std::lock_guard guard(handoverLock);
+    for (const auto& connection : handedOver) {
         close(connection->socket);
-        open.fetch_sub(1);
+        server.open.fetch_sub(1);
     }
-    loop.handedOver.clear();
+    handedOver.clear();
+}
+
+void HttpServer::Loop::Accept(double now) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const int socket =
+        accept4(server.listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // Out of descriptors: the listener would wake this loop without end. It rests a moment.
+            std::fprintf(stderr, "velmora-leaderboard: cannot accept a connection: %s\n",
+                         std::strerror(errno));
+            epoll_ctl(epoll, EPOLL_CTL_DEL, server.listener, nullptr);
+            listening = false;
+            resumeListening = now + 0.1;
+        }
+        return;
+    }
+    if (server.open.fetch_add(1) >= server.maxOpen) {
+        server.open.fetch_sub(1);
+        close(socket); // over the cap: refused at once rather than served slowly
+        return;
+    }
+    int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    auto connection = std::make_unique<Connection>();
+    connection->socket = socket;
+    connection->client = PeerAddress(peer);
+    connection->deadline = now + server.options.timeoutSeconds;
+    // Whichever loop wakes first accepts; the connections go round the loops in turn, so that each serves
+    // its share.
+    Loop& owner = *server.loops[server.nextLoop.fetch_add(1) % server.loops.size()];
+    if (&owner == this) {
+        Adopt(std::move(connection));
+    } else {
+        owner.HandOver(std::move(connection));
+    }
+}
+
+void HttpServer::Loop::Adopt(std::unique_ptr<Connection> connection) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.ptr = connection.get();
+    if (epoll_ctl(epoll, EPOLL_CTL_ADD, connection->socket, &event) != 0) {
+        close(connection->socket);
+        server.open.fetch_sub(1);
+        return;
+    }
+    const int socket = connection->socket;
+    connections.emplace(socket, std::move(connection));
+}
+
+void HttpServer::Loop::TakeHandedOver(double now) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = read(wake, &count, sizeof count);
+    std::vector<std::unique_ptr<Connection>> arrived;
+    {
+        std::lock_guard guard(handoverLock);
+        arrived.swap(handedOver);
+    }
+    for (auto& connection : arrived) {
+        connection->deadline = now + server.options.timeoutSeconds;
+        Adopt(std::move(connection));
+    }
+}
+
+void HttpServer::Loop::Join(Connection& connection) {
+    if (!connection.inRound) {
+        connection.inRound = true;
+        round.push_back(&connection);
+    }
+}
+
+void HttpServer::Loop::Receive(Connection& connection, std::uint32_t flags) {
+    if ((flags & EPOLLOUT) != 0 || ((flags & (EPOLLERR | EPOLLHUP)) != 0 && connection.writeWait)) {
+        Join(connection); // its unsent replies go out at the end of the round
+        return;
+    }
+    // A connection with requests left over reads no more until they are answered.
+    if ((flags & (EPOLLIN | EPOLLERR | EPOLLHUP)) == 0 || connection.closing || connection.hungUp ||
+        connection.moreParsed) {
+        return;
+    }
+    const ssize_t got = recv(connection.socket, buffer, sizeof buffer, 0);
+    if (got > 0) {
+        connection.in.append(buffer, static_cast<std::size_t>(got));
+        Join(connection);
+    } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        // The client hung up (or the connection broke): what it sent before still gets answered.
+        connection.hungUp = true;
+        Join(connection);
+    }
+}
+
+// Takes the complete requests at the front of the connection's bytes, up to a round's share; returns the
+// bytes they take.
+std::size_t HttpServer::Loop::Parse(Connection& connection, double now) {
+    std::size_t at = 0;
+    connection.moreParsed = false;
+    for (std::size_t taken = 0; !connection.closing; ++taken) {
+        if (taken == maxRequestsPerRound) {
+            connection.moreParsed = true;
+            carried.push_back(connection.socket);
+            break;
+        }
+        Pending next{&connection, {}, {}, now};
+        next.parsed = ParseRequest(std::string_view(connection.in).substr(at), limits, next.request);
+        if (next.parsed.outcome == ParseOutcome::Incomplete) {
+            break;
+        }
+        connection.deadline = now + server.options.timeoutSeconds;
+        if (next.parsed.outcome == ParseOutcome::Refused) {
+            connection.closing = true; // what follows can't be told apart from this request
+        } else {
+            at += next.request.length; // the views stay valid: `in` stays put until the round ends
+            connection.closing = !next.request.keepAlive;
+        }
+        pending.push_back(next);
+    }
+    return at;
+}
+
+// Answers the round's requests: the service's with one HandleAll, the refused ones at once.
+void HttpServer::Loop::Answer() {
+    clients.clear();
+    std::vector<Service::Request> asked;
+    for (const Pending& request : pending) {
+        if (request.parsed.outcome == ParseOutcome::Complete) {
+            clients.push_back(server.options.behindProxy && !request.request.forwardedFor.empty()
+                                  ? ForwardedClient(request.request.forwardedFor)
+                                  : request.connection->client);
+        }
+    }
+    for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
+        if (pending[i].parsed.outcome == ParseOutcome::Complete) {
+            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++]});
+        }
+    }
+    std::vector<Reply> replies;
+    if (!asked.empty()) {
+        try {
+            replies = server.service.HandleAll(asked);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "velmora-leaderboard: request failed: %s\n", e.what());
+        }
+    }
+    for (std::size_t i = 0, answered = 0; i < pending.size(); ++i) {
+        const Pending& request = pending[i];
+        const bool refused = request.parsed.outcome == ParseOutcome::Refused;
+        Reply reply;
+        if (refused) {
+            reply = {request.parsed.status, std::string("error: ") + request.parsed.why + "\n", 0};
+        } else if (answered < replies.size()) {
+            reply = std::move(replies[answered]);
+        } else {
+            reply = {500, "error: the service failed on this request\n", 0};
+        }
+        const bool last = refused || !request.request.keepAlive;
+        AppendReply(request.connection->out, reply, !refused && request.request.method == "HEAD", last,
+                    request.request.http10);
+        if (server.accessLog) {
+            Log(request, reply, refused ? std::string_view(request.connection->client) : clients[answered]);
+        }
+        if (!refused) {
+            ++answered;
+        }
+    }
+}
+
+void HttpServer::Loop::Log(const Pending& request, const Reply& reply, std::string_view client) {
+    AppendUtcNow(logLines);
+    logLines += ' ';
+    logLines += client;
+    logLines += ' ';
+    if (request.parsed.outcome == ParseOutcome::Refused) {
+        logLines += "- -";
+    } else {
+        logLines += request.request.method;
+        logLines += ' ';
+        logLines += server.service.LoggedTarget(request.request.target);
+    }
+    logLines += ' ';
+    AppendNumber(logLines, reply.status);
+    logLines += ' ';
+    AppendNumber(logLines, static_cast<long long>(reply.body.size()));
+    logLines += ' ';
+    AppendNumber(logLines, static_cast<long long>((SteadySeconds() - request.started) * 1e6));
+    logLines += "us\n";
+}
+
+// Drops the answered bytes and sends all of the connection's replies with one call.
+void HttpServer::Loop::Send(Connection& connection, std::size_t answered, double now) {
+    connection.inRound = false;
+    connection.in.erase(0, answered);
+    if (connection.sent < connection.out.size()) {
+        const ssize_t sent = send(connection.socket, connection.out.data() + connection.sent,
+                                  connection.out.size() - connection.sent, MSG_NOSIGNAL);
+        if (sent > 0) {
+            connection.sent += static_cast<std::size_t>(sent);
+            connection.deadline = now + server.options.timeoutSeconds;
+        } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            Close(connection);
+            return;
+        }
+    }
+    if (connection.sent < connection.out.size()) {
+        if (!connection.writeWait) {
+            Watch(connection, true);
+        }
+        return;
+    }
+    connection.out.clear();
+    connection.sent = 0;
+    if ((connection.closing || connection.hungUp) && !connection.moreParsed) {
+        Close(connection);
+        return;
+    }
+    if (connection.writeWait) {
+        Watch(connection, false);
+        if (connection.moreParsed) {
+            carried.push_back(connection.socket);
+        }
+    }
+}
+
+// Closes idle keep-alive connections, heads sent too slowly and replies nobody reads.
+void HttpServer::Loop::Sweep(double now) {
+    nextSweep = now + sweepMs / 1000.0;
+    if (!listening && now >= resumeListening) {
+        Listen();
+    }
+    std::vector<Connection*> expired;
+    for (const auto& [socket, connection] : connections) {
+        if (now > connection->deadline) {
+            expired.push_back(connection.get());
+        }
+    }
+    for (Connection* connection : expired) {
+        Close(*connection);
+    }
+}
+
+void HttpServer::Loop::Watch(Connection& connection, bool writable) {
+    epoll_event event{};
+    event.events = writable ? EPOLLOUT : EPOLLIN;
+    event.data.ptr = &connection;
+    epoll_ctl(epoll, EPOLL_CTL_MOD, connection.socket, &event);
+    connection.writeWait = writable;
+}
+
+void HttpServer::Loop::Close(Connection& connection) {
+    close(connection.socket);
+    server.open.fetch_sub(1);
+    connections.erase(connection.socket); // frees `connection`
 }
 
 } // namespace service

@@ -43,10 +43,8 @@ class HttpServer {
     // before Run too (Run then returns at once).
     void Stop();
 
-    struct Loop;
-
   private:
-    void Serve(Loop& loop);
+    class Loop;
 
     Service& service;
     HttpServerOptions options;

@@ -194,7 +194,6 @@ TEST_F(AchievementsTest, TheResetForgetsThePopUp) {
 // The pop-up slides over the top centre: it waits while a panel is open (over its title ribbon) and while
 // the run's score is shown, then comes up once they are gone.
 TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
-    AchievementUnlocked::ResetClassState();
     LoadParts([](platform::Node& root) {
         platform::Node& popup = root.CreateChild("Achievement Unlocked");
         popup.Add<platform::Animation>();

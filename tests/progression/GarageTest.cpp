@@ -30,8 +30,9 @@ class GarageTest : public ProgressionFixture {
   protected:
     GarageTest() : ProgressionFixture(kFixtures / "progression/garage") {}
 
-    void Load() {
-        LoadParts([](Node& root) {
+    // `showcaseClips`: the showcase has its animation.
+    void Load(bool showcaseClips = true) {
+        LoadParts([showcaseClips](Node& root) {
             Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
@@ -48,8 +49,10 @@ class GarageTest : public ProgressionFixture {
             menu.play = &play;
             menu.buy = &buy;
             Node& showcase = root.CreateChild("Showcase");
-            showcase.Add<platform::Animation>().clips = {"Animations/DisplayCarIn",
-                                                         "Animations/DisplayCarOut"};
+            if (showcaseClips) {
+                showcase.Add<platform::Animation>().clips = {"Animations/DisplayCarIn",
+                                                             "Animations/DisplayCarOut"};
+            }
             showcase.Add<DisplayCar>();
             showcase.CreateChild("Dim");
             showcase.CreateChild("Rays");
@@ -205,6 +208,24 @@ TEST_F(GarageTest, MarksAreRememberedAndTheBackKeyWaitsForOpenPanels) {
     engine->input.backKeyDown = true;
     Tick();
     EXPECT_EQ(Count(exit), 1);
+}
+
+// A showcase without its animation says so and stays off: a purchase still pays and selects the vehicle,
+// and nothing is put on show.
+TEST_F(GarageTest, AShowcaseWithoutItsAnimationLogsItAndAPurchaseStillSelects) {
+    prefs.SetInt("Wallet", 60);
+    Load(false);
+    EXPECT_EQ(Count("DisplayCar on Showcase is switched off: no Animation on Showcase"), 1);
+    EXPECT_FALSE(At("Showcase").Get<DisplayCar>()->IsEnabled());
+    Menu().NextCar();
+    DriveIn();
+    Menu().Buy();
+    Tick();
+    EXPECT_EQ(prefs.GetInt("SelectedVehicle"), 1);
+    EXPECT_EQ(prefs.GetInt("Wallet"), 10);
+    EXPECT_FALSE(DisplayCar::IsShowing());
+    EXPECT_EQ(At("Showcase").ChildCount(), 3u);
+    At("Showcase").Get<DisplayCar>()->DisplayCarOut(); // its close control: nothing to close
 }
 
 TEST_F(GarageTest, ASecondShowcaseRemovesItselfAndTheFirstPresentsThePurchase) {

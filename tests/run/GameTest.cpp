@@ -68,7 +68,8 @@ class GameTest : public AudioFixture {
     // The run's parts as the game scene holds them: the shared utilities, the best score and the music
     // active from the load, the vehicle on the road, the run's screen (inactive until the run starts)
     // with the score, the continue panel and the pause menu, and the dead menu of the end screen.
-    void Load() {
+    // `unset` names a field of the run controller the scene leaves unset.
+    void Load(const std::string& unset = "") {
         auto root = std::make_unique<platform::Node>("");
         root->CreateChild("Tools").Add<Tools>();
         platform::Node& best = root->CreateChild("Highscore");
@@ -105,6 +106,13 @@ class GameTest : public AudioFixture {
         game->continueMenu = continuePanel->Get<MenuState>();
         game->countUI = countText;
         game->heart = heart;
+        if (unset == "continueMenu") {
+            game->continueMenu = nullptr;
+        } else if (unset == "countUI") {
+            game->countUI = nullptr;
+        } else if (unset == "heart") {
+            game->heart = nullptr;
+        }
         pause = &runScreen->Add<Pause>();
         pause->pause = pausePanel->Get<MenuState>();
         pause->music = music;
@@ -495,6 +503,35 @@ TEST_F(GameTest, AfterTheFirstNewBestEveryNormalRunSavesTheBest) {
     Score::Increase();
     deadMenu->OpenMenu();
     EXPECT_EQ(prefs.GetInt("Highscore"), 7); // the unchanged best, saved again
+}
+
+// A run controller missing a part of its panel says which at the run's start and stays off: a crash then
+// offers no continue and ends nothing, and the game runs on.
+TEST_F(GameTest, AControllerMissingAPartLogsItAndAWreckOffersNothing) {
+    const std::string off = "Game on Canvas/Game is switched off: ";
+    struct Case {
+        const char* unset;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"continueMenu", off + "its field continueMenu names no MenuState"},
+        {"countUI", off + "its field countUI names no Text"},
+        {"heart", off + "its field heart names no node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unset);
+        log.lines.clear();
+        Load(c.unset);
+        StartRun();
+        EXPECT_EQ(Count(c.error), 1);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_FALSE(game->IsEnabled());
+        Crash();
+        Run(2.0f);
+        EXPECT_EQ(Game::CurrentState(), State::Driving);
+        EXPECT_FALSE(PanelOpen(continuePanel));
+        EXPECT_FALSE(PanelOpen(deadPanel));
+    }
 }
 
 TEST_F(GameTest, ASecondControllerRemovesItsOwnNode) {

@@ -198,6 +198,28 @@ TEST_F(HttpServerTest, IdleAndSlowConnectionsAreClosed) {
     EXPECT_TRUE(closed);
 }
 
+TEST_F(HttpServerTest, AClientThatStopsReadingIsClosed) {
+    for (int key = 1; key <= 3000; ++key) {
+        storage.Add("pub", {key, key, 0, "player " + std::to_string(key), 1'800'000'000, 0});
+    }
+    HttpServerOptions options;
+    options.timeoutSeconds = 0.2;
+    Start(options);
+    const std::size_t replySize = service->Handle("GET", "/pub/pipe/", "10.0.0.1").body.size();
+    // Far more than the sockets of both ends hold: the server's replies stop moving until it gives up.
+    constexpr std::size_t asked = 300;
+    HttpConnection client(port);
+    std::string requests;
+    for (std::size_t i = 0; i < asked; ++i) {
+        requests += "GET /pub/pipe/ HTTP/1.1\r\n\r\n";
+    }
+    ASSERT_TRUE(client.Send(requests));
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // not reading, five times the time-out
+    const auto drained = client.DrainUntilClosed();
+    ASSERT_TRUE(drained);
+    EXPECT_LT(*drained, asked * replySize);
+}
+
 TEST_F(HttpServerTest, ConnectionsPastTheCapAreClosed) {
     HttpServerOptions options;
     options.maxConnections = 2;

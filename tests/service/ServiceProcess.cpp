@@ -243,6 +243,23 @@ std::optional<HttpReply> HttpConnection::Read(bool head) {
     return reply;
 }
 
+std::optional<std::size_t> HttpConnection::DrainUntilClosed() {
+    std::size_t drained = received.size();
+    received.clear();
+    char buffer[65536];
+    while (true) {
+        pollfd polled{socket, POLLIN, 0};
+        if (socket < 0 || poll(&polled, 1, 5000) <= 0) {
+            return std::nullopt;
+        }
+        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return drained;
+        }
+        drained += static_cast<std::size_t>(got);
+    }
+}
+
 bool HttpConnection::ClosedByServer() {
     pollfd polled{socket, POLLIN, 0};
     if (socket < 0 || !received.empty() || poll(&polled, 1, 5000) <= 0) {

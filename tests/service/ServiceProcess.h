@@ -68,6 +68,9 @@ class HttpConnection {
     std::optional<HttpReply> Read(bool head = false);
     // Whether the server closes the connection without sending anything more.
     bool ClosedByServer();
+    // Reads and drops everything until the server closes the connection; returns the bytes read, or
+    // nullopt when nothing came for 5 s before the end.
+    std::optional<std::size_t> DrainUntilClosed();
 
   private:
     bool Fill(); // reads more into `received`; false at the end or after 5 s
