@@ -5,6 +5,7 @@
 #include "run/Tools.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
@@ -31,9 +32,14 @@ Highscore::~Highscore() {
 }
 
 void Highscore::OnStart() {
+    // The best is kept whether or not it is shown: a display without its text logs that and stays off.
+    platform::Parts parts(*this);
+    platform::Text* text = parts.Get<platform::Text>("");
     highscore = -1;
-    display = this;
-    highscoreUI = GetNode().Get<platform::Text>();
+    if (parts.Found()) {
+        display = this;
+        highscoreUI = text;
+    }
     highscore = GetHighscore();
     UpdateText();
 }

@@ -30,6 +30,7 @@ class Highscore : public platform::Component {
     void OnStart() override;
 
   private:
+    // The live display's text (required on its node); null in a scene that shows none.
     static inline platform::Text* highscoreUI = nullptr;
     static inline Highscore* display = nullptr; // the component whose widget highscoreUI is
 };

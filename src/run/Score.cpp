@@ -5,6 +5,7 @@
 #include "run/Tools.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
@@ -35,14 +36,20 @@ bool Score::OnScreen() {
 }
 
 void Score::OnStart() {
+    // The run's score counts whether or not it is shown: a display without its text logs that, stays off
+    // and leaves the scene without a score on screen.
+    platform::Parts parts(*this);
+    platform::Text* text = parts.Get<platform::Text>("");
     bool continued = Game::continueGame;
     if (continued) {
         Game::continueGame = false;
     } else {
         score = 0;
     }
-    display = this;
-    scoreUI = GetNode().Get<platform::Text>();
+    if (parts.Found()) {
+        display = this;
+        scoreUI = text;
+    }
     UpdateText();
     // The best was re-read from the store at this load; a kept score that beat it is the best again,
     // so that ending the continued run saves it.

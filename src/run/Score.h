@@ -37,6 +37,7 @@ class Score : public platform::Component {
     static void CheckScore();
 
     static inline int score = 0;
+    // The live display's text (required on its node); null in a scene that shows none.
     static inline platform::Text* scoreUI = nullptr;
     static inline Score* display = nullptr; // the component whose widget scoreUI is
 };

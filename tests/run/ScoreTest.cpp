@@ -20,13 +20,14 @@ class ScoreTest : public GameFixture {
     // No resources: an empty folder of the test's own.
     ScoreTest() : GameFixture({.resources = {}}) { frame = 0.02f; }
 
-    void Load() {
-        StartScene([this](platform::Node& root) {
+    // `withTexts` false: both displays lack their text.
+    void Load(bool withTexts = true) {
+        StartScene([this, withTexts](platform::Node& root) {
             platform::Node& best = root.CreateChild("Highscore");
-            bestText = &best.Add<platform::Text>();
+            bestText = withTexts ? &best.Add<platform::Text>() : nullptr;
             best.Add<Highscore>();
             platform::Node& score = root.CreateChild("Score");
-            scoreText = &score.Add<platform::Text>();
+            scoreText = withTexts ? &score.Add<platform::Text>() : nullptr;
             score.Add<Score>();
         });
     }
@@ -52,6 +53,24 @@ TEST_F(ScoreTest, OnAFreshStoreTheFirstPointIsANewBest) {
     EXPECT_FALSE(prefs.HasKey("Highscore")); // saved only at the end of the run
     Highscore::SaveHighscore();
     EXPECT_EQ(prefs.GetInt("Highscore"), 1);
+}
+
+// Displays without their texts say so and stay off; the score and the best still count and are saved.
+TEST_F(ScoreTest, DisplaysWithoutTheirTextsLogItAndTheScoreStillCounts) {
+    prefs.SetInt("Highscore", 3);
+    Load();
+    Points(2); // the last run's: a new one starts at 0 all the same
+    log.lines.clear();
+    Load(false);
+    EXPECT_EQ(Count("Highscore on Highscore is switched off: no Text on Highscore"), 1);
+    EXPECT_EQ(Count("Score on Score is switched off: no Text on Score"), 1);
+    EXPECT_EQ(Score::GetScore(), 0);
+    EXPECT_FALSE(Score::OnScreen());
+    Points(4);
+    EXPECT_EQ(Score::GetScore(), 4);
+    EXPECT_TRUE(Score::newHighscore);
+    Highscore::SaveHighscore();
+    EXPECT_EQ(prefs.GetInt("Highscore"), 4);
 }
 
 TEST_F(ScoreTest, AScoreEqualToTheBestIsNoNewBestAndTheNextOneIs) {
