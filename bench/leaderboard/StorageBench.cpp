@@ -6,8 +6,8 @@
 // (a post, or a whole group) in microseconds.
 //
 // Then one-entry reads (Find) of the last-ranked key: on a board of 1,000 against one of 100,000 (SQLite)
-// or 1,000,000 (Redis) entries, and on the big board while groups of 64 are written from 8 threads:
-// medians, 99th percentiles and their ratios.
+// or 1,000,000 (Redis) entries, on the big board from 8 threads at once, and on the big board while groups
+// of 64 are written from 8 threads: medians, 99th percentiles and their ratios.
 //
 // SQLite in $VELMORA_BENCH_DIR, else the system's temporary folder (not a tmpfs: syncs must cost what
 // they cost). Redis: a redis-server of its own on a free loopback port, with every write in its
@@ -175,13 +175,23 @@ std::vector<double> Finds(Storage& storage, const std::string& board, int reads)
 void LastRankedReads(benchmark::State& state, Storage& storage, int big) {
     Fill(storage, "small", 1000);
     Fill(storage, "big", big);
-    std::vector<double> small, large, writing;
+    std::vector<double> small, large, together, writing;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             const std::vector<double> s = Finds(storage, "small", 2000);
             small.insert(small.end(), s.begin(), s.end());
             const std::vector<double> l = Finds(storage, "big", 2000);
             large.insert(large.end(), l.begin(), l.end());
+            // The same reads from 8 threads at once, as the service's loops make them.
+            std::vector<std::vector<double>> each(threads);
+            std::vector<std::thread> readers;
+            for (int t = 0; t < threads; ++t) {
+                readers.emplace_back([&, t] { each[t] = Finds(storage, "big", 2000); });
+            }
+            for (int t = 0; t < threads; ++t) {
+                readers[t].join();
+                together.insert(together.end(), each[t].begin(), each[t].end());
+            }
             // The same reads while 8 threads write groups of 64 to another board.
             std::atomic<bool> reading = true;
             std::vector<std::thread> writers;
@@ -207,6 +217,9 @@ void LastRankedReads(benchmark::State& state, Storage& storage, int big) {
             }
         }
     }
+    state.counters["together_median_us"] = Percentile(together, 0.5);
+    state.counters["together_p99_us"] = Percentile(together, 0.99);
+    state.counters["together_vs_alone_median"] = Percentile(together, 0.5) / Percentile(large, 0.5);
     state.counters["small_median_us"] = Percentile(small, 0.5);
     state.counters["big_median_us"] = Percentile(large, 0.5);
     state.counters["big_p99_us"] = Percentile(large, 0.99);

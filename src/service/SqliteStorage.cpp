@@ -7,6 +7,7 @@
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#include <map>
 #include <shared_mutex>
 #include <unordered_map>
 #include <utility>
@@ -42,11 +43,7 @@ ON CONFLICT (board, key) DO UPDATE SET
 constexpr const char* top =
     "SELECT key, score, extra, name, time FROM entries WHERE board = ?1 ORDER BY score DESC, key LIMIT ?2";
 
-constexpr const char* find = "SELECT score, extra, name, time FROM entries WHERE board = ?1 AND key = ?2";
-
-constexpr const char* stored = "SELECT score FROM entries WHERE board = ?1 AND key = ?2";
-
-constexpr const char* everything = "SELECT board, key, score FROM entries";
+constexpr const char* everything = "SELECT board, key, score, extra, name, time FROM entries";
 
 // (-score, key): the rank order, ascending.
 using RankKey = std::pair<std::int64_t, std::int64_t>;
@@ -55,49 +52,90 @@ using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, std::less<Rank
 
 } // namespace
 
-// Every entry's place in rank order, per board, in memory: counting the entries ahead of one in SQL
-// takes time in proportion to its rank, this takes time in proportion to its logarithm. Built from the
-// file at start, updated after each commit; this process is the file's only writer.
+// Every entry with its place in rank order, per board, in memory, so that a one-entry read needs no SQLite
+// at all (no lock shared with other readers, nothing that waits for the writer): counting the entries
+// ahead of one in SQL takes time in proportion to its rank, this takes time in proportion to its
+// logarithm. Built from the file at start, updated after each commit, before the commit's posts are
+// acknowledged; this process is the file's only writer. About 150 bytes an entry.
 struct SqliteStorage::RankIndex {
+    struct Row {
+        std::int64_t score = 0;
+        std::int64_t extra = 0;
+        std::int64_t time = 0;
+        std::string name;
+    };
+    struct Board {
+        RankTree tree;
+        std::unordered_map<std::int64_t, Row> rows;
+        std::uint64_t version = 0;
+    };
     struct Change {
         const std::string* board;
         std::int64_t key;
-        std::optional<std::int64_t> before;
-        std::int64_t after;
+        std::optional<std::int64_t> before; // the score before, if the key was there
+        Row after;
     };
 
-    void Apply(const std::vector<Change>& changes) {
+    // The row of `key` as the last applied commit left it. Only for the writer's thread, the one thread
+    // that changes the index, so without the lock.
+    const Row* Stored(const std::string& board, std::int64_t key) const {
+        const auto found = boards.find(board);
+        if (found == boards.end()) {
+            return nullptr;
+        }
+        const auto row = found->second.rows.find(key);
+        return row == found->second.rows.end() ? nullptr : &row->second;
+    }
+
+    void Load(const std::string& board, std::int64_t key, Row row) {
+        Board& stored = boards[board];
+        stored.tree.insert({-row.score, key});
+        stored.rows[key] = std::move(row);
+    }
+
+    void Apply(std::vector<Change>& changes) {
         std::unique_lock guard(lock);
-        for (const Change& change : changes) {
-            ++versions[*change.board];
-            if (change.before == change.after) {
-                continue; // only the name changed
+        for (Change& change : changes) {
+            Board& stored = boards[*change.board];
+            ++stored.version;
+            if (change.before != change.after.score) { // else only the name changed
+                if (change.before) {
+                    stored.tree.erase({-*change.before, change.key});
+                }
+                stored.tree.insert({-change.after.score, change.key});
             }
-            RankTree& tree = boards[*change.board];
-            if (change.before) {
-                tree.erase({-*change.before, change.key});
-            }
-            tree.insert({-change.after, change.key});
+            stored.rows[change.key] = std::move(change.after);
         }
     }
 
     std::uint64_t Version(const std::string& board) {
         std::shared_lock guard(lock);
-        const auto found = versions.find(board);
-        return found == versions.end() ? 0 : found->second;
+        const auto found = boards.find(board);
+        return found == boards.end() ? 0 : found->second.version;
     }
 
-    // The number of entries ranked ahead of (score, key).
-    std::int64_t Rank(const std::string& board, std::int64_t score, std::int64_t key) {
+    std::optional<Entry> Find(const std::string& board, std::int64_t key) {
         std::shared_lock guard(lock);
         const auto found = boards.find(board);
-        return found == boards.end() ? 0
-                                     : static_cast<std::int64_t>(found->second.order_of_key({-score, key}));
+        if (found == boards.end()) {
+            return std::nullopt;
+        }
+        const auto row = found->second.rows.find(key);
+        if (row == found->second.rows.end()) {
+            return std::nullopt;
+        }
+        Entry entry;
+        entry.key = key;
+        entry.score = row->second.score;
+        entry.extra = row->second.extra;
+        entry.time = row->second.time;
+        entry.name = row->second.name;
+        entry.rank = static_cast<std::int64_t>(found->second.tree.order_of_key({-entry.score, key}));
+        return entry;
     }
 
     std::shared_mutex lock;
-    std::unordered_map<std::string, RankTree> boards;
-    std::unordered_map<std::string, std::uint64_t> versions;
+    std::unordered_map<std::string, Board> boards;
 };
 
 // One connection and its prepared statements. Used by one thread at a time.
@@ -166,7 +204,7 @@ class SqliteStorage::Connection {
 
 namespace {
 
-enum Slot { upsertSlot, topSlot, findSlot, storedSlot };
+enum Slot { upsertSlot, topSlot };
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -212,8 +250,9 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync, Check
     }
     int code = SQLITE_OK;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        RankTree& tree = ranks->boards[ColumnText(statement, 0)];
-        tree.insert({-sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 1)});
+        ranks->Load(ColumnText(statement, 0), sqlite3_column_int64(statement, 1),
+                    {sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
+                     sqlite3_column_int64(statement, 5), ColumnText(statement, 4)});
     }
     sqlite3_finalize(statement);
     if (code != SQLITE_DONE) {
@@ -356,18 +395,16 @@ void SqliteStorage::Write() {
 
 void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
     std::vector<RankIndex::Change> changes;
+    changes.reserve(batch.size());
+    // The change of this group that last touched a key, for a key posted to twice in one group.
+    std::map<std::pair<std::string_view, std::int64_t>, std::size_t> latest;
     writer->Execute("BEGIN IMMEDIATE");
     try {
         for (const Pending* pending : batch) {
             const Entry& entry = pending->entry;
-            sqlite3_stmt* lookup = writer->Prepare(storedSlot, stored);
-            BindText(lookup, 1, pending->board);
-            sqlite3_bind_int64(lookup, 2, entry.key);
-            std::optional<std::int64_t> before;
-            if (writer->Step(lookup)) {
-                before = sqlite3_column_int64(lookup, 0);
-            }
-            sqlite3_reset(lookup);
+            const auto earlier = latest.find({pending->board, entry.key});
+            const RankIndex::Row* before = earlier != latest.end() ? &changes[earlier->second].after
+                                                                   : ranks->Stored(pending->board, entry.key);
             sqlite3_stmt* statement = writer->Prepare(upsertSlot, upsert);
             BindText(statement, 1, pending->board);
             sqlite3_bind_int64(statement, 2, entry.key);
@@ -376,8 +413,18 @@ void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
             BindText(statement, 5, entry.name);
             sqlite3_bind_int64(statement, 6, entry.time);
             writer->Step(statement);
-            const std::int64_t after = before ? std::max(*before, entry.score) : entry.score;
-            changes.push_back({&pending->board, entry.key, before, after});
+            // As the statement does it: a higher score brings its second number and time, the name
+            // always follows.
+            RankIndex::Change change{
+                &pending->board, entry.key, std::nullopt, {entry.score, entry.extra, entry.time, entry.name}};
+            if (before != nullptr) {
+                change.before = before->score;
+                if (before->score >= entry.score) {
+                    change.after = {before->score, before->extra, before->time, entry.name};
+                }
+            }
+            latest[{pending->board, entry.key}] = changes.size();
+            changes.push_back(std::move(change));
         }
         writer->Execute("COMMIT");
     } catch (const StorageError&) {
@@ -429,7 +476,8 @@ void SqliteStorage::Checkpoint() {
             // Catching up first, holding no one back: each sync and pass takes what came in during the one
             // before, so the writer stops only for the last few pages and a short sync.
             sqlite3_file* handle = nullptr;
-            if (sqlite3_file_control(checkpointer->db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+            if (sqlite3_file_control(checkpointer->db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) !=
+                    SQLITE_OK ||
                 handle == nullptr || handle->pMethods == nullptr) {
                 handle = nullptr;
             }
@@ -482,26 +530,7 @@ std::vector<Entry> SqliteStorage::Top(const std::string& board, std::size_t limi
 }
 
 std::optional<Entry> SqliteStorage::Find(const std::string& board, std::int64_t key) {
-    auto connection = Borrow();
-    std::optional<Entry> found;
-    sqlite3_stmt* statement = connection->Prepare(findSlot, find);
-    BindText(statement, 1, board);
-    sqlite3_bind_int64(statement, 2, key);
-    if (connection->Step(statement)) {
-        Entry entry;
-        entry.key = key;
-        entry.score = sqlite3_column_int64(statement, 0);
-        entry.extra = sqlite3_column_int64(statement, 1);
-        entry.name = ColumnText(statement, 2);
-        entry.time = sqlite3_column_int64(statement, 3);
-        // Read just after a commit and before its index update, the entry's old place still sorts after
-        // its new one, so the count ahead of it is already right.
-        entry.rank = ranks->Rank(board, entry.score, key);
-        found = std::move(entry);
-    }
-    sqlite3_reset(statement);
-    Return(std::move(connection));
-    return found;
+    return ranks->Find(board, key);
 }
 
 std::uint64_t SqliteStorage::Version(const std::string& board) {
