@@ -140,7 +140,14 @@ bool AllPaid(platform::PreferenceStore& store) {
         auto& daily = root->CreateChild("Start").Add<DailyGift>();
         daily.dailyGiftMenu = &panel(*root, "Daily");
         auto& social = root->CreateChild("Social").Add<Social>();
-        auto& gift = root->CreateChild("Gift").Add<GiftMenu>();
+        platform::Node& giftPanel = root->CreateChild("Gift");
+        auto& gift = giftPanel.Add<GiftMenu>();
+        gift.getReward = &giftPanel.CreateChild("Collect");
+        gift.adReward = &giftPanel.CreateChild("Now");
+        gift.doubleReward = &giftPanel.CreateChild("Double");
+        gift.giftTimerUI = &giftPanel.CreateChild("Timer").Add<platform::Text>();
+        gift.frameAnim = &giftPanel.CreateChild("Frame").Add<platform::Animation>();
+        gift.frameAnim->clips = {"Animations/Gift/GiftLocked", "Animations/Gift/GiftAvailable"};
         auto& exit = root->CreateChild("Exit").Add<ExitMenu>();
         exit.rateMenu = &panel(*root, "Rate");
         exit.exitMenu = &panel(*root, "Quit");
