@@ -251,20 +251,20 @@ void CheckChallenges(const Data& data, Problems& problems) {
 }
 
 void CheckLeaderboards(const Data& data, Problems& problems) {
-    const Leaderboards& l = data.leaderboards;
+    const Leaderboards& boards = data.leaderboards;
     // Codes and numbers are appended to it as path segments.
-    problems.Require(IsWebAddress(l.webURL) && l.webURL.back() == '/', "/leaderboards/webURL",
+    problems.Require(IsWebAddress(boards.webURL) && boards.webURL.back() == '/', "/leaderboards/webURL",
                      "must be an http:// or https:// address ending in '/'");
     // Score posts go out even with the leaderboard switched off, so the codes are checked either way.
-    problems.Require(IsPlainToken(l.privateCode, "-_"), "/leaderboards/privateCode",
+    problems.Require(IsPlainToken(boards.privateCode, "-_"), "/leaderboards/privateCode",
                      "may only hold letters, digits, '-' and '_'");
-    problems.Require(IsPlainToken(l.publicCode, "-_"), "/leaderboards/publicCode",
+    problems.Require(IsPlainToken(boards.publicCode, "-_"), "/leaderboards/publicCode",
                      "may only hold letters, digits, '-' and '_'");
     if (data.general.leaderboardActive) {
         const std::string why = " while /general/leaderboardActive is true";
-        problems.Require(!l.privateCode.empty(), "/leaderboards/privateCode", "must not be empty" + why);
-        problems.Require(!l.publicCode.empty(), "/leaderboards/publicCode", "must not be empty" + why);
-        RequireAtLeast(problems, l.scoreAmount, 1, "/leaderboards/scoreAmount");
+        problems.Require(!boards.privateCode.empty(), "/leaderboards/privateCode", "must not be empty" + why);
+        problems.Require(!boards.publicCode.empty(), "/leaderboards/publicCode", "must not be empty" + why);
+        RequireAtLeast(problems, boards.scoreAmount, 1, "/leaderboards/scoreAmount");
     }
 }
 
@@ -275,33 +275,33 @@ void CheckGifts(const Data& data, Problems& problems) {
     problems.Require(minutes >= 1 && minutes <= INT_MAX / 60, "/gifts/durationInMinutes",
                      "must be 1 to " + std::to_string(INT_MAX / 60) + Is(minutes));
 
-    const DailyGifts& d = data.dailyGifts;
+    const DailyGifts& daily = data.dailyGifts;
     // The timeout is read back as an "hours:00" time of day.
-    problems.Require(d.rewardTimeout >= 0 && d.rewardTimeout <= 23, "/dailyGifts/rewardTimeout",
-                     "must be 0 to 23 hours" + Is(d.rewardTimeout));
-    problems.Require(!d.dailyRewardAmount.empty(), "/dailyGifts/dailyRewardAmount",
+    problems.Require(daily.rewardTimeout >= 0 && daily.rewardTimeout <= 23, "/dailyGifts/rewardTimeout",
+                     "must be 0 to 23 hours" + Is(daily.rewardTimeout));
+    problems.Require(!daily.dailyRewardAmount.empty(), "/dailyGifts/dailyRewardAmount",
                      "must hold at least one day's amount");
-    for (std::size_t i = 0; i < d.dailyRewardAmount.size(); ++i) {
-        RequireAtLeast(problems, d.dailyRewardAmount[i], 0, Join("/dailyGifts/dailyRewardAmount", i));
+    for (std::size_t i = 0; i < daily.dailyRewardAmount.size(); ++i) {
+        RequireAtLeast(problems, daily.dailyRewardAmount[i], 0, Join("/dailyGifts/dailyRewardAmount", i));
     }
 }
 
 void CheckAdvertisements(const Data& data, Problems& problems) {
-    const Advertisements& a = data.advertisements;
-    if (a.testMode) {
+    const Advertisements& ads = data.advertisements;
+    if (ads.testMode) {
         return; // the network's sample ids are used
     }
     const char* why = " (an id, needed outside test mode)";
-    if (a.adBanner) {
-        RequireAsset(problems, a.androidAppID, "/advertisements/androidAppID", why);
-        RequireAsset(problems, a.androidBannerUnitID, "/advertisements/androidBannerUnitID", why);
+    if (ads.adBanner) {
+        RequireAsset(problems, ads.androidAppID, "/advertisements/androidAppID", why);
+        RequireAsset(problems, ads.androidBannerUnitID, "/advertisements/androidBannerUnitID", why);
     }
-    if (a.adInterstitials) {
-        RequireAsset(problems, a.androidInterstitialsUnitID, "/advertisements/androidInterstitialsUnitID",
+    if (ads.adInterstitials) {
+        RequireAsset(problems, ads.androidInterstitialsUnitID, "/advertisements/androidInterstitialsUnitID",
                      why);
     }
-    if (a.adVideoReward) {
-        RequireAsset(problems, a.androidVideoRewardUnitID, "/advertisements/androidVideoRewardUnitID", why);
+    if (ads.adVideoReward) {
+        RequireAsset(problems, ads.androidVideoRewardUnitID, "/advertisements/androidVideoRewardUnitID", why);
     }
 }
 
@@ -325,34 +325,36 @@ void CheckAudio(Data& data, Problems& problems) {
         });
     }
     if (data.general.musicActive) {
-        const Music& m = data.music;
-        problems.Require(!m.gameMusic.empty(), "/music/gameMusic",
+        const Music& music = data.music;
+        problems.Require(!music.gameMusic.empty(), "/music/gameMusic",
                          "must hold at least one clip while /general/musicActive is true");
-        for (std::size_t i = 0; i < m.gameMusic.size(); ++i) {
-            RequireAsset(problems, m.gameMusic[i], Join("/music/gameMusic", i), " (a clip, music is on)");
+        for (std::size_t i = 0; i < music.gameMusic.size(); ++i) {
+            RequireAsset(problems, music.gameMusic[i], Join("/music/gameMusic", i), " (a clip, music is on)");
         }
-        RequireAsset(problems, m.menuMusic, "/music/menuMusic", " (a clip, music is on)");
-        RequireAsset(problems, m.pauseMusic, "/music/pauseMusic", " (a clip, music is on)");
+        RequireAsset(problems, music.menuMusic, "/music/menuMusic", " (a clip, music is on)");
+        RequireAsset(problems, music.pauseMusic, "/music/pauseMusic", " (a clip, music is on)");
     }
 }
 
 void CheckSettings(const Data& data, Problems& problems) {
-    const Settings& s = data.settings;
-    RequireAtLeast(problems, s.bonusChance, 0, "/settings/bonusChance");
-    RequireAtLeast(problems, s.coinsToGetBonus, 0, "/settings/coinsToGetBonus");
-    RequireAtLeast(problems, s.continueChance, 0, "/settings/continueChance");
-    RequireAtLeast(problems, s.rateRewardAmount, 0, "/settings/rateRewardAmount");
-    RequireAtLeast(problems, s.socialRewardAmount, 0, "/settings/socialRewardAmount");
+    const Settings& settings = data.settings;
+    RequireAtLeast(problems, settings.bonusChance, 0, "/settings/bonusChance");
+    RequireAtLeast(problems, settings.coinsToGetBonus, 0, "/settings/coinsToGetBonus");
+    RequireAtLeast(problems, settings.continueChance, 0, "/settings/continueChance");
+    RequireAtLeast(problems, settings.rateRewardAmount, 0, "/settings/rateRewardAmount");
+    RequireAtLeast(problems, settings.socialRewardAmount, 0, "/settings/socialRewardAmount");
     // The store page is opened as market://details?id=<productName>.
-    problems.Require(IsPlainToken(s.productName, "._"), "/settings/productName",
+    problems.Require(IsPlainToken(settings.productName, "._"), "/settings/productName",
                      "may only hold letters, digits, '.' and '_'");
-    problems.Require(!s.rateActive || !s.productName.empty(), "/settings/productName",
+    problems.Require(!settings.rateActive || !settings.productName.empty(), "/settings/productName",
                      "must not be empty while /settings/rateActive is true");
     const std::string web = "must be empty or start with https:// or http://";
-    problems.Require(s.facebookLink.empty() || IsWebAddress(s.facebookLink), "/settings/facebookLink", web);
-    problems.Require(s.twitterLink.empty() || IsWebAddress(s.twitterLink), "/settings/twitterLink", web);
-    problems.Require(s.instagramLink.empty() || IsWebAddress(s.instagramLink), "/settings/instagramLink",
-                     web);
+    problems.Require(settings.facebookLink.empty() || IsWebAddress(settings.facebookLink),
+                     "/settings/facebookLink", web);
+    problems.Require(settings.twitterLink.empty() || IsWebAddress(settings.twitterLink),
+                     "/settings/twitterLink", web);
+    problems.Require(settings.instagramLink.empty() || IsWebAddress(settings.instagramLink),
+                     "/settings/instagramLink", web);
 }
 
 void CheckContent(Data& data, Problems& problems) {

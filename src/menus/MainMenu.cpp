@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -50,6 +51,16 @@ MainMenu::~MainMenu() {
 }
 
 void MainMenu::OnCreate() {
+    platform::Parts parts(*this);
+    parts.Field(exit, "exit");
+    parts.Field(traffic, "traffic");
+    parts.Field(play, "play");
+    if (parts.Field(buy, "buy") != nullptr) {
+        priceText = parts.Get<platform::Text>(*buy, "Price");
+    }
+    if (!parts.Found()) {
+        return; // no garage: no vehicle on the road, and the menu's controls do nothing
+    }
     instance = this;
     mainMenu = &GetNode();
 }
@@ -71,17 +82,13 @@ void MainMenu::OnStart() {
                           " does not exist; the first vehicle is shown.");
         selectedVehicle = 0;
     }
-    if (traffic != nullptr) {
-        platform::Instantiate(*Vehicle(selectedVehicle), *traffic);
-    }
+    platform::Instantiate(*Vehicle(selectedVehicle), *traffic);
     player = Vehicle(selectedVehicle)->Get<PlayerController>();
 }
 
 void MainMenu::OnFrame(float /*dt*/) {
     if (GetEngine().input.backKeyDown && !openMenu && !DisplayCar::IsShowing()) {
-        if (exit != nullptr) {
-            exit->OpenMenu();
-        }
+        exit->OpenMenu();
         Tools::DisplayLog("<b>(Game)</b> Exit Game(Android/WebGL/PC/Editor).");
     }
 }
@@ -90,15 +97,17 @@ void MainMenu::Play() {
     startCoins = Wallet::GetCoins();
 }
 
+// The garage's controls do nothing on a menu that is off (a part is missing).
 void MainMenu::BeforeCar() {
-    if (PlayerController::finishedDriveIn && selectedVehicle > 0) {
+    if (IsEnabled() && PlayerController::finishedDriveIn && selectedVehicle > 0) {
         selectedVehicle -= 1;
         NewVehicle();
     }
 }
 
 void MainMenu::NextCar() {
-    if (PlayerController::finishedDriveIn && selectedVehicle < static_cast<int>(playerVehicles.size()) - 1) {
+    if (IsEnabled() && PlayerController::finishedDriveIn &&
+        selectedVehicle < static_cast<int>(playerVehicles.size()) - 1) {
         selectedVehicle += 1;
         NewVehicle();
     }
@@ -114,9 +123,7 @@ void MainMenu::NewVehicle() {
     }
     player = vehicle->Get<PlayerController>();
     CheckPurchase();
-    if (traffic != nullptr) {
-        platform::Instantiate(*vehicle, *traffic);
-    }
+    platform::Instantiate(*vehicle, *traffic);
     // The copy drives in from now, not from its first activation: a second press before then would
     // step twice and leave two vehicles on the road.
     PlayerController::finishedDriveIn = false;
@@ -131,18 +138,14 @@ bool MainMenu::IsLocked(int index) const {
 
 void MainMenu::CheckPurchase() {
     if (IsLocked(selectedVehicle)) {
-        if (platform::Node* price = buy != nullptr ? buy->Child("Price") : nullptr) {
-            if (auto* text = price->Get<platform::Text>()) {
-                text->text = std::to_string(player->cost);
-            }
-        }
-        SetActive(buy, true);
-        SetActive(play, false);
+        priceText->text = std::to_string(player->cost);
+        buy->SetActive(true);
+        play->SetActive(false);
         CarColors({0.0f, 0.0f, 0.0f, 1.0f});
         return;
     }
-    SetActive(buy, false);
-    SetActive(play, true);
+    buy->SetActive(false);
+    play->SetActive(true);
     SavedData::SetInt(SavedData::kSelectedVehicle, selectedVehicle);
 }
 
@@ -164,7 +167,7 @@ void MainMenu::Paint(platform::Node& vehicle, platform::Color col) {
 void MainMenu::Buy() {
     // The price is the one of the vehicle on show, which may not be driving yet; a vehicle that is free
     // or already bought is never paid for again.
-    if (!IsLocked(selectedVehicle)) {
+    if (!IsEnabled() || !IsLocked(selectedVehicle)) {
         return;
     }
     int cost = player->cost;
@@ -202,16 +205,14 @@ void MainMenu::ShowSelectedVehicle() {
     menu.player = menu.Vehicle(menu.selectedVehicle)->Get<PlayerController>();
     menu.CheckPurchase();
     // The silhouette leaves at once rather than driving out, so that the run never takes it.
-    if (menu.traffic != nullptr) {
-        for (size_t i = 0; i < menu.traffic->ChildCount(); ++i) {
-            platform::Node* child = menu.traffic->Child(i);
-            if (child->Get<PlayerController>() != nullptr) {
-                child->Remove();
-            }
+    for (size_t i = 0; i < menu.traffic->ChildCount(); ++i) {
+        platform::Node* child = menu.traffic->Child(i);
+        if (child->Get<PlayerController>() != nullptr) {
+            child->Remove();
         }
-        platform::Instantiate(*menu.Vehicle(menu.selectedVehicle), *menu.traffic);
-        PlayerController::finishedDriveIn = false;
     }
+    platform::Instantiate(*menu.Vehicle(menu.selectedVehicle), *menu.traffic);
+    PlayerController::finishedDriveIn = false;
 }
 
 bool MainMenu::IsLockedOnShow() {
@@ -222,12 +223,6 @@ platform::Node* MainMenu::Vehicle(int index) const {
     return index >= 0 && index < static_cast<int>(playerVehicles.size())
                ? playerVehicles[static_cast<size_t>(index)]
                : nullptr;
-}
-
-void MainMenu::SetActive(platform::Node* node, bool active) {
-    if (node != nullptr) {
-        node->SetActive(active);
-    }
 }
 
 void MainMenu::ResetClassState() {

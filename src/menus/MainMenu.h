@@ -8,7 +8,8 @@
 
 namespace platform {
 class Node;
-}
+class Text;
+} // namespace platform
 
 namespace velmora {
 
@@ -19,7 +20,8 @@ class PlayerController;
 // order (their index is stored in "SelectedVehicle" and "PlayerVehicle<i>Purchased"); the one on show
 // drives on the menu road under `traffic`. A locked vehicle (price above 0, never bought) shows as a
 // black silhouette with the buy control and its price; a free or bought one shows the play control and
-// becomes the selection the next run drives.
+// becomes the selection the next run drives. The four references below are required, with the price
+// text; a menu missing one logs which and stays off.
 class MainMenu : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -61,12 +63,12 @@ class MainMenu : public platform::Component {
     void NewVehicle();
     platform::Node* Vehicle(int index) const;
     bool IsLocked(int index) const;
-    static void SetActive(platform::Node* node, bool active);
 
     static inline platform::Node* mainMenu = nullptr;
     static inline MainMenu* instance = nullptr;
     std::vector<platform::Node*> playerVehicles;
     PlayerController* player = nullptr;
+    platform::Text* priceText = nullptr; // on the child "Price" of `buy`
     int selectedVehicle = 0;
 };
 

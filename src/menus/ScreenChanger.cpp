@@ -6,6 +6,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -46,17 +47,21 @@ ScreenChanger::~ScreenChanger() {
 }
 
 void ScreenChanger::OnCreate() {
+    platform::Parts parts(*this);
+    platform::Animation* clips = parts.Get<platform::Animation>("");
+    parts.Field(menu, "menu");
+    parts.Field(game, "game");
+    parts.Field(end, "end");
+    if (!parts.Found()) {
+        return; // no transitions: the scene stays where it is
+    }
     instance = this;
+    anim = clips;
 }
 
 void ScreenChanger::OnStart() {
-    anim = GetNode().Get<platform::Animation>();
     pendingSteps = 0;
     playing.clear();
-    if (anim == nullptr) {
-        GetEngine().log.Error("<b>(ScreenChanger)</b> No animation on " + GetNode().Path() + ".");
-        return;
-    }
     // The opening pose: the first frame of "ToStart", held until someone plays a transition.
     anim->Play("ToStart");
     anim->Sample();
@@ -64,11 +69,12 @@ void ScreenChanger::OnStart() {
 }
 
 bool ScreenChanger::Busy() const {
-    return pendingSteps > 0 && anim != nullptr && anim->IsPlaying(playing);
+    return pendingSteps > 0 && anim->IsPlaying(playing);
 }
 
 bool ScreenChanger::Play(const std::string& clip, int steps) {
-    if (anim == nullptr) {
+    // Off (a part is missing): the controls bound to the transitions play nothing.
+    if (!IsEnabled()) {
         return false;
     }
     if (Busy()) {
@@ -127,12 +133,8 @@ void ScreenChanger::ToTutorialAnim() {
 
 void ScreenChanger::ToGame() {
     StepFired();
-    if (menu != nullptr) {
-        menu->SetActive(false);
-    }
-    if (game != nullptr) {
-        game->SetActive(true);
-    }
+    menu->SetActive(false);
+    game->SetActive(true);
     PlayerController::ResetPosition();
 }
 
@@ -143,12 +145,8 @@ void ScreenChanger::EnableControls() {
 
 void ScreenChanger::ToEnd() {
     StepFired();
-    if (game != nullptr) {
-        game->SetActive(false);
-    }
-    if (end != nullptr) {
-        end->SetActive(true);
-    }
+    game->SetActive(false);
+    end->SetActive(true);
 }
 
 void ScreenChanger::ToMenu() {

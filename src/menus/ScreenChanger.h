@@ -14,11 +14,12 @@ namespace velmora {
 // The full-screen transitions between the opening pose, the main menu, the run, the end screen, the
 // tutorial and quitting. Each transition is a clip on the screen changer's node ("ToStart", "ToGame",
 // "ToResume", "ToEnd", "ToMenu", "ToExit", "ToTutorial") whose events call the steps below, which swap
-// the screen nodes, reload the scene, load the tutorial or quit.
+// the screen nodes, reload the scene, load the tutorial or quit. The animation and the three screens are
+// required: a changer missing one logs which and stays off, and the scene then stays where it is.
 //
-// Hooks: OnCreate once per scene load (publishes `instance`); OnStart once (freezes the scene on the
-// first frame of "ToStart", the opening pose). A transition asked for while the one playing still has
-// steps to fire is ignored, so two clips never fight over the screens.
+// Hooks: OnCreate once per scene load (finds its parts, publishes `instance`); OnStart once (freezes the
+// scene on the first frame of "ToStart", the opening pose). A transition asked for while the one playing
+// still has steps to fire is ignored, so two clips never fight over the screens.
 class ScreenChanger : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).

@@ -87,9 +87,9 @@ void ToggleController::Toggle(bool toggleStatus) {
         onIcon->SetActive(true); // from now on the icons fade instead
         offIcon->SetActive(true);
     }
-    const platform::Color bg =
+    const platform::Color background =
         toggleStatus ? SmoothColor(onColorBg, offColorBg) : SmoothColor(offColorBg, onColorBg);
-    toggleBgImage->color = bg;
+    toggleBgImage->color = background;
     Transparency(*onFade, toggleStatus ? 1.0f : 0.0f, toggleStatus ? 0.0f : 1.0f);
     Transparency(*offFade, toggleStatus ? 0.0f : 1.0f, toggleStatus ? 1.0f : 0.0f);
     SmoothMove(toggleStatus ? onPosX : offPosX, toggleStatus ? offPosX : onPosX);

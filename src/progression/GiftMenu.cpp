@@ -10,6 +10,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
@@ -38,6 +39,7 @@ const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
                                                              &GiftMenu::SetDoubleAdReward);
                                                     }};
 
+// Shows or hides one of the panel's optional nodes.
 void Show(platform::Node* node, bool shown) {
     if (node != nullptr) {
         node->SetActive(shown);
@@ -62,6 +64,15 @@ GiftMenu::~GiftMenu() {
 }
 
 void GiftMenu::OnCreate() {
+    platform::Parts parts(*this);
+    parts.Field(getReward, "getReward");
+    parts.Field(adReward, "adReward");
+    parts.Field(doubleReward, "doubleReward");
+    parts.Field(giftTimerUI, "giftTimerUI");
+    parts.Field(frameAnim, "frameAnim");
+    if (!parts.Found()) {
+        return;
+    }
     instance = this;
 }
 
@@ -85,7 +96,7 @@ void GiftMenu::OnStart() {
     }
     doubleOffered = OfferDouble(doubleReward, config.gifts.showDoubleReward);
     if (config.gifts.showAdReward && config.general.orvexAdsActive) {
-        Show(adReward, true);
+        adReward->SetActive(true);
     }
     Tools::StartTimer();
 }
@@ -108,55 +119,52 @@ platform::Routine GiftMenu::Countdown(int run) {
         }
         gift.giftTimer -= 1.0f;
         SavedData::SetFloat(SavedData::kGiftTimer, gift.giftTimer);
-        if (gift.giftTimerUI != nullptr) {
-            gift.giftTimerUI->text = TimerText(gift.giftTimer);
-        }
+        gift.giftTimerUI->text = TimerText(gift.giftTimer);
         co_await platform::Seconds(1.0f);
     }
 }
 
 void GiftMenu::SetControlsState(bool state) {
     const Gifts& gifts = Initialization::Config().gifts;
-    Show(getReward, state);
+    getReward->SetActive(state);
     if (gifts.showAdReward) {
-        Show(adReward, !state);
+        adReward->SetActive(!state);
     }
     if (doubleOffered) {
-        Show(doubleReward, state);
+        doubleReward->SetActive(state);
     }
-    if (giftTimerUI != nullptr) {
-        giftTimerUI->SetEnabled(!state);
-    }
+    giftTimerUI->SetEnabled(!state);
     Show(lockedCaption, !state);
     Show(readyCaption, state);
     Open(); // the frame follows the state while the panel is up
 }
 
 bool GiftMenu::Available() const {
-    return giftTimerUI != nullptr ? !giftTimerUI->IsEnabled() : giftTimer <= 0.0f;
+    return !giftTimerUI->IsEnabled();
 }
 
+// The panel's controls do nothing on a panel that is off (a part is missing).
 void GiftMenu::Open() {
-    if (frameAnim != nullptr) {
+    if (IsEnabled()) {
         frameAnim->Play(Available() ? "GiftAvailable" : "GiftLocked");
     }
 }
 
 void GiftMenu::Reward() {
-    if (!Available()) {
+    if (!IsEnabled() || !Available()) {
         return; // a second press after collecting
     }
     Pay(1);
 }
 
 void GiftMenu::AdReward() {
-    if (!Available()) {
+    if (IsEnabled() && !Available()) {
         RequestVideo(1);
     }
 }
 
 void GiftMenu::SetDoubleAdReward() {
-    if (Available()) {
+    if (IsEnabled() && Available()) {
         RequestVideo(2);
     }
 }

@@ -21,8 +21,9 @@ namespace velmora {
 // the reward pop-up and restarts the countdown. With the gifts switched off (giftsActive) the panel shows
 // nothing and no countdown runs.
 //
-// Hooks: OnCreate once per scene load (publishes `instance`); OnStart once (reads "GiftTimer", starts the
-// countdown). The countdown itself runs on the scene's Tools, so closing the panel never stops it.
+// Hooks: OnCreate once per scene load (finds its parts, publishes `instance`); OnStart once (reads
+// "GiftTimer", starts the countdown). The countdown itself runs on the scene's Tools, so closing the panel
+// never stops it.
 class GiftMenu : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -33,16 +34,18 @@ class GiftMenu : public platform::Component {
     // The live panel; the countdown reads and writes its giftTimer.
     static inline GiftMenu* instance = nullptr;
 
+    // Required: a panel missing one of these logs which and stays off (no countdown, no gift).
     platform::Node* getReward = nullptr;      // collect, while available
     platform::Node* adReward = nullptr;       // get now for a video, while locked
     platform::Node* doubleReward = nullptr;   // double for a video, while available
     platform::Text* giftTimerUI = nullptr;    // enabled while locked
     platform::Animation* frameAnim = nullptr; // "GiftLocked", "GiftAvailable"
-    platform::Node* giftButton = nullptr;     // the main menu's "Gifts" button, hidden when switched off
-    platform::Node* lockedCaption = nullptr;  // "NEXT GIFT IN", shown with the countdown
-    platform::Node* readyCaption = nullptr;   // shown while the gift is available
-    platform::Text* amountUI = nullptr;       // the coins of one gift
-    float giftTimer = 0.0f;                   // seconds left; <= 0: available
+    // Optional: the rest of the panel's look.
+    platform::Node* giftButton = nullptr;    // the main menu's "Gifts" button, hidden when switched off
+    platform::Node* lockedCaption = nullptr; // "NEXT GIFT IN", shown with the countdown
+    platform::Node* readyCaption = nullptr;  // shown while the gift is available
+    platform::Text* amountUI = nullptr;      // the coins of one gift
+    float giftTimer = 0.0f;                  // seconds left; <= 0: available
 
     // Plays the frame clip of the current state (the control that opens the panel calls it).
     void Open();

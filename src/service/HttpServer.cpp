@@ -27,11 +27,14 @@ namespace service {
 namespace {
 
 constexpr std::size_t readSize = 64 * 1024;
-// Requests taken from one connection per round: a client that pipelines many can't make one round (and
-// the replies it holds) as large as it likes; the rest wait for the next round.
-constexpr std::size_t maxRequestsPerRound = 32;
+// Requests taken from one connection, and from all of a loop's connections, per round: a client that
+// pipelines many can't make one round (and the replies it holds) as large as it likes; the rest wait for
+// the next round.
+constexpr std::size_t maxRequestsPerConnection = 16;
+constexpr std::size_t maxRequestsPerRound = 128;
 constexpr int maxEvents = 256;
-constexpr int sweepMs = 250; // how often idle and slow connections are looked for
+constexpr int sweepMs = 250;    // how often idle and slow connections are looked for
+constexpr int drainWaitMs = 10; // a round's wait for replies to drain, past the budget of unsent ones
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -147,6 +150,7 @@ struct Connection {
     bool writeWait = false;  // waiting for EPOLLOUT
     bool inRound = false;    // in the current round's list
     bool moreParsed = false; // `in` may hold more complete requests than one round took
+    bool paused = false;     // its input is not watched while the loop holds too many unsent replies
 };
 
 // One event loop: its epoll, its connections and the buffers of its rounds. Only its own thread touches
@@ -183,7 +187,9 @@ class HttpServer::Loop {
     void Log(const Pending& request, const Reply& reply, std::string_view client);
     void Send(Connection& connection, std::size_t consumed, double now);
     void Sweep(double now);
+    void Defer(Connection& connection);
     void Watch(Connection& connection, bool writable);
+    void Rewatch(Connection& connection);
     void Close(Connection& connection);
 
     HttpServer& server;
@@ -193,6 +199,7 @@ class HttpServer::Loop {
     std::unordered_map<int, std::unique_ptr<Connection>> connections;
     std::mutex handoverLock;
     std::vector<std::unique_ptr<Connection>> handedOver;
+    std::size_t queued = 0; // reply bytes of all its connections not yet sent
     bool listening = false; // the listener is in the epoll
     double resumeListening = 0;
     double nextSweep = 0;
@@ -409,7 +416,13 @@ void HttpServer::Loop::Run() {
         // Connections with requests left from the last round don't wait for the network.
         carrying.swap(carried);
         carried.clear();
-        const int ready = epoll_wait(epoll, events, maxEvents, carrying.empty() ? sweepMs : 0);
+        // Past its budget of unsent replies the loop takes no requests, and waits a little for the replies
+        // to drain rather than turning round at once.
+        const bool overBudget = queued > server.options.maxQueuedBytes;
+        const int ready = epoll_wait(epoll, events, maxEvents,
+                                     carrying.empty() ? sweepMs
+                                     : overBudget     ? drainWaitMs
+                                                      : 0);
         if (ready < 0 && errno != EINTR) {
             std::fprintf(stderr, "velmora-leaderboard: epoll_wait failed: %s\n", std::strerror(errno));
             break;
@@ -434,7 +447,15 @@ void HttpServer::Loop::Run() {
         }
         // Every complete request of the round, in order per connection, answered together.
         for (Connection* connection : round) {
-            consumed.push_back(connection->writeWait ? 0 : Parse(*connection, now));
+            std::size_t taken = 0;
+            if (connection->writeWait) {
+                // its replies go first
+            } else if (overBudget || pending.size() >= maxRequestsPerRound) {
+                Defer(*connection);
+            } else {
+                taken = Parse(*connection, now);
+            }
+            consumed.push_back(taken);
         }
         Answer();
         for (std::size_t i = 0; i < round.size(); ++i) {
@@ -564,8 +585,12 @@ void HttpServer::Loop::Receive(Connection& connection, std::uint32_t flags) {
 std::size_t HttpServer::Loop::Parse(Connection& connection, double now) {
     std::size_t at = 0;
     connection.moreParsed = false;
+    if (connection.paused) {
+        connection.paused = false;
+        Rewatch(connection);
+    }
     for (std::size_t taken = 0; !connection.closing; ++taken) {
-        if (taken == maxRequestsPerRound) {
+        if (taken == maxRequestsPerConnection) {
             connection.moreParsed = true;
             carried.push_back(connection.socket);
             break;
@@ -623,8 +648,10 @@ void HttpServer::Loop::Answer() {
             reply = {500, "error: the service failed on this request\n", 0};
         }
         const bool last = refused || !request.request.keepAlive;
-        AppendReply(request.connection->out, reply, !refused && request.request.method == "HEAD", last,
-                    request.request.http10);
+        std::string& out = request.connection->out;
+        const std::size_t before = out.size();
+        AppendReply(out, reply, !refused && request.request.method == "HEAD", last, request.request.http10);
+        queued += out.size() - before;
         if (server.accessLog) {
             Log(request, reply, refused ? std::string_view(request.connection->client) : clients[answered]);
         }
@@ -664,6 +691,7 @@ void HttpServer::Loop::Send(Connection& connection, std::size_t answered, double
                                   connection.out.size() - connection.sent, MSG_NOSIGNAL);
         if (sent > 0) {
             connection.sent += static_cast<std::size_t>(sent);
+            queued -= static_cast<std::size_t>(sent);
             connection.deadline = now + server.options.timeoutSeconds;
         } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             Close(connection);
@@ -707,15 +735,32 @@ void HttpServer::Loop::Sweep(double now) {
     }
 }
 
+// Keeps the connection's requests for a later round, without reading more of them meanwhile.
+void HttpServer::Loop::Defer(Connection& connection) {
+    connection.moreParsed = true;
+    carried.push_back(connection.socket);
+    if (!connection.paused) {
+        connection.paused = true;
+        Rewatch(connection);
+    }
+}
+
 void HttpServer::Loop::Watch(Connection& connection, bool writable) {
+    connection.writeWait = writable;
+    Rewatch(connection);
+}
+
+void HttpServer::Loop::Rewatch(Connection& connection) {
     epoll_event event{};
-    event.events = writable ? EPOLLOUT : EPOLLIN;
+    event.events = connection.writeWait ? std::uint32_t{EPOLLOUT}
+                   : connection.paused  ? 0u
+                                        : std::uint32_t{EPOLLIN};
     event.data.ptr = &connection;
     epoll_ctl(epoll, EPOLL_CTL_MOD, connection.socket, &event);
-    connection.writeWait = writable;
 }
 
 void HttpServer::Loop::Close(Connection& connection) {
+    queued -= connection.out.size() - connection.sent;
     close(connection.socket);
     server.open.fetch_sub(1);
     connections.erase(connection.socket); // frees `connection`

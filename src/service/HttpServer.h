@@ -4,6 +4,7 @@
 #include "service/Service.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct HttpServerOptions {
     bool behindProxy = false;       // the client address is the last entry of X-Forwarded-For
     int maxConnections = 10'000;    // open at once; more are closed as soon as they are accepted
     double timeoutSeconds = 5;      // for an idle connection, a slow request head or a stuck reply
+    // Reply bytes a loop holds unsent before it takes no more requests until they drain, so that clients
+    // who pipeline large reads and never read the replies can't make it hold memory without bound.
+    std::size_t maxQueuedBytes = std::size_t{64} << 20;
 };
 
 // Serves a Service over HTTP/1.1 (and 1.0) with keep-alive and pipelining: a few event loops, each with

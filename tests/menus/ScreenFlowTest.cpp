@@ -280,5 +280,48 @@ TEST_F(ScreenFlow, ANewPlayerHearsTheMusicAtFullVolume) {
     EXPECT_FLOAT_EQ(GameMusic::source->Volume(), 1.0f);
 }
 
+// A screen changer missing a part says which and stays off: no transition plays, by control or by call,
+// and the screens stay as they are.
+TEST_F(ScreenFlow, AChangerMissingAPartLogsItAndPlaysNoTransition) {
+    const std::string off = "ScreenChanger on Changer is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Animation", off + "no Animation on Changer"},
+        {"menu", off + "its field menu names no node"},
+        {"game", off + "its field game names no node"},
+        {"end", off + "its field end names no node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        log.lines.clear();
+        const std::string without = c.without;
+        StartScene([&without](platform::Node& root) {
+            platform::Node& changerNode = root.CreateChild("Changer");
+            if (without != "Animation") {
+                changerNode.Add<platform::Animation>().clips = {"Animations/Screens/ToStart",
+                                                                "Animations/Screens/ToGame"};
+            }
+            auto& changer = changerNode.Add<ScreenChanger>();
+            changer.menu = without == "menu" ? nullptr : &root.CreateChild("Main Menu");
+            changer.game = without == "game" ? nullptr : &root.CreateChild("Game");
+            changer.end = without == "end" ? nullptr : &root.CreateChild("End");
+        });
+        EXPECT_EQ(Count(c.error), 1);
+        auto& changer = *At("Changer").Get<ScreenChanger>();
+        EXPECT_FALSE(changer.IsEnabled());
+        EXPECT_EQ(ScreenChanger::instance, nullptr);
+        ScreenChanger::ToStartAnim();
+        changer.ToGameAnim();
+        Run(3.0f);
+        EXPECT_FALSE(changer.Busy());
+        if (platform::Node* menu = Find("Main Menu")) {
+            EXPECT_TRUE(menu->ActiveSelf());
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora::test

@@ -1,6 +1,7 @@
 #include "menus/DisplayCar.h"
 #include "menus/MainMenu.h"
 #include "progression/ChallengesMenu.h"
+#include "progression/ExitMenu.h"
 #include "progression/Wallet.h"
 #include "run/PlayerController.h"
 #include "tests/progression/ProgressionFixture.h"
@@ -30,9 +31,10 @@ class GarageTest : public ProgressionFixture {
   protected:
     GarageTest() : ProgressionFixture(kFixtures / "progression/garage") {}
 
-    // `showcaseClips`: the showcase has its animation.
-    void Load(bool showcaseClips = true) {
-        LoadParts([showcaseClips](Node& root) {
+    // `showcaseClips`: the showcase has its animation; `unset` names a reference of the main menu the
+    // scene leaves unset ("price": the buy control has no price text).
+    void Load(bool showcaseClips = true, const std::string& unset = "") {
+        LoadParts([showcaseClips, &unset](Node& root) {
             Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
@@ -41,13 +43,23 @@ class GarageTest : public ProgressionFixture {
             Node& play = menuNode.CreateChild("Play");
             Node& buy = menuNode.CreateChild("Buy");
             buy.SetActive(false);
-            buy.CreateChild("Price").Add<platform::Text>();
+            buy.CreateChild(unset == "price" ? "Cost" : "Price").Add<platform::Text>();
             Node& marked = menuNode.CreateChild("Achievements").CreateChild("Mark");
             marked.Add<platform::Animation>().clips = {"Animations/MarkGrow"};
             auto& menu = menuNode.Add<MainMenu>();
             menu.traffic = &traffic;
             menu.play = &play;
             menu.buy = &buy;
+            menu.exit = &root.CreateChild("Exit").Add<ExitMenu>();
+            if (unset == "exit") {
+                menu.exit = nullptr;
+            } else if (unset == "traffic") {
+                menu.traffic = nullptr;
+            } else if (unset == "play") {
+                menu.play = nullptr;
+            } else if (unset == "buy") {
+                menu.buy = nullptr;
+            }
             Node& showcase = root.CreateChild("Showcase");
             if (showcaseClips) {
                 showcase.Add<platform::Animation>().clips = {"Animations/DisplayCarIn",
@@ -226,6 +238,43 @@ TEST_F(GarageTest, AShowcaseWithoutItsAnimationLogsItAndAPurchaseStillSelects) {
     EXPECT_FALSE(DisplayCar::IsShowing());
     EXPECT_EQ(At("Showcase").ChildCount(), 3u);
     At("Showcase").Get<DisplayCar>()->DisplayCarOut(); // its close control: nothing to close
+}
+
+// A main menu missing a part says which and stays off: no vehicle drives in and the garage's controls do
+// nothing, while the rest of the scene runs on.
+TEST_F(GarageTest, AMainMenuMissingAPartLogsItAndItsControlsDoNothing) {
+    const std::string off = "MainMenu on Main Menu is switched off: ";
+    struct Case {
+        const char* unset;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"exit", off + "its field exit names no ExitMenu"},
+        {"traffic", off + "its field traffic names no node"},
+        {"play", off + "its field play names no node"},
+        {"buy", off + "its field buy names no node"},
+        {"price", off + "no node Main Menu/Buy/Price for its Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unset);
+        prefs.DeleteAll();
+        log.lines.clear();
+        prefs.SetInt("Wallet", 600);
+        Load(true, c.unset);
+        EXPECT_EQ(Count(c.error), 1);
+        EXPECT_FALSE(Menu().IsEnabled());
+        EXPECT_TRUE(OnTheRoad().empty());
+        PlayerController::finishedDriveIn = true;
+        Menu().NextCar();
+        Menu().BeforeCar();
+        Menu().Buy();
+        engine->input.backKeyDown = true;
+        Tick();
+        engine->input.backKeyDown = false;
+        DriveIn();
+        EXPECT_TRUE(OnTheRoad().empty());
+        EXPECT_EQ(prefs.GetInt("Wallet"), 600);
+    }
 }
 
 TEST_F(GarageTest, ASecondShowcaseRemovesItselfAndTheFirstPresentsThePurchase) {

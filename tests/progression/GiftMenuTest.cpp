@@ -2,6 +2,7 @@
 
 #include "tests/progression/GiftsFixture.h"
 
+#include "platform/animation/Animation.h"
 #include "platform/ui/Text.h"
 
 namespace velmora::test {
@@ -22,8 +23,9 @@ class GiftMenuTest : public GiftsFixture {
             data->achievements.push_back(a);
         }
     }
-    void LoadGift() {
-        LoadWith([](platform::Node& root) {
+    // `unset` names a reference of the panel the scene leaves unset.
+    void LoadGift(const std::string& unset = "") {
+        LoadWith([&unset](platform::Node& root) {
             platform::Node& button = root.CreateChild("Gifts");
             platform::Node& panel = root.CreateChild("Gift Panel");
             auto& gift = panel.Add<GiftMenu>();
@@ -36,6 +38,19 @@ class GiftMenuTest : public GiftsFixture {
             gift.adReward->SetActive(false);
             gift.doubleReward->SetActive(false);
             gift.giftTimerUI = &panel.CreateChild("Timer").Add<platform::Text>();
+            gift.frameAnim = &panel.CreateChild("Frame").Add<platform::Animation>();
+            gift.frameAnim->clips = {"Animations/Gift/GiftLocked", "Animations/Gift/GiftAvailable"};
+            if (unset == "getReward") {
+                gift.getReward = nullptr;
+            } else if (unset == "adReward") {
+                gift.adReward = nullptr;
+            } else if (unset == "doubleReward") {
+                gift.doubleReward = nullptr;
+            } else if (unset == "giftTimerUI") {
+                gift.giftTimerUI = nullptr;
+            } else if (unset == "frameAnim") {
+                gift.frameAnim = nullptr;
+            }
         });
         Tick(); // the countdown's first step is in the panel's first activation
     }
@@ -46,6 +61,41 @@ class GiftMenuTest : public GiftsFixture {
     std::string TimerShown() { return Gift().giftTimerUI->text; }
     int GiftAchievement() { return prefs.GetInt("Gift Time!"); }
 };
+
+// A panel missing a part says which and stays off: no countdown runs and its controls pay nothing.
+TEST_F(GiftMenuTest, APanelMissingAPartLogsItAndPaysNothing) {
+    const std::string off = "GiftMenu on Gift Panel is switched off: ";
+    struct Case {
+        const char* unset;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"getReward", off + "its field getReward names no node"},
+        {"adReward", off + "its field adReward names no node"},
+        {"doubleReward", off + "its field doubleReward names no node"},
+        {"giftTimerUI", off + "its field giftTimerUI names no Text"},
+        {"frameAnim", off + "its field frameAnim names no Animation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unset);
+        prefs.DeleteAll();
+        log.lines.clear();
+        LoadGift(c.unset);
+        Run(2.0f);
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.error));
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_EQ(GiftMenu::instance, nullptr);
+        auto& gift = *engine->Root().Child("Gift Panel")->Get<GiftMenu>();
+        EXPECT_FALSE(gift.IsEnabled());
+        gift.Open();
+        gift.Reward();
+        gift.AdReward();
+        gift.SetDoubleAdReward();
+        Run(1.0f);
+        EXPECT_FALSE(prefs.HasKey("GiftTimer"));
+        EXPECT_EQ(Balance(), 0);
+    }
+}
 
 TEST_F(GiftMenuTest, TimerTextShowsHoursMinutesAndSeconds) {
     const std::pair<float, const char*> cases[] = {

@@ -32,7 +32,12 @@ class GiftsFixture : public AdsFixture {
             platform::Node& canvas = root.CreateChild("Canvas");
             canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart",
                                                        "Animations/Screens/ToResume"};
-            canvas.Add<ScreenChanger>();
+            auto& changer = canvas.Add<ScreenChanger>();
+            changer.menu = &canvas.CreateChild("Main Menu");
+            changer.game = &canvas.CreateChild("Game");
+            changer.end = &canvas.CreateChild("End");
+            changer.game->SetActive(false);
+            changer.end->SetActive(false);
             platform::Node& popup = root.CreateChild("Reward");
             popup.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
             popup.Add<MenuState>();

@@ -70,7 +70,12 @@ TEST_F(RewardsTest, CollectingTheDailyGiftReleasesTheStartTransitionOnce) {
     Load([](platform::Node& root) {
         platform::Node& canvas = root.CreateChild("Canvas");
         canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart"};
-        canvas.Add<ScreenChanger>();
+        auto& changer = canvas.Add<ScreenChanger>();
+        changer.menu = &canvas.CreateChild("Main Menu");
+        changer.game = &canvas.CreateChild("Game");
+        changer.end = &canvas.CreateChild("End");
+        changer.game->SetActive(false);
+        changer.end->SetActive(false);
     });
     auto* transition = engine->Root().Child("Canvas")->Get<platform::Animation>();
     auto* popup = engine->Root().Child("Reward")->Get<Rewards>();

@@ -155,21 +155,43 @@ TEST_F(HttpServerTest, LargeRepliesToAClientThatReadsLateArriveWholeAndInOrder) 
     for (int key = 1; key <= 3000; ++key) {
         storage.Add("pub", {key, key, 0, "player " + std::to_string(key), 1'800'000'000, 0});
     }
-    Start();
-    HttpConnection client(port);
-    const std::string whole = service->Handle("GET", "/pub/pipe/", "10.0.0.1").body;
-    const std::string first = service->Handle("GET", "/pub/pipe/1", "10.0.0.1").body;
-    ASSERT_GT(whole.size(), 100'000u);
-    // Far more than a round takes from one connection, and far more than the socket holds.
-    std::string requests;
-    for (int i = 0; i < 100; ++i) {
-        requests += i % 2 == 0 ? "GET /pub/pipe/ HTTP/1.1\r\n\r\n" : "GET /pub/pipe/1 HTTP/1.1\r\n\r\n";
-    }
-    ASSERT_TRUE(client.Send(requests));
-    for (int i = 0; i < 100; ++i) {
-        const auto reply = client.Read();
-        ASSERT_TRUE(reply) << "reply " << i;
-        EXPECT_EQ(reply->body, i % 2 == 0 ? whole : first) << "reply " << i;
+    // With the default budget of unsent replies, and with one so small that the loop stops taking requests
+    // after every reply until it has drained.
+    for (const std::size_t budget : {HttpServerOptions{}.maxQueuedBytes, std::size_t{1}}) {
+        SCOPED_TRACE("budget " + std::to_string(budget));
+        StopServer();
+        HttpServerOptions options;
+        options.maxQueuedBytes = budget;
+        options.threads = 1; // both clients on one loop
+        Start(options);
+        const std::string whole = service->Handle("GET", "/pub/pipe/", "10.0.0.1").body;
+        const std::string first = service->Handle("GET", "/pub/pipe/1", "10.0.0.1").body;
+        ASSERT_GT(whole.size(), 100'000u);
+        // Far more than a round takes from one connection, and far more than the sockets hold. A second
+        // client asks while the first one's replies are stuck: past the budget it waits, then is served.
+        HttpConnection client(port);
+        HttpConnection other(port);
+        constexpr int asked = 400;
+        std::string requests;
+        for (int i = 0; i < asked; ++i) {
+            requests += i % 2 == 0 ? "GET /pub/pipe/ HTTP/1.1\r\n\r\n" : "GET /pub/pipe/1 HTTP/1.1\r\n\r\n";
+        }
+        ASSERT_TRUE(client.Send(requests));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the server fills both sockets
+        ASSERT_TRUE(other.Send("GET /pub/pipe/1 HTTP/1.1\r\n\r\n"));
+        for (int i = 0; i < asked; ++i) {
+            const auto reply = client.Read();
+            ASSERT_TRUE(reply) << "reply " << i;
+            EXPECT_EQ(reply->body, i % 2 == 0 ? whole : first) << "reply " << i;
+        }
+        const auto waited = other.Read();
+        ASSERT_TRUE(waited);
+        EXPECT_EQ(waited->body, first);
+        for (HttpConnection* again : {&client, &other}) { // both read again once the replies are out
+            const auto after = again->Get("/health");
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->body, "ok\n");
+        }
     }
 }
 

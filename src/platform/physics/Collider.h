@@ -29,11 +29,11 @@ class Collider : public Component {
     // The box for the node at world position `p` with world scale `s` (inline: the physics step computes
     // thousands of them).
     Box BoxAt(Vec3 p, Vec2 s) const {
-        const float cx = p.x + offset.x * s.x;
-        const float cy = p.y + offset.y * s.y;
-        const float hw = std::fabs(size.x * s.x) * 0.5f;
-        const float hh = std::fabs(size.y * s.y) * 0.5f;
-        return {cx - hw, cy - hh, cx + hw, cy + hh};
+        const float centreX = p.x + offset.x * s.x;
+        const float centreY = p.y + offset.y * s.y;
+        const float halfWidth = std::fabs(size.x * s.x) * 0.5f;
+        const float halfHeight = std::fabs(size.y * s.y) * 0.5f;
+        return {centreX - halfWidth, centreY - halfHeight, centreX + halfWidth, centreY + halfHeight};
     }
     // Identity in the physics world, new at every enable (0 before the first): a collider that leaves and
     // comes back is a new one to the world, so nothing buffered for its old contacts reaches it.

@@ -126,16 +126,16 @@ void PhysicsWorld::Detect() {
 
     // Merge the old and new sorted contact lists into events, in pair order.
     events.clear();
-    size_t o = 0;
-    size_t n = 0;
-    while (o < contacts.size() || n < found.size()) {
-        if (n == found.size() || (o < contacts.size() && contacts[o] < found[n])) {
-            events.push_back({Kind::End, contacts[o++]});
-        } else if (o == contacts.size() || found[n] < contacts[o]) {
-            events.push_back({Kind::Begin, found[n++]});
+    size_t oldAt = 0;
+    size_t newAt = 0;
+    while (oldAt < contacts.size() || newAt < found.size()) {
+        if (newAt == found.size() || (oldAt < contacts.size() && contacts[oldAt] < found[newAt])) {
+            events.push_back({Kind::End, contacts[oldAt++]});
+        } else if (oldAt == contacts.size() || found[newAt] < contacts[oldAt]) {
+            events.push_back({Kind::Begin, found[newAt++]});
         } else {
-            events.push_back({Kind::Stay, found[n++]});
-            ++o;
+            events.push_back({Kind::Stay, found[newAt++]});
+            ++oldAt;
         }
     }
     contacts.swap(found);

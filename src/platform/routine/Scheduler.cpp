@@ -26,9 +26,9 @@ void Scheduler::Start(Component& owner, Routine routine) {
     slot->owner = &owner;
     slot->root = routine.Release();
     slot->root.promise().slot = slot.get();
-    RoutineSlot& s = *slot;
+    RoutineSlot& started = *slot;
     slots.push_back(std::move(slot));
-    Run(s, s.root);
+    Run(started, started.root);
 }
 
 void Scheduler::CallLater(Component& owner, float seconds, std::string operation) {

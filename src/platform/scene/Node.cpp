@@ -50,8 +50,8 @@ std::string Node::Path() const {
     if (parent == nullptr) {
         return name;
     }
-    std::string up = parent->Path();
-    return up.empty() ? name : up + "/" + name;
+    std::string parentPath = parent->Path();
+    return parentPath.empty() ? name : parentPath + "/" + name;
 }
 
 int Node::SiblingIndex() const {

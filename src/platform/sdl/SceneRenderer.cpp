@@ -41,14 +41,15 @@ SDL_FRect ToDrawing(const Rect::Box& box, const Letterbox& view) {
 void Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tint, Vec2 scale) {
     // A texture drawn within a pixel of its own size is drawn 1:1 on whole pixels: crisp, and a plain
     // copy rather than a stretch in the software renderer.
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    if (std::abs(dst.w - static_cast<float>(tw)) < 1.0f && std::abs(dst.h - static_cast<float>(th)) < 1.0f) {
-        dst.x = std::round(dst.x + (dst.w - static_cast<float>(tw)) * 0.5f);
-        dst.y = std::round(dst.y + (dst.h - static_cast<float>(th)) * 0.5f);
-        dst.w = static_cast<float>(tw);
-        dst.h = static_cast<float>(th);
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    if (std::abs(dst.w - static_cast<float>(textureWidth)) < 1.0f &&
+        std::abs(dst.h - static_cast<float>(textureHeight)) < 1.0f) {
+        dst.x = std::round(dst.x + (dst.w - static_cast<float>(textureWidth)) * 0.5f);
+        dst.y = std::round(dst.y + (dst.h - static_cast<float>(textureHeight)) * 0.5f);
+        dst.w = static_cast<float>(textureWidth);
+        dst.h = static_cast<float>(textureHeight);
     }
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(tint.a));

@@ -168,15 +168,17 @@ std::string SdlApp::RendererName() const {
 
 Vec2 SdlApp::ToPixels(int x, int y) const {
     // Mouse positions are in window points; drawing (and touches) are in output pixels (high DPI).
-    int ww = 1;
-    int wh = 1;
-    int ow = 1;
-    int oh = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
-    float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(oh) - static_cast<float>(y) * sy};
+    int windowWidth = 1;
+    int windowHeight = 1;
+    int outputWidth = 1;
+    int outputHeight = 1;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    float scaleX = windowWidth > 0 ? static_cast<float>(outputWidth) / static_cast<float>(windowWidth) : 1.0f;
+    float scaleY =
+        windowHeight > 0 ? static_cast<float>(outputHeight) / static_cast<float>(windowHeight) : 1.0f;
+    return {static_cast<float>(x) * scaleX,
+            static_cast<float>(outputHeight) - static_cast<float>(y) * scaleY};
 }
 
 void SdlApp::ToggleFullscreen() {

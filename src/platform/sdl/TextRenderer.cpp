@@ -45,22 +45,22 @@ void Merge(SDL_Surface* glyphs, SDL_Surface* target, int x0, int y0, float alpha
         return;
     }
     for (int y = 0; y < src->h; ++y) {
-        int ty = y0 + y;
-        if (ty < 0 || ty >= target->h) {
+        int targetY = y0 + y;
+        if (targetY < 0 || targetY >= target->h) {
             continue;
         }
         const auto* in =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + ty * target->pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + targetY * target->pitch);
         for (int x = 0; x < src->w; ++x) {
-            int tx = x0 + x;
-            if (tx < 0 || tx >= target->w) {
+            int targetX = x0 + x;
+            if (targetX < 0 || targetX >= target->w) {
                 continue;
             }
             Uint32 p = in[x];
             auto a = static_cast<Uint32>(std::lround(static_cast<float>(p >> 24) * alpha));
-            if (a > (out[tx] >> 24)) {
-                out[tx] = a << 24 | (p & 0x00FFFFFFu);
+            if (a > (out[targetX] >> 24)) {
+                out[targetX] = a << 24 | (p & 0x00FFFFFFu);
             }
         }
     }

@@ -91,9 +91,9 @@ void ParticleEffect::Emit() {
     Particle p;
     p.position = {origin.x, origin.y};
     if (emitRadius > 0.0f) {
-        float a = random.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
-        float r = emitRadius * std::sqrt(random.Value()) * size;
-        p.position = p.position + Vec2{std::cos(a) * r, std::sin(a) * r};
+        float bearing = random.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+        float distance = emitRadius * std::sqrt(random.Value()) * size;
+        p.position = p.position + Vec2{std::cos(bearing) * distance, std::sin(bearing) * distance};
     }
     p.velocity = Vec2{std::cos(angle), std::sin(angle)} * (speed * size);
     p.lifetime = std::max(lifetime, 0.001f);

@@ -165,25 +165,25 @@ AnimationClip::Track ReadTrack(const Json& j, float length, const FieldReader& r
     }
     for (size_t i = 0; i < keys->size(); ++i) {
         const Json& k = (*keys)[i];
-        FieldReader kr = r.Sub("keys").Sub(i);
+        FieldReader keyReader = r.Sub("keys").Sub(i);
         if (!k.is_object()) {
-            kr.Fail("expected a key {\"t\": ..., \"v\": ...}");
+            keyReader.Fail("expected a key {\"t\": ..., \"v\": ...}");
         }
-        OnlyKeys(k, {"t", "v", "interp"}, kr);
+        OnlyKeys(k, {"t", "v", "interp"}, keyReader);
         if (!k.contains("t") || !k.contains("v")) {
-            kr.Fail("a key needs \"t\" and \"v\"");
+            keyReader.Fail("a key needs \"t\" and \"v\"");
         }
         AnimationClip::Key key;
-        key.t = ReadTime(k["t"], length, kr.Sub("t"));
+        key.t = ReadTime(k["t"], length, keyReader.Sub("t"));
         if (!track.keys.empty() && key.t < track.keys.back().t) {
-            kr.Sub("t").Fail("key times must not decrease");
+            keyReader.Sub("t").Fail("key times must not decrease");
         }
-        key.v = ReadValue(track, k["v"], kr.Sub("v"));
+        key.v = ReadValue(track, k["v"], keyReader.Sub("v"));
         if (auto interp = k.find("interp"); interp != k.end()) {
             if (*interp == "step") {
                 key.step = true;
             } else if (*interp != "linear") {
-                kr.Sub("interp").Fail("expected \"linear\" or \"step\"");
+                keyReader.Sub("interp").Fail("expected \"linear\" or \"step\"");
             }
         }
         track.keys.push_back(key);

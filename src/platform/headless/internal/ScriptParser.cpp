@@ -84,12 +84,12 @@ bool ReadOffset(std::string_view text, int& minutes) {
         }
         hours = hours * 10 + (text[i] - '0');
     }
-    char m1 = text[colon + 1];
-    char m2 = text[colon + 2];
-    if (m1 < '0' || m1 > '5' || m2 < '0' || m2 > '9') {
+    char minuteTens = text[colon + 1];
+    char minuteUnits = text[colon + 2];
+    if (minuteTens < '0' || minuteTens > '5' || minuteUnits < '0' || minuteUnits > '9') {
         return false;
     }
-    minutes = hours * 60 + (m1 - '0') * 10 + (m2 - '0');
+    minutes = hours * 60 + (minuteTens - '0') * 10 + (minuteUnits - '0');
     if (text[0] == '-') {
         minutes = -minutes;
     }
