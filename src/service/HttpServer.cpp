@@ -136,14 +136,13 @@ int UsableProcessors() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-} // namespace
-
+// One client's connection, owned by one loop.
 struct Connection {
     int socket = -1;
-    std::string client;      // the peer's address
-    std::string in;          // bytes received and not yet answered
-    std::string out;         // reply bytes not yet sent, from `sent` on
-    std::size_t sent = 0;    //
+    std::string client; // the peer's address
+    std::string in;     // bytes received and not yet answered
+    std::string out;    // reply bytes, sent up to `sent`
+    std::size_t sent = 0;
     double deadline = 0;     // steady seconds; closed past it
     bool closing = false;    // close once `out` is sent: the last request said so, or was refused
     bool hungUp = false;     // the client closed its end (or the connection broke)
@@ -152,6 +151,8 @@ struct Connection {
     bool moreParsed = false; // `in` may hold more complete requests than one round took
     bool paused = false;     // its input is not watched while the loop holds too many unsent replies
 };
+
+} // namespace
 
 // One event loop: its epoll, its connections and the buffers of its rounds. Only its own thread touches
 // them; another loop hands it a connection through `handedOver`.
@@ -185,7 +186,7 @@ class HttpServer::Loop {
     std::size_t Parse(Connection& connection, double now);
     void Answer();
     void Log(const Pending& request, const Reply& reply, std::string_view client);
-    void Send(Connection& connection, std::size_t consumed, double now);
+    void Send(Connection& connection, std::size_t answered, double now);
     void Sweep(double now);
     void Defer(Connection& connection);
     void Watch(Connection& connection, bool writable);
@@ -288,8 +289,7 @@ HttpServer::~HttpServer() {
 }
 
 int HttpServer::Bind(const std::string& host, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
+    addrinfo hints{}; // any address family: IPv4 or IPv6, as the host names it
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE;
     addrinfo* found = nullptr;
