@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -23,11 +24,17 @@ Flash::~Flash() {
 }
 
 void Flash::OnStart() {
+    platform::Parts parts(*this);
+    platform::Animation* clip = parts.Get<platform::Animation>("");
+    if (!parts.Found()) {
+        return;
+    }
     flash = this;
-    anim = GetNode().Get<platform::Animation>();
+    anim = clip;
 }
 
 void Flash::Show() {
+    // A scene without a flash (or with one missing its animation) flashes nothing.
     if (anim != nullptr) {
         anim->Play("Flash");
     }

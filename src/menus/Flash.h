@@ -8,7 +8,8 @@ class Animation;
 
 namespace velmora {
 
-// The full-screen white flash (a crash, a purchase): the clip "Flash" on the flash node's animation.
+// The full-screen white flash (a crash, a purchase): the clip "Flash" on the flash node's animation; a
+// flash without the animation logs that and stays off.
 class Flash : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).

@@ -4,6 +4,7 @@
 #include "menus/MenuState.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -26,11 +27,17 @@ NoInternetConnection::~NoInternetConnection() {
 }
 
 void NoInternetConnection::OnStart() {
+    platform::Parts parts(*this);
+    MenuState* menu = parts.Get<MenuState>("");
+    if (!parts.Found()) {
+        return;
+    }
     owner = this;
-    panel = GetNode().Get<MenuState>();
+    panel = menu;
 }
 
 void NoInternetConnection::ShowPanel() {
+    // A scene without the panel (or with one missing its MenuState) shows nothing.
     if (panel != nullptr) {
         panel->OpenMenu();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -21,19 +22,25 @@ NotSupported::~NotSupported() {
 }
 
 void NotSupported::OnStart() {
+    platform::Parts parts(*this);
+    platform::Animation* clips = parts.Get<platform::Animation>("");
+    if (!parts.Found()) {
+        return;
+    }
     notice = this;
-    anim = GetNode().Get<platform::Animation>();
+    anim = clips;
 }
 
 void NotSupported::OpenWindow() {
+    // A scene without the notice (or with one missing its animation) shows nothing.
     if (anim != nullptr) {
         anim->Play("MenuGrow");
     }
 }
 
 void NotSupported::CloseWindow() {
-    if (auto* a = GetNode().Get<platform::Animation>()) {
-        a->Play("MenuShrink");
+    if (notice == this) {
+        anim->Play("MenuShrink");
     }
 }
 

@@ -11,7 +11,8 @@ namespace velmora {
 // The notice window telling the player that this computer cannot do what a phone does (vibrating
 // without a game controller to rumble). Opens with "MenuGrow" on its node.
 //
-// Hooks: OnStart once (takes the node's animation component).
+// Hooks: OnStart once (takes the node's animation component; a notice without one logs that and stays
+// off).
 class NotSupported : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).

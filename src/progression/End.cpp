@@ -11,6 +11,7 @@
 #include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
@@ -30,12 +31,6 @@ const platform::Registration<End> registration{"End", [](auto& t) {
                                                    t.Op("DeclineBonus", &End::DeclineBonus);
                                                }};
 
-void SetText(platform::Text* widget, const std::string& text) {
-    if (widget != nullptr) {
-        widget->text = text;
-    }
-}
-
 std::string GotText(long long coins) {
     return "<color=white>Got:</color> " + std::to_string(coins);
 }
@@ -52,30 +47,38 @@ bool End::BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonu
 }
 
 void End::OnStart() {
+    platform::Parts parts(*this);
+    parts.Field(bonusMenu, "bonusMenu");
+    parts.Field(deadMenu, "deadMenu");
+    parts.Field(rewardUI, "rewardUI");
+    parts.Field(scoreUI, "scoreUI");
+    parts.Field(coinsUI, "coinsUI");
+    parts.Field(highscoreUI, "highscoreUI");
+    if (!parts.Found()) {
+        return;
+    }
     const Data& config = Initialization::Config();
     earnedCoins = Wallet::GetCoins() - MainMenu::startCoins;
     if (Tools::challengeMode) {
-        SetText(scoreUI, std::to_string(Tools::challengeScore));
+        scoreUI->text = std::to_string(Tools::challengeScore);
         const int n = Tools::challengeNumber;
         const bool known = n >= 0 && n < static_cast<int>(config.challenges.size());
-        SetText(highscoreUI,
-                "Reach: " + (known ? std::to_string(config.challenges[static_cast<size_t>(n)].score)
-                                   : std::string("-")));
+        highscoreUI->text =
+            "Reach: " +
+            (known ? std::to_string(config.challenges[static_cast<size_t>(n)].score) : std::string("-"));
     } else {
-        SetText(scoreUI, std::to_string(Score::GetScore()));
-        SetText(highscoreUI, "Best: " + std::to_string(Highscore::GetHighscore()));
+        scoreUI->text = std::to_string(Score::GetScore());
+        highscoreUI->text = "Best: " + std::to_string(Highscore::GetHighscore());
     }
     const int chance = config.settings.bonusChance;
     // A chance below 0 never offers the bonus, as 0 does.
     const int draw = chance > 0 ? GetEngine().random.Range(0, chance) : 1;
     if (BonusOffered(draw, chance, earnedCoins, config.settings.coinsToGetBonus)) {
-        SetText(rewardUI, OfferText(earnedCoins));
+        rewardUI->text = OfferText(earnedCoins);
         offerOpen = true;
-        if (bonusMenu != nullptr) {
-            bonusMenu->OpenMenu();
-        }
+        bonusMenu->OpenMenu();
     } else {
-        SetText(coinsUI, GotText(earnedCoins));
+        coinsUI->text = GotText(earnedCoins);
         OpenDeadMenu();
     }
 }
@@ -96,12 +99,10 @@ platform::Routine End::CheckAdState(int amount, int token) {
         co_return;
     }
     offerOpen = false;
-    SetText(coinsUI, GotText(2LL * amount));
+    coinsUI->text = GotText(2LL * amount);
     Wallet::AddCoins(amount, true);
     OpenDeadMenu();
-    if (bonusMenu != nullptr) {
-        bonusMenu->CloseMenu();
-    }
+    bonusMenu->CloseMenu();
 }
 
 void End::DeclineBonus() {
@@ -110,17 +111,13 @@ void End::DeclineBonus() {
     }
     offerOpen = false;
     StopAllRoutines(); // a video that finishes later pays nothing here
-    SetText(coinsUI, GotText(earnedCoins));
+    coinsUI->text = GotText(earnedCoins);
     OpenDeadMenu();
-    if (bonusMenu != nullptr) {
-        bonusMenu->CloseMenu();
-    }
+    bonusMenu->CloseMenu();
 }
 
 void End::OpenDeadMenu() {
-    if (deadMenu != nullptr) {
-        deadMenu->OpenMenu();
-    }
+    deadMenu->OpenMenu();
 }
 
 } // namespace velmora

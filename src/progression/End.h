@@ -17,6 +17,8 @@ class MenuState;
 // doubling offer or hands over to the dead menu. The offer pays the run's coins once more for a finished
 // video, once; its decline control hands over without paying.
 //
+// The six references below are required: an end screen missing one logs which and stays off.
+//
 // Hooks: OnStart once per run (the end screen's first activation).
 class End : public platform::Component {
   public:

@@ -178,5 +178,54 @@ TEST_F(EndTest, AfterAContinueTheRunKeepsTheBalanceItStartedWith) {
     EXPECT_EQ(MainMenu::startCoins, 22);
 }
 
+// An end screen missing a part says which and stays off: no offer and no dead menu open, and its controls
+// pay nothing.
+TEST_F(EndTest, AnEndScreenMissingAPartLogsItAndOpensNothing) {
+    const std::string off = "End on End is switched off: ";
+    struct Case {
+        const char* unset;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"bonusMenu", off + "its field bonusMenu names no MenuState"},
+        {"deadMenu", off + "its field deadMenu names no DeadMenu"},
+        {"rewardUI", off + "its field rewardUI names no Text"},
+        {"scoreUI", off + "its field scoreUI names no Text"},
+        {"coinsUI", off + "its field coinsUI names no Text"},
+        {"highscoreUI", off + "its field highscoreUI names no Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unset);
+        prefs.DeleteAll();
+        log.lines.clear();
+        const std::string unset = c.unset;
+        End& end = EndRun(0, 20, [this, &unset] {
+            End& screen = *engine->Root().Child("End")->Get<End>();
+            if (unset == "bonusMenu") {
+                screen.bonusMenu = nullptr;
+            } else if (unset == "deadMenu") {
+                screen.deadMenu = nullptr;
+            } else if (unset == "rewardUI") {
+                screen.rewardUI = nullptr;
+            } else if (unset == "scoreUI") {
+                screen.scoreUI = nullptr;
+            } else if (unset == "coinsUI") {
+                screen.coinsUI = nullptr;
+            } else if (unset == "highscoreUI") {
+                screen.highscoreUI = nullptr;
+            }
+        });
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.error));
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_FALSE(end.IsEnabled());
+        end.CollectBonus();
+        end.DeclineBonus();
+        Run(2.0f);
+        EXPECT_FALSE(DeadMenuOpen());
+        EXPECT_FALSE(Grown("Bonus"));
+        EXPECT_EQ(prefs.GetInt("Wallet"), 20);
+    }
+}
+
 } // namespace
 } // namespace velmora::test
