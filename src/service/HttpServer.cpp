@@ -625,7 +625,8 @@ void HttpServer::Loop::Answer() {
     }
     for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
         if (pending[i].parsed.outcome == ParseOutcome::Complete) {
-            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++]});
+            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++],
+                             static_cast<std::uint64_t>(pending[i].connection->socket)});
         }
     }
     std::vector<Reply> replies;

@@ -165,6 +165,7 @@ Reply Service::Route(const Request& request, PendingPosts& pending, std::vector<
             if (reply.status == 0) {
                 pending.posts.push_back(std::move(post));
                 pending.replies.push_back(replies.size());
+                pending.connections.push_back(request.connection);
             }
             return reply;
         }
@@ -174,9 +175,10 @@ Reply Service::Route(const Request& request, PendingPosts& pending, std::vector<
                 return Error(404, "no board has that public code");
             }
             const std::string& code = settings.boards[board->second].publicCode;
-            // A read that comes after a post to its board sees it, as it would one request at a time.
-            for (const Post& post : pending.posts) {
-                if (post.board == code) {
+            // A read that comes after a post to its board on the same connection sees it, as it would one
+            // request at a time.
+            for (std::size_t i = 0; i < pending.posts.size(); ++i) {
+                if (pending.posts[i].board == code && pending.connections[i] == request.connection) {
                     StorePending(pending, replies);
                     break;
                 }
@@ -216,6 +218,7 @@ void Service::StorePending(PendingPosts& pending, std::vector<Reply>& replies) {
     }
     pending.posts.clear();
     pending.replies.clear();
+    pending.connections.clear();
 }
 
 Reply Service::Read(const std::string& board, const std::vector<std::string_view>& segments) {

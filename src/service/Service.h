@@ -65,18 +65,21 @@ class Service {
     Service(Storage& storage, ServiceSettings settings, Clock clock = {}, SteadyClock steady = {});
 
     // One request: `target` is its address as sent (still escaped); `client` the address the rate limit
-    // counts.
+    // counts; `connection` the connection it came on. The requests of one connection keep their order;
+    // those of different connections were under way at once, so either may go first.
     struct Request {
         std::string_view method;
         std::string_view target;
         std::string_view client;
+        std::uint64_t connection = 0;
     };
 
     Reply Handle(std::string_view method, std::string_view target, const std::string& client);
 
-    // Answers several requests, in order, as Handle would one after another, but stores all their valid
-    // posts with one Storage::AddAll, so that a group of posts costs about what one does. It returns
-    // once every answered post is stored; a post the storage did not take is answered 500.
+    // Answers several requests as Handle would one after another, but stores all their valid posts with
+    // one Storage::AddAll, so that a group of posts costs about what one does: a read from another
+    // connection doesn't wait for them, a read of their board from the same connection stores them first.
+    // It returns once every answered post is stored; a post the storage did not take is answered 503.
     std::vector<Reply> HandleAll(std::span<const Request> requests);
 
     std::size_t MaxTarget() const { return settings.maxTarget; }
@@ -89,7 +92,8 @@ class Service {
     // The posts of a HandleAll that wait for their AddAll, with the replies they answer.
     struct PendingPosts {
         std::vector<Post> posts;
-        std::vector<std::size_t> replies;
+        std::vector<std::size_t> replies;       // the index of each one's reply
+        std::vector<std::uint64_t> connections; // the connection each one came on
     };
 
     Reply Route(const Request& request, PendingPosts& pending, std::vector<Reply>& replies);

@@ -222,28 +222,35 @@ TEST(Service, HandleAllStoresTheValidPostsOfAGroupTogetherAndAnswersEachInOrder)
     settings.boards = {{"pub", "priv"}, {"pub2", "priv2"}};
     settings.writeLimit = {0, 1};
     Service service(storage, settings, [] { return 1'800'000'000; });
-    const std::pair<std::string, int> asked[] = {
+    struct Asked {
+        std::string target;
+        int status;
+        std::uint64_t connection = 1;
+    };
+    const Asked asked[] = {
         {"/priv/add/1/10/0/Ann", 200},
         {"/priv/add/0/10/0/Bad", 400},
         {"/wrong/add/1/99/0/Eve", 403},
-        {"/pub2/pipe/", 200}, // another board's read doesn't wait for these posts
+        {"/pub2/pipe/", 200},        // another board's read doesn't wait for these posts
+        {"/pub/pipe-get/1", 404, 2}, // nor does a read from another connection
         {"/priv2/add/7/70/0/Other", 200},
-        {"/pub/pipe-get/1", 200}, // a read of the board stores the posts before it first
+        {"/pub/pipe-get/1", 200}, // a read of the board on the posts' connection stores them first
         {"/priv/add/2/666/0/Lost", 503},
         {"/priv/add/3/30/0/Cy", 200},
     };
     std::vector<Service::Request> requests;
-    for (const auto& [target, status] : asked) {
-        requests.push_back({"GET", target, "10.0.0.1"});
+    for (const Asked& a : asked) {
+        requests.push_back({"GET", a.target, "10.0.0.1", a.connection});
     }
     const std::vector<Reply> replies = service.HandleAll(requests);
     ASSERT_EQ(replies.size(), std::size(asked));
     for (std::size_t i = 0; i < replies.size(); ++i) {
-        EXPECT_EQ(replies[i].status, asked[i].second) << asked[i].first << ": " << replies[i].body;
+        EXPECT_EQ(replies[i].status, asked[i].status) << asked[i].target << ": " << replies[i].body;
     }
     EXPECT_EQ(replies[0].body, "ok\n");
-    EXPECT_EQ(replies[5].body, "1|10|0|Ann|1800000000|0\n");
-    EXPECT_TRUE(replies[6].body.starts_with("error: ")) << replies[6].body;
+    EXPECT_EQ(replies[4].body, "");
+    EXPECT_EQ(replies[6].body, "1|10|0|Ann|1800000000|0\n");
+    EXPECT_TRUE(replies[7].body.starts_with("error: ")) << replies[7].body;
     EXPECT_EQ(storage.Groups(), (std::vector<std::size_t>{2, 2}));
     EXPECT_EQ(service.Handle("GET", "/pub/pipe/", "10.0.0.1").body,
               "3|30|0|Cy|1800000000|0\n1|10|0|Ann|1800000000|1\n");
