@@ -9,6 +9,7 @@
 #include "run/Tools.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/UrlEscape.h"
 
@@ -26,18 +27,13 @@ const platform::Registration<ExitMenu> registration{"ExitMenu", [](auto& t) {
                                                         t.Op("Quit", &ExitMenu::Quit);
                                                     }};
 
-void Open(MenuState* panel) {
-    if (panel != nullptr) {
-        panel->OpenMenu();
-    }
-}
-
-void Close(MenuState* panel) {
-    if (panel != nullptr) {
-        panel->CloseMenu();
-    }
-}
 } // namespace
+
+void ExitMenu::OnCreate() {
+    platform::Parts parts(*this);
+    parts.Field(rateMenu, "rateMenu");
+    parts.Field(exitMenu, "exitMenu");
+}
 
 std::string ExitMenu::StoreAddress(const std::string& productName) {
     return "https://play.google.com/store/apps/details?id=" + platform::EscapeUrl(productName);
@@ -48,14 +44,17 @@ std::string ExitMenu::StoreDeepLink(const std::string& productName) {
 }
 
 void ExitMenu::OpenMenu() {
+    if (!IsEnabled()) {
+        return; // off: a part is missing
+    }
     const Settings& settings = Initialization::Config().settings;
     stars = 4;
     if (!settings.rateActive || SavedData::GetInt(SavedData::kRateGame) != 0) {
-        Open(exitMenu);
+        exitMenu->OpenMenu();
         return;
     }
     rating = true;
-    Open(rateMenu);
+    rateMenu->OpenMenu();
     if (settings.getRateReward) {
         Social::ShowMarkAmount(mark, settings.rateRewardAmount);
     }
@@ -75,10 +74,10 @@ void ExitMenu::RateGame() {
     if (!pays) {
         SavedData::SetInt(SavedData::kRateGame, 1);
     }
-    Close(rateMenu);
+    rateMenu->CloseMenu();
     if (!liked) {
         Tools::DisplayLog("<b>(Rate)</b> Rated " + std::to_string(stars + 1) + " stars.");
-        Open(exitMenu);
+        exitMenu->OpenMenu();
         return;
     }
     Social::OpenAddress(StoreAddress(settings.productName));
@@ -89,7 +88,10 @@ void ExitMenu::RateGame() {
 }
 
 void ExitMenu::Quit() {
-    Close(exitMenu);
+    if (!IsEnabled()) {
+        return;
+    }
+    exitMenu->CloseMenu();
     if (ScreenChanger::instance != nullptr) {
         ScreenChanger::instance->ToExitAnim();
     }
@@ -100,8 +102,8 @@ void ExitMenu::NotNow() {
         return;
     }
     rating = false;
-    Close(rateMenu);
-    Open(exitMenu);
+    rateMenu->CloseMenu();
+    exitMenu->OpenMenu();
 }
 
 void ExitMenu::ResetClassState() {

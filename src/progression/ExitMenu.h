@@ -20,9 +20,10 @@ class ExitMenu : public platform::Component {
     // Puts the class-level (static) state back as at launch (the registration's reset).
     static void ResetClassState();
 
+    // Required: a dialog missing one logs which and stays off, and the back key then opens nothing.
     MenuState* rateMenu = nullptr;
     MenuState* exitMenu = nullptr;
-    platform::Node* mark = nullptr; // the rate reward's mark
+    platform::Node* mark = nullptr; // the rate reward's mark; optional
 
     // The rating as a star index: 0 is one star, 4 five.
     static inline int stars = 4;
@@ -39,6 +40,9 @@ class ExitMenu : public platform::Component {
     // The product's page in the store: its web page, which the desktop opens, and the phone's deep link.
     static std::string StoreAddress(const std::string& productName);
     static std::string StoreDeepLink(const std::string& productName);
+
+  protected:
+    void OnCreate() override;
 
   private:
     bool rating = false; // the rate dialog is open and not yet answered

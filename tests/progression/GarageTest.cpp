@@ -1,5 +1,6 @@
 #include "menus/DisplayCar.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuState.h"
 #include "progression/ChallengesMenu.h"
 #include "progression/ExitMenu.h"
 #include "progression/Wallet.h"
@@ -50,7 +51,10 @@ class GarageTest : public ProgressionFixture {
             menu.traffic = &traffic;
             menu.play = &play;
             menu.buy = &buy;
-            menu.exit = &root.CreateChild("Exit").Add<ExitMenu>();
+            Node& exitNode = root.CreateChild("Exit");
+            menu.exit = &exitNode.Add<ExitMenu>();
+            menu.exit->rateMenu = &exitNode.CreateChild("Rate").Add<MenuState>();
+            menu.exit->exitMenu = &exitNode.CreateChild("Quit").Add<MenuState>();
             if (unset == "exit") {
                 menu.exit = nullptr;
             } else if (unset == "traffic") {

@@ -42,8 +42,9 @@ class SocialAndRatingTest : public GiftsFixture {
         panel.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
         return panel.Add<MenuState>();
     }
-    void LoadPanels() {
-        LoadWith([](platform::Node& root) {
+    // `unset`: a panel of the exit dialog the scene leaves unset ("rateMenu" or "exitMenu").
+    void LoadPanels(const std::string& unset = "") {
+        LoadWith([&unset](platform::Node& root) {
             platform::Node& social = root.CreateChild("Social");
             auto& s = social.Add<Social>();
             s.facebookMark = &AddMark(social, "Facebook Mark");
@@ -54,6 +55,11 @@ class SocialAndRatingTest : public GiftsFixture {
             e.rateMenu = &AddPanel(exit, "Rate");
             e.exitMenu = &AddPanel(exit, "Quit");
             e.mark = &AddMark(exit, "Rate Mark");
+            if (unset == "rateMenu") {
+                e.rateMenu = nullptr;
+            } else if (unset == "exitMenu") {
+                e.exitMenu = nullptr;
+            }
             platform::Node& stars = exit.Find("Rate")->CreateChild("Stars");
             for (int i = 0; i < 5; ++i) {
                 platform::Node& star = stars.CreateChild("Star " + std::to_string(i));
@@ -190,6 +196,27 @@ TEST_F(SocialAndRatingTest, StarsFollowTheRatingAndNotNowAsksAgainNextTime) {
     Run(0.5f);
     EXPECT_FALSE(Open("Exit/Rate"));
     EXPECT_TRUE(Open("Exit/Quit"));
+}
+
+// An exit dialog missing a panel says which and stays off: the back key's call opens nothing and its
+// controls do nothing.
+TEST_F(SocialAndRatingTest, AnExitDialogMissingAPanelLogsItAndOpensNothing) {
+    for (const std::string unset : {"rateMenu", "exitMenu"}) {
+        SCOPED_TRACE(unset);
+        log.lines.clear();
+        LoadPanels(unset);
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ExitMenu on Exit is switched off: its field " +
+                                                                unset + " names no MenuState"));
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_FALSE(Exit().IsEnabled());
+        Exit().OpenMenu();
+        Exit().RateGame();
+        Exit().NotNow();
+        Exit().Quit();
+        Run(1.0f);
+        EXPECT_FALSE(Open("Exit/Rate"));
+        EXPECT_FALSE(Open("Exit/Quit"));
+    }
 }
 
 } // namespace
