@@ -11,6 +11,7 @@
 
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -48,15 +49,25 @@ const Challenge* ChallengesMenu::Selected() {
 }
 
 void ChallengesMenu::OnStart() {
-    const Data& data = Initialization::Config();
-    if (list == nullptr) {
+    platform::Parts parts(*this);
+    platform::Rect* rect = nullptr;
+    if (parts.Field(list, "list") != nullptr) {
+        rect = parts.Get<platform::Rect>(*list, "");
+        // The item template: every row is a copy of it.
+        if (platform::Node* item = parts.Child(*list, 0)) {
+            parts.Get<platform::Image>(*item, "Image");
+            parts.Get<platform::Text>(*item, "Name");
+            parts.Get<platform::Image>(*item, "State");
+            parts.Get<platform::Button>(*item, "State");
+        }
+    }
+    if (!parts.Found()) {
         return;
     }
+    const Data& data = Initialization::Config();
     int count = static_cast<int>(data.challenges.size());
-    if (auto* rect = list->Get<platform::Rect>()) {
-        rect->height = kRowHeight * static_cast<float>(count) + kRowHeight;
-    }
-    if (!data.general.challengesActive || count == 0 || list->ChildCount() == 0) {
+    rect->height = kRowHeight * static_cast<float>(count) + kRowHeight;
+    if (!data.general.challengesActive || count == 0) {
         return;
     }
     platform::Node& item = *list->Child(size_t{0});
@@ -93,30 +104,32 @@ void ChallengesMenu::SpritesShown(
 
 void ChallengesMenu::FillItem(int i) {
     const std::vector<Challenge>& challenges = Initialization::Config().challenges;
-    if (list == nullptr || i < 0 || i >= static_cast<int>(challenges.size()) ||
+    // Off (a part is missing): there are no rows to fill.
+    if (!IsEnabled() || i < 0 || i >= static_cast<int>(challenges.size()) ||
         i >= static_cast<int>(list->ChildCount())) {
         return;
     }
     const Challenge& challenge = challenges[static_cast<size_t>(i)];
     const Sprites& sprites = Initialization::Config().sprites;
+    // Every row is a copy of the template, whose parts were found at the first activation.
     platform::Node& item = *list->Child(static_cast<size_t>(i));
-    SetSprite(item.Child("Image"), challenge.image);
-    SetText(item.Child("Name"), challenge.name);
+    item.Child("Image")->Get<platform::Image>()->sprite = challenge.image;
+    item.Child("Name")->Get<platform::Text>()->text = challenge.name;
     // A row may also say what the goal is.
     SetText(item.Child("Description"), challenge.description);
-    platform::Node* state = item.Child("State");
-    SetSprite(state, sprites.challengeActive);
+    platform::Node& state = *item.Child("State");
+    platform::Image& stateImage = *state.Get<platform::Image>();
+    stateImage.sprite = sprites.challengeActive;
     if (SavedData::GetInt(SavedData::ChallengeKey(challenge.name)) != 1) {
         return;
     }
     bool waiting =
         challenge.giveReward && SavedData::GetInt(SavedData::ChallengeRewardKey(challenge.name)) != 1;
-    SetSprite(state, waiting ? sprites.challengeReward : sprites.challengeComplete);
-    if (auto* button = state != nullptr ? state->Get<platform::Button>() : nullptr) {
-        button->interactable = waiting;
-        // Switched off as well, so that a press on the picture falls through to the row.
-        button->SetEnabled(waiting);
-    }
+    stateImage.sprite = waiting ? sprites.challengeReward : sprites.challengeComplete;
+    platform::Button& button = *state.Get<platform::Button>();
+    button.interactable = waiting;
+    // Switched off as well, so that a press on the picture falls through to the row.
+    button.SetEnabled(waiting);
 }
 
 void ChallengesMenu::StartChallenge() {
@@ -134,8 +147,9 @@ void ChallengesMenu::StartChallenge() {
 void ChallengesMenu::Reward() {
     const Challenge* challenge = Selected();
     // Pays only a completed challenge that carries a reward not yet collected: the selection outlives
-    // scene loads and may point anywhere by now.
-    if (challenge == nullptr || !challenge->giveReward ||
+    // scene loads and may point anywhere by now. A list that is off (a part is missing) pays nothing; the
+    // reward stays to be collected.
+    if (!IsEnabled() || challenge == nullptr || !challenge->giveReward ||
         SavedData::GetInt(SavedData::ChallengeKey(challenge->name)) != 1 ||
         SavedData::GetInt(SavedData::ChallengeRewardKey(challenge->name)) == 1) {
         return;

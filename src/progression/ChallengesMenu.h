@@ -12,8 +12,9 @@ namespace velmora {
 
 // The list of challenges. `list` is the container of the items; its first child is the item template.
 // Each item has "Image" (image), "Name" (text), "State" (image with a button) and optionally
-// "Description" (text). The items are made
-// and filled at the first activation of each scene load; a ListPager on the same node pages them.
+// "Description" (text); a list missing one of the required parts logs which and stays off. The items are
+// made and filled at the first activation of each scene load; a ListPager on the same node, optional,
+// pages them.
 class ChallengesMenu : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).

@@ -39,8 +39,10 @@ class ChallengesTest : public ProgressionFixture {
                             {"Boost.svg", "Late To Work!", "Pick up 2 boosts.", 2, true, 40},
                             {"Score.svg", "Great Driver!", "Score 2 points.", 2, false, 0}};
     }
-    void Load() {
-        LoadParts([](Node& root) {
+    // `without` names a part of the list the scene leaves out: "Rect", "Item", "Image", "Name", "State"
+    // or "Button".
+    void Load(const std::string& without = "") {
+        LoadParts([&without](Node& root) {
             Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
@@ -65,15 +67,24 @@ class ChallengesTest : public ProgressionFixture {
             }
             Node& panel = root.CreateChild("Challenges");
             Node& list = panel.CreateChild("List");
-            list.Add<platform::Rect>().width = 236;
+            if (without != "Rect") {
+                list.Add<platform::Rect>().width = 236;
+            }
+            panel.Add<ChallengesMenu>().list = &list;
+            if (without == "Item") {
+                return;
+            }
             Node& item = list.CreateChild("Item");
             item.Add<ChallengesButton>().window = &detail;
-            item.CreateChild("Image").Add<platform::Image>();
-            item.CreateChild("Name").Add<platform::Text>();
+            item.CreateChild(without == "Image" ? "Picture" : "Image").Add<platform::Image>();
+            item.CreateChild(without == "Name" ? "Title" : "Name").Add<platform::Text>();
             Node& state = item.CreateChild("State");
-            state.Add<platform::Image>();
-            state.Add<platform::Button>().interactable = false;
-            panel.Add<ChallengesMenu>().list = &list;
+            if (without != "State") {
+                state.Add<platform::Image>();
+            }
+            if (without != "Button") {
+                state.Add<platform::Button>().interactable = false;
+            }
         });
     }
     Node& Item(int i) { return *At("Challenges/List").Child(static_cast<size_t>(i)); }
@@ -90,6 +101,38 @@ class ChallengesTest : public ProgressionFixture {
         }
     }
 };
+
+// A list missing a part says which and stays off: no rows are made, and the challenge's reward control
+// pays nothing.
+TEST_F(ChallengesTest, AListMissingAPartLogsItAndMakesNoRows) {
+    const std::string off = "ChallengesMenu on Challenges is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Rect", off + "no Rect on Challenges/List"},
+        {"Item", off + "no child 0 (counting from 0) under Challenges/List"},
+        {"Image", off + "no node Challenges/List/Item/Image for its Image"},
+        {"Name", off + "no node Challenges/List/Item/Name for its Text"},
+        {"State", off + "no Image on Challenges/List/Item/State"},
+        {"Button", off + "no Button on Challenges/List/Item/State"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        prefs.DeleteAll();
+        log.lines.clear();
+        Load(c.without);
+        EXPECT_EQ(Count(c.error), 1);
+        EXPECT_FALSE(Menu().IsEnabled());
+        EXPECT_LE(At("Challenges/List").ChildCount(), 1u);
+        Tools::challengeNumber = 0;
+        prefs.SetInt("My Money!", 1); // completed, its reward not collected
+        Menu().Reward();
+        Tick(5);
+        EXPECT_EQ(prefs.GetInt("Wallet"), 0);
+    }
+}
 
 TEST_F(ChallengesTest, OnlyTheSelectedChallengeCountsAndOnlyWhileItIsPlayed) {
     Load();
