@@ -4,10 +4,10 @@
 #include "config/SavedData.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/ListPager.h"
-#include "progression/NodeContent.h"
 
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
@@ -29,15 +29,26 @@ bool AchievementsMenu::IsCompleted(const Achievement& achievement) {
     return SavedData::GetInt(SavedData::AchievementKey(achievement.name)) >= achievement.scoreToReach;
 }
 
-void AchievementsMenu::OnStart() {
-    if (list == nullptr) {
-        return;
+// Taken on creation: the control that opens the list may fill it in the frame the panel first shows.
+void AchievementsMenu::OnCreate() {
+    platform::Parts parts(*this);
+    if (parts.Field(list, "list") != nullptr) {
+        rect = parts.Get<platform::Rect>(*list, "");
+        // The item template, every item a copy of it: its first child the frame, the frame's the badge.
+        platform::Node* item = parts.Child(*list, 0);
+        platform::Node* frame = item != nullptr ? parts.Child(*item, 0) : nullptr;
+        if (frame != nullptr && parts.Get<platform::Image>(*frame, "") != nullptr) {
+            if (platform::Node* badge = parts.Child(*frame, 0)) {
+                parts.Get<platform::Image>(*badge, "");
+            }
+        }
     }
+}
+
+void AchievementsMenu::OnStart() {
     int count = static_cast<int>(Initialization::Config().achievements.size());
     int rows = count / kPerRow;
-    if (auto* rect = list->Get<platform::Rect>()) {
-        rect->height = kRowHeight * static_cast<float>(rows) + kRowHeight;
-    }
+    rect->height = kRowHeight * static_cast<float>(rows) + kRowHeight;
 }
 
 void AchievementsMenu::SpritesShown(
@@ -49,8 +60,8 @@ void AchievementsMenu::SpritesShown(
 
 void AchievementsMenu::LoadAchievementsMenu() {
     const Data& data = Initialization::Config();
-    if (!data.general.achievementsActive || list == nullptr || list->ChildCount() == 0 ||
-        data.achievements.empty()) {
+    // Off (a part is missing): there is no list to fill.
+    if (!IsEnabled() || !data.general.achievementsActive || data.achievements.empty()) {
         return;
     }
     if (!stopCopying) {
@@ -62,12 +73,11 @@ void AchievementsMenu::LoadAchievementsMenu() {
     }
     for (size_t i = 0; i < data.achievements.size() && i < list->ChildCount(); ++i) {
         const Achievement& achievement = data.achievements[i];
-        platform::Node* frame = list->Child(i)->Child(size_t{0});
-        SetSprite(frame, AchievementUnlocked::StarsSprite(achievement));
-        if (frame != nullptr) {
-            SetSprite(frame->Child(size_t{0}),
-                      IsCompleted(achievement) ? achievement.completed : achievement.active);
-        }
+        // Every item is a copy of the template, whose parts were found at the first activation.
+        platform::Node& frame = *list->Child(i)->Child(size_t{0});
+        frame.Get<platform::Image>()->sprite = AchievementUnlocked::StarsSprite(achievement);
+        frame.Child(size_t{0})->Get<platform::Image>()->sprite =
+            IsCompleted(achievement) ? achievement.completed : achievement.active;
     }
     stopCopying = true;
     if (auto* pager = GetNode().Get<ListPager>()) {

@@ -257,6 +257,58 @@ TEST_F(AchievementsTest, EveryCreditFeedsTheThreeEarningsAchievements) {
     }
 }
 
+// A list missing a part says which and stays off: opening it makes no items and fills nothing.
+TEST_F(AchievementsTest, AListMissingAPartLogsItAndMakesNoItems) {
+    const std::string off = "AchievementsMenu on Achievements is switched off: ";
+    struct Case {
+        const char* without;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Rect", off + "no Rect on Achievements/List"},
+        {"Item", off + "no child 0 (counting from 0) under Achievements/List"},
+        {"Frame", off + "no child 0 (counting from 0) under Achievements/List/Item"},
+        {"Frame image", off + "no Image on Achievements/List/Item/Badge"},
+        {"Badge", off + "no child 0 (counting from 0) under Achievements/List/Item/Badge"},
+        {"Badge image", off + "no Image on Achievements/List/Item/Badge/Image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        log.lines.clear();
+        const std::string without = c.without;
+        LoadParts([&without](platform::Node& root) {
+            platform::Node& panel = root.CreateChild("Achievements");
+            platform::Node& list = panel.CreateChild("List");
+            if (without != "Rect") {
+                list.Add<platform::Rect>();
+            }
+            panel.Add<AchievementsMenu>().list = &list;
+            if (without == "Item") {
+                return;
+            }
+            platform::Node& item = list.CreateChild("Item");
+            if (without == "Frame") {
+                return;
+            }
+            platform::Node& frame = item.CreateChild("Badge");
+            if (without != "Frame image") {
+                frame.Add<platform::Image>();
+            }
+            if (without != "Badge") {
+                platform::Node& badge = frame.CreateChild("Image");
+                if (without != "Badge image") {
+                    badge.Add<platform::Image>();
+                }
+            }
+        });
+        EXPECT_EQ(Count(c.error), 1);
+        auto& menu = *engine->Root().Child("Achievements")->Get<AchievementsMenu>();
+        EXPECT_FALSE(menu.IsEnabled());
+        menu.LoadAchievementsMenu();
+        EXPECT_LE(engine->Root().Find("Achievements/List")->ChildCount(), 1u);
+    }
+}
+
 TEST_F(AchievementsTest, TheListIsMadeOnceAndItsBadgesRefreshedAtEveryOpening) {
     for (int i = 0; i < 3; ++i) { // seven in all: two full rows of three
         data->achievements.push_back(Make("Extra" + std::to_string(i), 1, true));
