@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <map>
+#include <pthread.h>
 #include <shared_mutex>
 #include <unordered_map>
 #include <utility>
@@ -26,7 +28,7 @@ CREATE TABLE IF NOT EXISTS entries (
     time INTEGER NOT NULL,
     PRIMARY KEY (board, key)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS ranked ON entries (board, score DESC, key);
+DROP INDEX IF EXISTS ranked;
 )";
 
 // Keeps the higher score with its second number and time; the name always follows the latest post. In an
@@ -40,9 +42,6 @@ ON CONFLICT (board, key) DO UPDATE SET
     score = MAX(score, excluded.score)
 )";
 
-constexpr const char* top =
-    "SELECT key, score, extra, name, time FROM entries WHERE board = ?1 ORDER BY score DESC, key LIMIT ?2";
-
 constexpr const char* everything = "SELECT board, key, score, extra, name, time FROM entries";
 
 // (-score, key): the rank order, ascending.
@@ -50,13 +49,38 @@ using RankKey = std::pair<std::int64_t, std::int64_t>;
 using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, std::less<RankKey>, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
+// A reader-writer lock that lets a waiting writer in before new readers: a stream of whole-list reads
+// could otherwise keep the writer's update of the index out for as long as it lasts.
+class WriterFirstLock {
+  public:
+    WriterFirstLock() {
+        pthread_rwlockattr_t attributes;
+        pthread_rwlockattr_init(&attributes);
+        pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&rwlock, &attributes);
+        pthread_rwlockattr_destroy(&attributes);
+    }
+    ~WriterFirstLock() { pthread_rwlock_destroy(&rwlock); }
+    WriterFirstLock(const WriterFirstLock&) = delete;
+    WriterFirstLock& operator=(const WriterFirstLock&) = delete;
+
+    void lock() { pthread_rwlock_wrlock(&rwlock); }
+    void unlock() { pthread_rwlock_unlock(&rwlock); }
+    void lock_shared() { pthread_rwlock_rdlock(&rwlock); }
+    void unlock_shared() { pthread_rwlock_unlock(&rwlock); }
+
+  private:
+    pthread_rwlock_t rwlock;
+};
+
 } // namespace
 
-// Every entry with its place in rank order, per board, in memory, so that a one-entry read needs no SQLite
-// at all (no lock shared with other readers, nothing that waits for the writer): counting the entries
-// ahead of one in SQL takes time in proportion to its rank, this takes time in proportion to its
-// logarithm. Built from the file at start, updated after each commit, before the commit's posts are
-// acknowledged; this process is the file's only writer. About 150 bytes an entry.
+// Every entry in rank order, per board, in memory, so that reads need no SQLite at all (no lock shared
+// with other readers, nothing that waits for a commit) and the file needs no index of the rank order,
+// which cost two of every three pages a post wrote: counting the entries ahead of one in SQL takes time in
+// proportion to its rank, this takes time in proportion to its logarithm. Built from the file at start,
+// updated after each commit, before the commit's posts are acknowledged; this process is the file's only
+// writer. About 150 bytes an entry.
 struct SqliteStorage::RankIndex {
     struct Row {
         std::int64_t score = 0;
@@ -134,7 +158,32 @@ struct SqliteStorage::RankIndex {
         return entry;
     }
 
-    std::shared_mutex lock;
+    // The first `limit` entries in rank order.
+    std::vector<Entry> Top(const std::string& board, std::size_t limit) {
+        std::shared_lock guard(lock);
+        std::vector<Entry> entries;
+        const auto found = boards.find(board);
+        if (found == boards.end()) {
+            return entries;
+        }
+        const Board& stored = found->second;
+        entries.reserve(std::min(limit, stored.tree.size()));
+        for (auto place = stored.tree.begin(); place != stored.tree.end() && entries.size() < limit;
+             ++place) {
+            const Row& row = stored.rows.find(place->second)->second;
+            Entry entry;
+            entry.key = place->second;
+            entry.score = row.score;
+            entry.extra = row.extra;
+            entry.name = row.name;
+            entry.time = row.time;
+            entry.rank = static_cast<std::int64_t>(entries.size());
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    }
+
+    WriterFirstLock lock;
     std::unordered_map<std::string, Board> boards;
 };
 
@@ -204,7 +253,7 @@ class SqliteStorage::Connection {
 
 namespace {
 
-enum Slot { upsertSlot, topSlot };
+enum Slot { upsertSlot };
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -509,24 +558,7 @@ void SqliteStorage::Checkpoint() {
 }
 
 std::vector<Entry> SqliteStorage::Top(const std::string& board, std::size_t limit) {
-    auto connection = Borrow();
-    std::vector<Entry> entries;
-    sqlite3_stmt* statement = connection->Prepare(topSlot, top);
-    BindText(statement, 1, board);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(limit));
-    while (connection->Step(statement)) {
-        Entry entry;
-        entry.key = sqlite3_column_int64(statement, 0);
-        entry.score = sqlite3_column_int64(statement, 1);
-        entry.extra = sqlite3_column_int64(statement, 2);
-        entry.name = ColumnText(statement, 3);
-        entry.time = sqlite3_column_int64(statement, 4);
-        entry.rank = static_cast<std::int64_t>(entries.size());
-        entries.push_back(std::move(entry));
-    }
-    sqlite3_reset(statement);
-    Return(std::move(connection));
-    return entries;
+    return ranks->Top(board, limit);
 }
 
 std::optional<Entry> SqliteStorage::Find(const std::string& board, std::int64_t key) {

@@ -15,9 +15,9 @@ struct sqlite3;
 
 namespace service {
 
-// Every board in one SQLite file in WAL mode. One thread writes, on its own connection; list reads take a
-// connection of their own from a pool, so reads never wait for a write to commit, and one-entry reads
-// come from an index in memory of every entry. Writes are committed in groups: while one commit is under
+// Every board in one SQLite file in WAL mode. One thread writes, on its own connection; reads come from an
+// index in memory of every entry in rank order, so they never wait for a write to commit (the health
+// check reads the file on a connection of its own). Writes are committed in groups: while one commit is under
 // way, the posts that arrive queue up and go together in the next one (a call of AddAll always in one),
 // so a commit per acknowledged post doesn't cap the rate of posts at the rate of commits.
 //
