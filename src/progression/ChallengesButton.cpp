@@ -2,10 +2,10 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
-#include "progression/NodeContent.h"
 #include "run/Tools.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -35,6 +35,16 @@ void ChallengesButton::SpritesShown(
     }
 }
 
+void ChallengesButton::OnCreate() {
+    platform::Parts parts(*this);
+    if (platform::Node* panel = parts.Field(window, "window")) {
+        state = parts.Get<platform::Image>(*panel, "State");
+        image = parts.Get<platform::Image>(*panel, "Image");
+        name = parts.Get<platform::Text>(*panel, "Name");
+        description = parts.Get<platform::Text>(*panel, "Description");
+    }
+}
+
 void ChallengesButton::Down() {
     Tools::challengeNumber = GetNode().SiblingIndex();
 }
@@ -42,16 +52,16 @@ void ChallengesButton::Down() {
 void ChallengesButton::LoadChallengePanel() {
     const Data& data = Initialization::Config();
     int i = GetNode().SiblingIndex();
-    if (window == nullptr || i < 0 || i >= static_cast<int>(data.challenges.size())) {
+    // Off: its panel lacks a part.
+    if (!IsEnabled() || i < 0 || i >= static_cast<int>(data.challenges.size())) {
         return;
     }
     const Challenge& challenge = data.challenges[static_cast<size_t>(i)];
     bool completed = SavedData::GetInt(SavedData::ChallengeKey(challenge.name)) == 1;
-    SetSprite(window->Child("State"),
-              completed ? data.sprites.challengeComplete : data.sprites.challengeActive);
-    SetSprite(window->Child("Image"), challenge.image);
-    SetText(window->Child("Name"), challenge.name);
-    SetText(window->Child("Description"), challenge.description);
+    state->sprite = completed ? data.sprites.challengeComplete : data.sprites.challengeActive;
+    image->sprite = challenge.image;
+    name->text = challenge.name;
+    description->text = challenge.description;
 }
 
 } // namespace velmora

@@ -40,7 +40,7 @@ class ChallengesTest : public ProgressionFixture {
                             {"Score.svg", "Great Driver!", "Score 2 points.", 2, false, 0}};
     }
     // `without` names a part of the list the scene leaves out: "Rect", "Item", "Image", "Name", "State"
-    // or "Button".
+    // or "Button"; or of the detail panel: "Description".
     void Load(const std::string& without = "") {
         LoadParts([&without](Node& root) {
             Node& wallet = root.CreateChild("Wallet");
@@ -63,7 +63,7 @@ class ChallengesTest : public ProgressionFixture {
                 detail.CreateChild(part).Add<platform::Image>();
             }
             for (const char* part : {"Name", "Description"}) {
-                detail.CreateChild(part).Add<platform::Text>();
+                detail.CreateChild(without == part ? "Spare" : part).Add<platform::Text>();
             }
             Node& panel = root.CreateChild("Challenges");
             Node& list = panel.CreateChild("List");
@@ -132,6 +132,22 @@ TEST_F(ChallengesTest, AListMissingAPartLogsItAndMakesNoRows) {
         Tick(5);
         EXPECT_EQ(prefs.GetInt("Wallet"), 0);
     }
+}
+
+// An item whose detail panel lacks a part says so once and stays off, and so do the list's copies of it:
+// their control fills nothing, while the list itself is made.
+TEST_F(ChallengesTest, AnItemWhosePanelLacksAPartLogsItAndFillsNothing) {
+    Load("Description");
+    EXPECT_EQ(Count("ChallengesButton on Challenges/List/Item is switched off: no node Detail/Description "
+                    "for its Text"),
+              1);
+    EXPECT_EQ(At("Challenges/List").ChildCount(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        auto& button = *Item(i).Get<ChallengesButton>();
+        EXPECT_FALSE(button.IsEnabled()) << i;
+        button.LoadChallengePanel();
+    }
+    EXPECT_EQ(At("Detail/Name").Get<platform::Text>()->text, "");
 }
 
 TEST_F(ChallengesTest, OnlyTheSelectedChallengeCountsAndOnlyWhileItIsPlayed) {
