@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
@@ -30,10 +31,8 @@ constexpr float kEaseRate = 14.0f; // how fast the rows settle, per second
 
 constexpr float kFadedControl = 0.35f; // still pressable: a page control at its end does nothing
 
-void FadeControl(platform::Node* control, bool useful) {
-    if (auto* fade = control != nullptr ? control->Get<platform::OpacityGroup>() : nullptr) {
-        fade->alpha = useful ? 1.0f : kFadedControl;
-    }
+void FadeControl(platform::OpacityGroup& fade, bool useful) {
+    fade.alpha = useful ? 1.0f : kFadedControl;
 }
 
 bool Visible(const platform::Node& row) {
@@ -41,33 +40,58 @@ bool Visible(const platform::Node& row) {
 }
 } // namespace
 
-int LeaderboardScroll::RowCount() const {
-    int rows = 0;
-    for (std::size_t i = 0; content != nullptr && i < content->ChildCount(); ++i) {
-        rows += Visible(*content->Child(i)) ? 1 : 0;
+void LeaderboardScroll::OnStart() {
+    Ready();
+}
+
+bool LeaderboardScroll::Ready() {
+    if (!lookedUp) {
+        lookedUp = true;
+        platform::Parts parts(*this);
+        view = parts.Get<platform::Rect>("");
+        if (parts.Field(content, "content") != nullptr) {
+            rows = parts.Get<platform::Rect>(*content, "");
+        }
+        if (parts.Field(up, "up") != nullptr) {
+            upFade = parts.Get<platform::OpacityGroup>(*up, "");
+        }
+        if (parts.Field(down, "down") != nullptr) {
+            downFade = parts.Get<platform::OpacityGroup>(*down, "");
+        }
     }
-    return rows;
+    return IsEnabled();
+}
+
+int LeaderboardScroll::RowCount() const {
+    int count = 0;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        count += Visible(*content->Child(i)) ? 1 : 0;
+    }
+    return count;
 }
 
 float LeaderboardScroll::MaxOffset() const {
-    const auto* view = GetNode().Get<platform::Rect>();
-    return view != nullptr ? std::max(0.0f, static_cast<float>(RowCount()) * kRow - view->height) : 0.0f;
+    return std::max(0.0f, static_cast<float>(RowCount()) * kRow - view->height);
 }
 
 void LeaderboardScroll::PageUp() {
+    if (!Ready()) {
+        return; // off: a part is missing
+    }
     target = std::clamp(target - static_cast<float>(pageRows) * kRow, 0.0f, MaxOffset());
 }
 
 void LeaderboardScroll::PageDown() {
+    if (!Ready()) {
+        return;
+    }
     target = std::clamp(target + static_cast<float>(pageRows) * kRow, 0.0f, MaxOffset());
 }
 
 void LeaderboardScroll::OnFrame(float dt) {
-    const auto* view = GetNode().Get<platform::Rect>();
-    const auto* rows = content != nullptr ? content->Get<platform::Rect>() : nullptr;
-    const float scale = content != nullptr ? content->WorldScale().y : 0.0f;
+    const float scale = content->WorldScale().y;
     // A closed panel is scaled to nothing: there is nothing to scroll.
-    if (view == nullptr || rows == nullptr || std::abs(scale) < 1e-3f) {
+    if (std::abs(scale) < 1e-3f) {
         dragging = false;
         return;
     }
@@ -104,8 +128,8 @@ void LeaderboardScroll::OnFrame(float dt) {
         }
     }
 
-    FadeControl(up, target > 0.0f);
-    FadeControl(down, target < maxOffset);
+    FadeControl(*upFade, target > 0.0f);
+    FadeControl(*downFade, target < maxOffset);
 
     // The container's top edge sits at the list's top, moved up by the offset.
     const float top = rows->LocalBox().top * scale;

@@ -13,6 +13,7 @@
 #include "platform/routine/HttpAwait.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/UrlEscape.h"
@@ -115,22 +116,41 @@ void LeaderboardsMenu::RefreshWebURL() {
 
 void LeaderboardsMenu::OnCreate() {
     RefreshWebURL();
+    // Looked up at creation: the start screen may load the list before this screen's first activation.
+    platform::Parts parts(*this);
+    panel = parts.Get<MenuState>("");
+    if (parts.Field(list, "list") != nullptr) {
+        container = parts.Child(*list, 0);
+        if (container != nullptr) {
+            containerRect = parts.Get<platform::Rect>(*container, "");
+            parts.Child(*container, 0); // the row template
+        }
+    }
+    if (parts.Field(playerScore, "playerScore") != nullptr) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (platform::Node* text = parts.Child(*playerScore, i)) {
+                parts.Get<platform::Text>(*text, "");
+            }
+        }
+    }
+    if (parts.Field(loading, "loading") != nullptr) {
+        loadingText = parts.Get<platform::Text>(*loading, "");
+    }
 }
 
 void LeaderboardsMenu::OnStart() {
-    if (loading != nullptr) {
-        loading->SetActive(true);
-    }
+    loading->SetActive(true);
     // The player's own row, an empty bar until it is loaded, shows with its texts.
-    if (playerScore != nullptr) {
-        playerScore->SetActive(false);
-        for (std::size_t i = 0; i < 3 && i < playerScore->ChildCount(); ++i) {
-            playerScore->Child(i)->SetActive(false);
-        }
+    playerScore->SetActive(false);
+    for (std::size_t i = 0; i < 3; ++i) {
+        playerScore->Child(i)->SetActive(false);
     }
 }
 
 void LeaderboardsMenu::LoadData() {
+    if (!IsEnabled()) {
+        return; // off: a part is missing
+    }
     if (!Initialization::isConnected || !Initialization::Config().general.leaderboardActive) {
         return;
     }
@@ -145,16 +165,15 @@ platform::Routine LeaderboardsMenu::LoadOrSayUnavailable(bool registered) {
         co_await Add();
     }
     // A finished load hides the loading line; still shown, the sequence failed and would never end it.
-    if (loading == nullptr || !loading->ActiveSelf()) {
+    if (!loading->ActiveSelf()) {
         co_return;
     }
+    // Optional: a loading line without its pulse just shows the words.
     if (auto* animation = loading->Get<platform::Animation>()) {
         animation->Stop(); // the pulse says "still loading"
     }
-    if (auto* text = loading->Get<platform::Text>()) {
-        text->color.a = 1.0f;
-        text->SetText(kUnavailable);
-    }
+    loadingText->color.a = 1.0f;
+    loadingText->SetText(kUnavailable);
 }
 
 void LeaderboardsMenu::OpenMenu() {
@@ -162,9 +181,10 @@ void LeaderboardsMenu::OpenMenu() {
         NoInternetConnection::ShowPanel();
         return;
     }
-    if (auto* panel = GetNode().Get<MenuState>()) {
-        panel->OpenMenu();
+    if (!IsEnabled()) {
+        return;
     }
+    panel->OpenMenu();
 }
 
 void LeaderboardsMenu::UpdateLeaderboards() {
@@ -233,8 +253,8 @@ platform::Routine LeaderboardsMenu::Load() {
     if (!LeaderboardReply::ParseList(top.text, entries)) {
         co_return;
     }
-    platform::Node* container = list != nullptr ? list->Child(std::size_t{0}) : nullptr;
-    platform::Node* rowTemplate = container != nullptr ? container->Child(std::size_t{0}) : nullptr;
+    // The first row stands in for the template at a later load; a load that showed no rows left none.
+    platform::Node* rowTemplate = container->Child(std::size_t{0});
     if (rowTemplate == nullptr) {
         co_return;
     }
@@ -267,12 +287,10 @@ platform::Routine LeaderboardsMenu::Load() {
         co_await Add();
         co_return;
     }
-    if (playerScore != nullptr) {
-        SetRow(*playerScore, *player);
-        playerScore->SetActive(true);
-        for (std::size_t i = 0; i < 3 && i < playerScore->ChildCount(); ++i) {
-            playerScore->Child(i)->SetActive(true);
-        }
+    SetRow(*playerScore, *player);
+    playerScore->SetActive(true);
+    for (std::size_t i = 0; i < 3; ++i) {
+        playerScore->Child(i)->SetActive(true);
     }
     HighlightOwnRow(*container, player->place);
     Tools::DisplayLog("<b>(Leaderboards)</b> Player score loaded. Leaderboards finished");
@@ -285,9 +303,7 @@ platform::Routine LeaderboardsMenu::Load() {
     if (player->place >= 0 && player->place <= 9) {
         Tools::AchievementIncrease("Out Of Noob League!");
     }
-    if (loading != nullptr) {
-        loading->SetActive(false);
-    }
+    loading->SetActive(false);
 }
 
 void LeaderboardsMenu::HighlightOwnRow(platform::Node& container, int place) {
@@ -309,10 +325,7 @@ void LeaderboardsMenu::HighlightOwnRow(platform::Node& container, int place) {
 }
 
 void LeaderboardsMenu::LayOut(platform::Node& container, int n, int scoreAmount) {
-    auto* rect = container.Get<platform::Rect>();
-    if (rect == nullptr) {
-        return;
-    }
+    platform::Rect* rect = containerRect;
     const int a = scoreAmount;
     if (n < a) {
         rect->SetSizeDelta({0.0f, kRowHeight * static_cast<float>(n) + 50.0f});

@@ -10,13 +10,19 @@
 
 namespace platform {
 class Node;
-}
+class Rect;
+class Text;
+} // namespace platform
 
 namespace velmora {
 
+class MenuState;
+
 // The web leaderboard client, on the leaderboard screen's node (which also carries the screen's panel).
 // It registers the player once, loads the top list and the player's own row into the screen, and posts
-// new best scores. Active from the scene's start, since LoadData starts its sequences on it.
+// new best scores. Active from the scene's start, since LoadData starts its sequences on it. Missing a part
+// (its MenuState, the list's row container with its Rect and row template, the player's row with its three
+// Texts, the loading line's Text) it logs which and stays off: nothing loads and its button opens nothing.
 class LeaderboardsMenu : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -79,6 +85,10 @@ class LeaderboardsMenu : public platform::Component {
     static void HighlightOwnRow(platform::Node& container, int place);
 
     bool registeredAgain = false; // once per scene load at most
+    MenuState* panel = nullptr;
+    platform::Node* container = nullptr; // the list's first child, holding the rows
+    platform::Rect* containerRect = nullptr;
+    platform::Text* loadingText = nullptr;
 };
 
 } // namespace velmora

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace velmora::test {
 namespace {
@@ -25,26 +27,35 @@ class LeaderboardScrollTest : public GameFixture {
     // No resources: an empty folder of the test's own.
     LeaderboardScrollTest() : GameFixture({.resources = {}}) {}
 
-    void Load(int rowCount) {
+    // `leaveOut` names one part the scene lacks: "List Rect", "content" (unset), "Rows Rect", "up" (unset),
+    // "Down OpacityGroup".
+    void Load(int rowCount, const std::string& leaveOut = "") {
         auto root = std::make_unique<Node>("");
         Node& list = root->CreateChild("List");
         list.localPosition = {0.0f, 20.0f, 0.0f};
-        list.Add<platform::Rect>().height = 5 * kRow;
+        if (leaveOut != "List Rect") {
+            list.Add<platform::Rect>().height = 5 * kRow;
+        }
         Node& rows = list.CreateChild("Rows");
-        auto& rect = rows.Add<platform::Rect>();
-        rect.height = kRow * static_cast<float>(rowCount) + 50.0f;
-        rect.pivot = {0.5f, 1.0f};
+        if (leaveOut != "Rows Rect") {
+            auto& rect = rows.Add<platform::Rect>();
+            rect.height = kRow * static_cast<float>(rowCount) + 50.0f;
+            rect.pivot = {0.5f, 1.0f};
+        }
         for (int i = 0; i < rowCount; ++i) {
             Node& row = rows.CreateChild("Row " + std::to_string(i));
             row.Add<platform::OpacityGroup>();
             row.localPosition.y = -kRow * (static_cast<float>(i) + 0.5f);
         }
         scroll = &list.Add<LeaderboardScroll>();
-        scroll->content = &rows;
+        scroll->content = leaveOut == "content" ? nullptr : &rows;
         for (const char* name : {"Up", "Down"}) {
-            root->CreateChild(name).Add<platform::OpacityGroup>();
+            Node& control = root->CreateChild(name);
+            if (leaveOut != std::string(name) + " OpacityGroup") {
+                control.Add<platform::OpacityGroup>();
+            }
         }
-        scroll->up = root->Child("Up");
+        scroll->up = leaveOut == "up" ? nullptr : root->Child("Up");
         scroll->down = root->Child("Down");
         engine->StartScene(std::move(root), "Test");
         Ticks(2);
@@ -128,6 +139,39 @@ TEST_F(LeaderboardScrollTest, ShortListsAndTouchesOutsideTheListDoNotScroll) {
     Touch(platform::TouchPhase::Began, 200, 0); // beside the list
     Touch(platform::TouchPhase::Moved, 200, 60);
     EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+}
+
+// A list missing one part says which and stays off: the page controls and a drag move nothing, and the
+// rows stay where they were laid.
+TEST_F(LeaderboardScrollTest, AListMissingAPartLogsItAndScrollsNothing) {
+    struct Case {
+        std::string leaveOut;
+        std::string missing;
+    };
+    const std::vector<Case> cases = {
+        {"List Rect", "no Rect on List"},
+        {"content", "its field content names no node"},
+        {"Rows Rect", "no Rect on List/Rows"},
+        {"up", "its field up names no node"},
+        {"Down OpacityGroup", "no OpacityGroup on Down"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaveOut);
+        log.lines.clear();
+        Load(10, c.leaveOut);
+        const std::string line = "LeaderboardScroll on List is switched off: " + c.missing + "\n";
+        EXPECT_EQ(ErrorLines(), line);
+        EXPECT_FALSE(scroll->IsEnabled());
+        const float rowAt = Row(0).WorldPosition().y;
+        scroll->PageDown();
+        Touch(platform::TouchPhase::Began, 0.0f, ListTop() - kRow);
+        Touch(platform::TouchPhase::Moved, 0.0f, ListTop() + kRow);
+        Touch(platform::TouchPhase::Ended, 0.0f, ListTop() + kRow);
+        Ticks(30);
+        EXPECT_EQ(scroll->Offset(), 0.0f);
+        EXPECT_EQ(Row(0).WorldPosition().y, rowAt);
+        EXPECT_EQ(ErrorLines(), line);
+    }
 }
 
 } // namespace

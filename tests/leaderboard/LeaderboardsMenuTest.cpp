@@ -55,22 +55,43 @@ class LeaderboardsMenuTest : public GameFixture {
     }
 
     // The leaderboard screen: a list with its row container and template, the player's row, the
-    // loading indicator.
-    void Load() {
-        StartScene([this](Node& root) {
+    // loading indicator. `leaveOut` names one part the scene lacks: "list" (unset), "Rows", "Rows Rect",
+    // "Row", "Player/Score", "Player/Score Text", "Loading Text", "MenuState".
+    void Load(const std::string& leaveOut = "") {
+        StartScene([this, &leaveOut](Node& root) {
             Node& screen = root.CreateChild("Leaderboards");
             Node& list = screen.CreateChild("List");
             list.Add<platform::Rect>();
-            Node& rows = list.CreateChild("Rows");
-            rows.Add<platform::Rect>();
-            AddTexts(rows.CreateChild("Row")).Add<platform::Rect>();
-            AddTexts(screen.CreateChild("Player"));
-            screen.CreateChild("Loading").Add<platform::Text>().text = "LOADING";
-            screen.Add<MenuState>();
+            if (leaveOut != "Rows") {
+                Node& rows = list.CreateChild("Rows");
+                if (leaveOut != "Rows Rect") {
+                    rows.Add<platform::Rect>();
+                }
+                if (leaveOut != "Row") {
+                    AddTexts(rows.CreateChild("Row")).Add<platform::Rect>();
+                }
+            }
+            Node& player = screen.CreateChild("Player");
+            for (const char* name : {"Place", "Name", "Score"}) {
+                const std::string path = std::string("Player/") + name;
+                if (leaveOut != path) {
+                    Node& text = player.CreateChild(name);
+                    if (leaveOut != path + " Text") {
+                        text.Add<platform::Text>();
+                    }
+                }
+            }
+            Node& loading = screen.CreateChild("Loading");
+            if (leaveOut != "Loading Text") {
+                loading.Add<platform::Text>().text = "LOADING";
+            }
+            if (leaveOut != "MenuState") {
+                screen.Add<MenuState>();
+            }
             menu = &screen.Add<LeaderboardsMenu>();
-            menu->list = &list;
-            menu->playerScore = screen.Child("Player");
-            menu->loading = screen.Child("Loading");
+            menu->list = leaveOut == "list" ? nullptr : &list;
+            menu->playerScore = &player;
+            menu->loading = &loading;
         });
     }
 
@@ -487,6 +508,41 @@ TEST_F(LeaderboardsMenuTest, TheCommandLineAddressOverridesTheConfiguredOne) {
     menu->LoadData();
     EXPECT_EQ(LeaderboardsMenu::webURL, "http://127.0.0.1:9000/");
     EXPECT_EQ(board.requests.at(0), "http://127.0.0.1:9000/pub/pipe/10");
+}
+
+// A screen missing one part says which and stays off: a load asks the board nothing and its button opens
+// nothing, while the game ticks on.
+TEST_F(LeaderboardsMenuTest, AScreenMissingAPartLogsItAndLoadsNothing) {
+    struct Case {
+        std::string leaveOut;
+        std::string missing;
+    };
+    const std::vector<Case> cases = {
+        {"list", "its field list names no node"},
+        {"Rows", "no child 0 (counting from 0) under Leaderboards/List"},
+        {"Rows Rect", "no Rect on Leaderboards/List/Rows"},
+        {"Row", "no child 0 (counting from 0) under Leaderboards/List/Rows"},
+        {"Player/Score", "no child 2 (counting from 0) under Leaderboards/Player"},
+        {"Player/Score Text", "no Text on Leaderboards/Player/Score"},
+        {"Loading Text", "no Text on Leaderboards/Loading"},
+        {"MenuState", "no MenuState on Leaderboards"},
+    };
+    Fill(3);
+    prefs.SetInt("PlayerID", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaveOut);
+        log.lines.clear();
+        board.requests.clear();
+        Load(c.leaveOut);
+        const std::string line = "LeaderboardsMenu on Leaderboards is switched off: " + c.missing + "\n";
+        EXPECT_EQ(ErrorLines(), line);
+        EXPECT_FALSE(menu->IsEnabled());
+        menu->LoadData();
+        menu->OpenMenu();
+        Settle();
+        EXPECT_TRUE(board.requests.empty());
+        EXPECT_EQ(ErrorLines(), line);
+    }
 }
 
 } // namespace
