@@ -4,6 +4,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -16,22 +17,32 @@ const platform::Registration<Mark> registration{"Mark", [](auto& t) {
                                                 }};
 } // namespace
 
+void Mark::OnCreate() {
+    Ready();
+}
+
+bool Mark::Ready() {
+    if (!lookedUp) {
+        lookedUp = true;
+        platform::Parts parts(*this);
+        markAnimation = parts.Get<platform::Animation>("");
+        // A mark always sits under its button; only the scene's root has no parent.
+        const platform::Node* button = GetNode().Parent();
+        key = SavedData::MarkKey(button != nullptr ? button->name : std::string());
+    }
+    return IsEnabled();
+}
+
 void Mark::OnStart() {
-    menu = GetNode().Parent();
-    markAnimation = GetNode().Get<platform::Animation>();
-    if (menu != nullptr && SavedData::GetInt(SavedData::MarkKey(menu->name)) == 1) {
+    if (Ready() && SavedData::GetInt(key) == 1) {
         OpenMark();
     }
 }
 
 void Mark::DisableMark() {
-    if (menu == nullptr) {
-        menu = GetNode().Parent();
+    if (!Ready()) {
+        return; // off: its animation is missing
     }
-    if (menu == nullptr) {
-        return;
-    }
-    const std::string key = SavedData::MarkKey(menu->name);
     if (SavedData::GetInt(key) == 1) {
         SavedData::SetInt(key, 0);
         CloseMark();
@@ -39,14 +50,14 @@ void Mark::DisableMark() {
 }
 
 void Mark::OpenMark() {
-    if (auto* a = GetNode().Get<platform::Animation>()) {
-        a->Play("MarkGrow");
+    if (Ready()) {
+        markAnimation->Play("MarkGrow");
     }
 }
 
 void Mark::CloseMark() {
-    if (auto* a = GetNode().Get<platform::Animation>()) {
-        a->Play("MarkShrink");
+    if (Ready()) {
+        markAnimation->Play("MarkShrink");
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/InputField.h"
 
@@ -37,10 +38,13 @@ struct MusicHook {
 } // namespace
 
 void StartMenu::OnStart() {
-    if (SavedData::GetString(SavedData::kUsername).empty()) {
-        if (auto* entry = GetNode().Get<MenuState>()) {
-            entry->OpenMenu();
-        }
+    platform::Parts parts(*this);
+    MenuState* entry = parts.Get<MenuState>("");
+    parts.Field(usernameUI, "usernameUI");
+    // Without its name entry the start screen is off, and the game still opens as for a known player
+    // rather than waiting on an entry that cannot show.
+    if (parts.Found() && SavedData::GetString(SavedData::kUsername).empty()) {
+        entry->OpenMenu();
         SavedData::SetInt(SavedData::kPlayerId, -1);
         return;
     }
@@ -63,8 +67,10 @@ void StartMenu::OnStart() {
 }
 
 void StartMenu::SaveUsername() {
-    const std::string name = usernameUI != nullptr ? usernameUI->text : std::string();
-    SavedData::SetString(SavedData::kUsername, name);
+    if (!IsEnabled()) {
+        return; // off: the name entry is missing
+    }
+    SavedData::SetString(SavedData::kUsername, usernameUI->text);
     if (leaderboards != nullptr) {
         leaderboards->LoadData();
     }

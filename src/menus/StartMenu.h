@@ -14,7 +14,8 @@ class LeaderboardsMenu;
 // The start screen: decides at every load of the game scene where the game begins. On the very first
 // launch (no user name stored) it opens the name entry (the MenuState on its own node); after a
 // restart or a continue it goes straight into a run; otherwise through the leaderboard load and the
-// daily gift check to the main menu.
+// daily gift check to the main menu. Missing the name entry (its MenuState or usernameUI) it logs which,
+// stays off and opens the game as for a known player.
 //
 // Hooks: OnStart once per scene load (the decision). Its node must be active at the scene load.
 class StartMenu : public platform::Component {
@@ -23,7 +24,9 @@ class StartMenu : public platform::Component {
     static void ResetClassState();
 
     platform::InputField* usernameUI = nullptr; // where the player types the user name
+    // Optional: without the leaderboards the start loads no standings.
     LeaderboardsMenu* leaderboards = nullptr;
+    // Optional: the scene's DailyGift::instance stands in, and without either the menu opens at once.
     DailyGift* dailyGift = nullptr;
 
     // The coming scene load is a restart or a continue, not a return to the menu.

@@ -3,6 +3,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -17,24 +18,27 @@ const platform::Registration<Tutorial> registration{"Tutorial", [](auto& t) {
 
 void Tutorial::OnStart() {
     n = 0;
+    platform::Parts parts(*this);
+    parts.Field(anim, "anim");
+    circleGrow = parts.Get<platform::Animation>("");
 }
 
 void Tutorial::Next() {
-    if (anim != nullptr) {
-        anim->Play("CircleShrink");
+    if (!IsEnabled()) {
+        return; // off: a part is missing
     }
+    anim->Play("CircleShrink");
 }
 
 void Tutorial::Change() {
+    if (!IsEnabled()) {
+        return;
+    }
     if (n == 1) {
         GetEngine().LoadScene("Velmora");
     } else if (n == 0) {
-        if (anim != nullptr) {
-            anim->Play("Jumping");
-        }
-        if (auto* own = GetNode().Get<platform::Animation>()) {
-            own->Play("CircleGrow");
-        }
+        anim->Play("Jumping");
+        circleGrow->Play("CircleGrow");
         n = 1;
     }
 }

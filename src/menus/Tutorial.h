@@ -11,9 +11,10 @@ namespace velmora {
 // The tutorial scene's two-step overlay: first changing lanes, then the "Jumping" demonstration. The
 // tutorial's control calls Next, which shrinks the circle ("CircleShrink" on `anim`); the end of that clip
 // calls Change, which moves to the second step (growing the circle again with "CircleGrow" on the
-// tutorial's own node) or, after it, loads the game scene.
+// tutorial's own node) or, after it, loads the game scene. Missing either animation, it logs which and stays
+// off: its controls do nothing.
 //
-// Hooks: OnStart once (back to the first step).
+// Hooks: OnStart once (looks up the animations, back to the first step).
 class Tutorial : public platform::Component {
   public:
     platform::Animation* anim = nullptr; // holds "CircleShrink" and "Jumping"
@@ -27,6 +28,7 @@ class Tutorial : public platform::Component {
     void OnStart() override;
 
   private:
+    platform::Animation* circleGrow = nullptr; // on the tutorial's own node
     int n = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include <vector>
@@ -27,9 +28,13 @@ const platform::Registration<TutorialCircle> circleRegistration{"TutorialCircle"
 } // namespace
 
 void TutorialRoad::OnStart() {
+    platform::Parts parts(*this);
+    if (parts.Field(traffic, "traffic") == nullptr) {
+        return; // logged, and the road is off
+    }
     std::vector<platform::Node*> vehicles = GetEngine().resources.LoadAll(kPlayerPath);
-    if (traffic == nullptr || vehicles.empty()) {
-        GetEngine().log.Error("<b>(Tutorial)</b> No road or no vehicle to drive.");
+    if (vehicles.empty()) {
+        GetEngine().log.Error("<b>(Tutorial)</b> No vehicle to drive.");
         return;
     }
     int selected = SavedData::GetInt(SavedData::kSelectedVehicle);
@@ -49,8 +54,13 @@ platform::Routine TutorialRoad::HandOver() {
     PlayerController::EnableControls();
 }
 
+void TutorialCircle::OnStart() {
+    platform::Parts parts(*this);
+    parts.Field(tutorial, "tutorial");
+}
+
 void TutorialCircle::Change() {
-    if (tutorial != nullptr) {
+    if (IsEnabled()) {
         tutorial->Change();
     }
 }

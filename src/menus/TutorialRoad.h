@@ -12,9 +12,10 @@ namespace velmora {
 class Tutorial;
 
 // The tutorial's living road: puts the selected vehicle on it and hands the player its controls once it
-// has driven in, so that the swipes the tutorial teaches can be tried at once. There is no traffic.
+// has driven in, so that the swipes the tutorial teaches can be tried at once. There is no traffic. Without
+// its road it logs that and stays off.
 //
-// Hooks: OnStart once (places the vehicle).
+// Hooks: OnStart once (looks up the road, places the vehicle).
 class TutorialRoad : public platform::Component {
   public:
     platform::Node* traffic = nullptr; // the node named "Traffic"; vehicles outside it stay inert
@@ -30,12 +31,17 @@ class TutorialRoad : public platform::Component {
 };
 
 // Relays the end of the tutorial circle's "CircleShrink" (an event on the circle's own node) to the
-// tutorial.
+// tutorial. Without its tutorial it logs that and stays off.
+//
+// Hooks: OnStart once (looks up the tutorial).
 class TutorialCircle : public platform::Component {
   public:
     Tutorial* tutorial = nullptr;
 
     void Change();
+
+  protected:
+    void OnStart() override;
 };
 
 } // namespace velmora

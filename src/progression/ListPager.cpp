@@ -1,6 +1,7 @@
 #include "progression/ListPager.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
@@ -21,9 +22,24 @@ const platform::Registration<ListPager> registration{"ListPager", [](auto& t) {
                                                      }};
 } // namespace
 
+void ListPager::OnCreate() {
+    Ready();
+}
+
+bool ListPager::Ready() {
+    if (!lookedUp) {
+        lookedUp = true;
+        platform::Parts parts(*this);
+        parts.Field(list, "list");
+        parts.Field(previous, "previous");
+        parts.Field(next, "next");
+    }
+    return IsEnabled();
+}
+
 int ListPager::PageCount() const {
-    if (list == nullptr || list->ChildCount() == 0) {
-        return 1;
+    if (!lookedUp || !IsEnabled() || list->ChildCount() == 0) {
+        return 1; // a pager that is off, or not yet set up, shows one page
     }
     int columns = std::max(perRow, 1);
     int rows = (static_cast<int>(list->ChildCount()) + columns - 1) / columns;
@@ -32,8 +48,8 @@ int ListPager::PageCount() const {
 }
 
 void ListPager::Refresh() {
-    if (list == nullptr) {
-        return;
+    if (!Ready()) {
+        return; // off: a part is missing
     }
     int columns = std::max(perRow, 1);
     int perPage = std::max(rowsPerPage, 1);
@@ -49,23 +65,19 @@ void ListPager::Refresh() {
         item->localPosition.y = -rowHeight * static_cast<float>(rowOnPage);
         item->SetActive(rowOnPage >= 0 && rowOnPage < perPage);
     }
-    if (previous != nullptr) {
-        previous->SetActive(page > 0);
-    }
-    if (next != nullptr) {
-        next->SetActive(page < PageCount() - 1);
-    }
+    previous->SetActive(page > 0);
+    next->SetActive(page < PageCount() - 1);
 }
 
 void ListPager::NextPage() {
-    if (page < PageCount() - 1) {
+    if (Ready() && page < PageCount() - 1) {
         ++page;
         Refresh();
     }
 }
 
 void ListPager::PreviousPage() {
-    if (page > 0) {
+    if (Ready() && page > 0) {
         --page;
         Refresh();
     }

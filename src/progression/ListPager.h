@@ -11,6 +11,9 @@ namespace velmora {
 // Pages through a list of items laid out in rows inside a panel: only the rows of the current page are
 // shown, so a list longer than its panel never spills. `list` holds the items (perRow to a row, rowHeight
 // apart, top row first); `previous` and `next` are the page controls, shown only where there is a page.
+// Missing one of the three, it logs which and stays off: the list is left as its menu laid it.
+//
+// Hooks: OnCreate once (looks up its parts, unless a menu's Refresh came first).
 class ListPager : public platform::Component {
   public:
     platform::Node* list = nullptr;
@@ -28,7 +31,14 @@ class ListPager : public platform::Component {
     int Page() const { return page; }
     int PageCount() const;
 
+  protected:
+    void OnCreate() override;
+
   private:
+    // Looks up the parts the first time they are needed; false when the pager is off.
+    bool Ready();
+
+    bool lookedUp = false;
     int page = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/AddressOpener.h"
 #include "platform/ui/Text.h"
@@ -64,6 +65,16 @@ platform::Node* Social::MarkOf(int n) const {
 }
 
 void Social::OnStart() {
+    platform::Parts parts(*this);
+    const char* const fields[] = {"facebookMark", "twitterMark", "instagramMark"};
+    for (int n = 0; n < 3; ++n) {
+        if (platform::Node* mark = parts.Field(MarkOf(n), fields[n])) {
+            parts.Get<Mark>(*mark, "");
+        }
+    }
+    if (!parts.Found()) {
+        return; // logged, and the panel is off
+    }
     const Settings& settings = Initialization::Config().settings;
     if (!settings.getSocialReward) {
         return;
@@ -76,21 +87,33 @@ void Social::OnStart() {
 }
 
 void Social::OpenFacebook() {
+    if (!IsEnabled()) {
+        return; // off: a mark is missing
+    }
     OpenAddress(Initialization::Config().settings.facebookLink);
     GetReward(0);
 }
 
 void Social::OpenTwitter() {
+    if (!IsEnabled()) {
+        return; // off: a mark is missing
+    }
     OpenAddress(Initialization::Config().settings.twitterLink);
     GetReward(1);
 }
 
 void Social::OpenInstagram() {
+    if (!IsEnabled()) {
+        return; // off: a mark is missing
+    }
     OpenAddress(Initialization::Config().settings.instagramLink);
     GetReward(2);
 }
 
 void Social::GetReward(int n) {
+    if (!IsEnabled()) {
+        return;
+    }
     const Settings& settings = Initialization::Config().settings;
     if (!settings.getSocialReward || n < 0 || n > 2) {
         return;

@@ -12,9 +12,10 @@ namespace velmora {
 
 // The social panel: three buttons that open the game's pages and pay a reward the first time each is
 // opened ("FacebookReward", "TwitterReward", "InstagramReward"). The marks show the links not yet
-// rewarded.
+// rewarded. Each mark needs its Mark; a panel missing a mark logs which and stays off: its links open nothing
+// and pay nothing.
 //
-// Hooks: OnStart once per scene load (opens the marks of the links not yet rewarded).
+// Hooks: OnStart once per scene load (looks up the marks and opens those of the links not yet rewarded).
 class Social : public platform::Component {
   public:
     platform::Node* facebookMark = nullptr;

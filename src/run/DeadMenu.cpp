@@ -11,6 +11,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velmora {
@@ -24,15 +25,30 @@ const platform::Registration<DeadMenu> registration{"DeadMenu", [](auto& t) {
                                                     }};
 } // namespace
 
+void DeadMenu::OnCreate() {
+    Ready();
+}
+
+bool DeadMenu::Ready() {
+    if (!lookedUp) {
+        lookedUp = true;
+        platform::Parts parts(*this);
+        anim = parts.Get<platform::Animation>("");
+    }
+    return IsEnabled();
+}
+
 void DeadMenu::OpenMenu() {
     AdMob::ShowInterstitialAd();
     if (!Tools::challengeMode && Score::newHighscore) {
         Highscore::SaveHighscore();
         LeaderboardsMenu::UpdateLeaderboards();
     }
-    if (auto* anim = GetNode().Get<platform::Animation>()) {
-        anim->Play("MenuGrow");
+    if (!Ready()) {
+        BackToMenu(); // a menu that cannot show would leave the run's end waiting on it
+        return;
     }
+    anim->Play("MenuGrow");
 }
 
 void DeadMenu::NotRestarted() {

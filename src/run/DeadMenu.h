@@ -2,12 +2,19 @@
 
 #include "platform/scene/Component.h"
 
+namespace platform {
+class Animation;
+}
+
 namespace velmora {
 
 // The last menu of a run, opened by the end screen. Opening it shows an interstitial ad, saves a new
 // best score of a normal run and posts it to the leaderboard, then grows the menu ("MenuGrow" on the
 // Animation of its node). Its restart control calls Restart (the run's restart); its control back to the
-// main menu calls BackToMenu (NotRestarted, then the menu transition).
+// main menu calls BackToMenu (NotRestarted, then the menu transition). Without its Animation it logs that,
+// stays off, and opening it saves the best as usual and goes straight back to the main menu.
+//
+// Hooks: OnCreate once (looks up the animation, unless the end screen opened it first).
 class DeadMenu : public platform::Component {
   public:
     void OpenMenu();
@@ -17,6 +24,16 @@ class DeadMenu : public platform::Component {
     void Restart();
     // The control back to the main menu: NotRestarted, then the transition that reloads into the menu.
     void BackToMenu();
+
+  protected:
+    void OnCreate() override;
+
+  private:
+    // Looks up the animation the first time it is needed; false when the menu is off.
+    bool Ready();
+
+    bool lookedUp = false;
+    platform::Animation* anim = nullptr;
 };
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include "platform/physics/Collider.h"
@@ -65,6 +66,13 @@ float ExitJourney(const platform::Node& copy, platform::Vec2 start, bool large,
 } // namespace
 
 void SpawnEnvironment::OnCreate() {
+    platform::Parts parts(*this);
+    for (size_t layer = 0; layer < layers.size(); ++layer) {
+        parts.Field(layers[layer], "layers[" + std::to_string(layer) + "]");
+    }
+    if (!parts.Found()) {
+        return; // logged, and the scenery is off
+    }
     if (layOutAtLoad) {
         LayOutScenery();
     }
@@ -80,7 +88,7 @@ void SpawnEnvironment::LayOutScenery() {
     constexpr float kMaxSpawnDelay = 0.5f; // as Spawn waits
     for (size_t layer = 0; layer < layers.size(); ++layer) {
         platform::Node* node = layers[layer];
-        if (node == nullptr || templates.empty()) {
+        if (templates.empty()) {
             continue;
         }
         std::vector<const platform::Node*> handOvers;
@@ -135,11 +143,6 @@ void SpawnEnvironment::OnStart() {
 
 void SpawnEnvironment::InitializeObjects() {
     for (size_t layer = 0; layer < layers.size(); ++layer) {
-        if (layers[layer] == nullptr) {
-            GetEngine().log.Error("SpawnEnvironment on " + GetNode().Path() + ": layer " +
-                                  std::to_string(layer) + " has no node");
-            continue;
-        }
         for (size_t i = 0; i < environments.size(); ++i) {
             platform::Node& copy = platform::Instantiate(*environments[i], *layers[layer]);
             if (const auto* environment = copy.Get<Environment>();
@@ -153,6 +156,9 @@ void SpawnEnvironment::InitializeObjects() {
 }
 
 void SpawnEnvironment::SpawnObjects(int layer) {
+    if (!IsEnabled()) {
+        return; // off: a layer is missing
+    }
     if (layer < 0 || static_cast<size_t>(layer) >= props.size()) {
         GetEngine().log.Error("SpawnEnvironment on " + GetNode().Path() + ": no layer " +
                               std::to_string(layer));

@@ -16,7 +16,8 @@ namespace velmora {
 // scenery copy hands over to the next one of its layer when it leaves the layer's hand-over node.
 class SpawnEnvironment : public platform::Component {
   public:
-    // The depth layers, children of this node; layer i's node name holds the digit i at index 7.
+    // The depth layers, children of this node; layer i's node name holds the digit i at index 7. A spawner
+    // with a layer unset logs which and stays off: the roadside stays bare.
     std::vector<platform::Node*> layers;
     // Added to the y of every copy of a large template (negative: lower). In front of the road a tall
     // object on the small ones' ground line would stand on the guard rail and hide the near lane, so

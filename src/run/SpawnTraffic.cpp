@@ -6,9 +6,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <string>
 
 namespace velmora {
 
@@ -50,7 +52,14 @@ SpawnTraffic::~SpawnTraffic() {
 }
 
 void SpawnTraffic::OnCreate() {
-    spawnTraffic = this;
+    platform::Parts parts(*this);
+    for (size_t lane = 0; lane < kLanes; ++lane) {
+        parts.Field(lane < roadLanes.size() ? roadLanes[lane] : nullptr,
+                    "roadLanes[" + std::to_string(lane) + "]");
+    }
+    if (parts.Found()) {
+        spawnTraffic = this; // a spawner that is off is never the road's
+    }
 }
 
 void SpawnTraffic::OnStart() {
@@ -80,11 +89,9 @@ void SpawnTraffic::InitializeObjects() {
     for (platform::Node* lane : roadLanes) {
         RoadObjects pool;
         pool.roadlane = lane;
-        if (lane != nullptr) {
-            pool.vehicles = CopyInto(traffic, *lane);
-            pool.traps = CopyInto(traps, *lane);
-            pool.pickups = CopyInto(pickups, *lane);
-        }
+        pool.vehicles = CopyInto(traffic, *lane);
+        pool.traps = CopyInto(traps, *lane);
+        pool.pickups = CopyInto(pickups, *lane);
         roadObjects.push_back(std::move(pool));
     }
     StartRoutine(Spawn(fullSpawning));

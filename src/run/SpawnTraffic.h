@@ -3,6 +3,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -31,8 +32,10 @@ class SpawnTraffic : public platform::Component {
 
     ~SpawnTraffic() override;
 
-    // The lane nodes, indexed by lane number (0 top, 1 middle, 2 bottom).
+    // The lane nodes, indexed by lane number (0 top, 1 middle, 2 bottom). A spawner missing one logs which
+    // and stays off: the road then carries no traffic.
     std::vector<platform::Node*> roadLanes;
+    static constexpr size_t kLanes = 3;
 
     static constexpr const char* kTrafficPath = "Game/Prefab/Traffic";
     static constexpr const char* kTrapsPath = "Game/Prefab/Traps";

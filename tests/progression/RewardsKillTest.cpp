@@ -118,6 +118,12 @@ bool AllPaid(platform::PreferenceStore& store) {
         n.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
         return n.Add<MenuState>();
     };
+    auto mark = [](platform::Node& parent, const std::string& name) -> platform::Node& {
+        platform::Node& n = parent.CreateChild(name);
+        n.Add<platform::Animation>().clips = {"Animations/UI/MarkGrow", "Animations/UI/MarkShrink"};
+        n.Add<Mark>();
+        return n;
+    };
     for (;;) {
         auto root = std::make_unique<platform::Node>("");
         root->CreateChild("Tools").Add<Tools>();
@@ -139,7 +145,11 @@ bool AllPaid(platform::PreferenceStore& store) {
         popup.CreateChild("Window").CreateChild("Background").CreateChild("Reward").Add<platform::Text>();
         auto& daily = root->CreateChild("Start").Add<DailyGift>();
         daily.dailyGiftMenu = &panel(*root, "Daily");
-        auto& social = root->CreateChild("Social").Add<Social>();
+        platform::Node& socialPanel = root->CreateChild("Social");
+        auto& social = socialPanel.Add<Social>();
+        social.facebookMark = &mark(socialPanel, "Facebook Mark");
+        social.twitterMark = &mark(socialPanel, "Twitter Mark");
+        social.instagramMark = &mark(socialPanel, "Instagram Mark");
         platform::Node& giftPanel = root->CreateChild("Gift");
         auto& gift = giftPanel.Add<GiftMenu>();
         gift.getReward = &giftPanel.CreateChild("Collect");
