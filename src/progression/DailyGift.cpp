@@ -12,6 +12,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/LocalClock.h"
 #include "platform/ui/Text.h"
@@ -94,7 +95,11 @@ DailyGift::~DailyGift() {
 }
 
 void DailyGift::OnCreate() {
-    instance = this;
+    platform::Parts parts(*this);
+    parts.Field(dailyGiftMenu, "dailyGiftMenu");
+    if (parts.Found()) {
+        instance = this; // a daily gift that is off is never the start screen's
+    }
 }
 
 bool DailyGift::ParseStoredTime(const std::string& text, platform::DateTime& out) {
@@ -129,6 +134,11 @@ bool DailyGift::Now(platform::DateTime& now) {
 
 void DailyGift::CheckDailyGift() {
     offered = false;
+    if (!IsEnabled()) {
+        // Without its panel no gift could be collected: the start goes on to the menu.
+        StartTransition();
+        return;
+    }
     const Data& config = Initialization::Config();
     const DailyGifts& gifts = config.dailyGifts;
     if (!config.general.dailyGiftActive) {
@@ -193,6 +203,9 @@ void DailyGift::CheckDailyGift() {
 }
 
 void DailyGift::OpenDailyGift() {
+    if (!IsEnabled()) {
+        return; // off: the panel is missing
+    }
     const DailyGifts& gifts = Initialization::Config().dailyGifts;
     if (giftNumber < 0 || giftNumber >= static_cast<int>(gifts.dailyRewardAmount.size())) {
         return;
@@ -205,9 +218,7 @@ void DailyGift::OpenDailyGift() {
         dayUI->text = "DAY " + std::to_string(giftNumber + 1);
     }
     offered = true;
-    if (dailyGiftMenu != nullptr) {
-        dailyGiftMenu->OpenMenu();
-    }
+    dailyGiftMenu->OpenMenu();
 }
 
 void DailyGift::Reward() {
@@ -230,7 +241,7 @@ void DailyGift::DoubleAdReward() {
 platform::Routine DailyGift::CheckAdState(int factor, int token) {
     bool finished = false;
     co_await RewardedVideo::Poll(token, finished);
-    if (finished && Claim(factor) && dailyGiftMenu != nullptr) {
+    if (finished && Claim(factor)) {
         dailyGiftMenu->CloseMenu();
     }
 }

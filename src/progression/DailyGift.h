@@ -19,10 +19,11 @@ class MenuState;
 // The daily gift ladder of the start screen: one gift every rewardTimeout hours, measured from the last
 // collection ("DailyGiftPreviousTime"), climbing the configured rungs ("DailyGiftNumber" is the next one)
 // and starting again or ending after the last, as configured. While a gift is due the start screen waits
-// (StartMenu::startGame) until the reward pop-up's coins are collected.
+// (StartMenu::startGame) until the reward pop-up's coins are collected. Without its panel it logs that,
+// stays off, and its check plays the start transition at once, so the game still reaches the menu.
 //
-// Hooks: OnCreate once per scene load (publishes `instance`, which the start screen's first activation
-// then finds).
+// Hooks: OnCreate once per scene load (looks up the panel and publishes `instance`, which the start
+// screen's first activation then finds).
 class DailyGift : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -33,7 +34,9 @@ class DailyGift : public platform::Component {
     // The live daily gift, for a start screen whose scene does not point at it.
     static inline DailyGift* instance = nullptr;
 
-    MenuState* dailyGiftMenu = nullptr;        // the panel
+    MenuState* dailyGiftMenu = nullptr; // the panel
+    // Optional, as the timed gift's: a panel without a double control offers no double, and one without
+    // a caption leaves it unwritten.
     platform::Node* getDoubleReward = nullptr; // double for a video
     platform::Text* reward = nullptr;          // the rung's amount
     platform::Text* dayUI = nullptr;           // "DAY 3": the rung, counted from 1

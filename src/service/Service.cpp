@@ -1,6 +1,6 @@
 #include "service/Service.h"
 
-#include "service/Names.h"
+#include "service/internal/Names.h"
 
 #include <chrono>
 #include <cstdio>

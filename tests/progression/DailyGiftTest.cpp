@@ -20,15 +20,17 @@ class DailyGiftTest : public GiftsFixture {
         a.saveScore = true;
         data->achievements.push_back(a);
     }
-    // A launch at `now`: the scene loads and the start screen checks the daily gift.
-    DailyGift& Launch(platform::DateTime now) {
+    // A launch at `now`: the scene loads and the start screen checks the daily gift. `withPanel` false:
+    // the scene leaves the gift's panel unset.
+    DailyGift& Launch(platform::DateTime now, bool withPanel = true) {
         UseClock(now);
-        LoadWith([](platform::Node& root) {
+        LoadWith([withPanel](platform::Node& root) {
             platform::Node& start = root.CreateChild("Start");
             auto& gift = start.Add<DailyGift>();
             platform::Node& panel = start.CreateChild("Daily Gift");
             panel.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
-            gift.dailyGiftMenu = &panel.Add<MenuState>();
+            auto& menu = panel.Add<MenuState>();
+            gift.dailyGiftMenu = withPanel ? &menu : nullptr;
             gift.getDoubleReward = &panel.CreateChild("Double");
             gift.reward = &panel.CreateChild("Amount").Add<platform::Text>();
         });
@@ -204,6 +206,26 @@ TEST_F(DailyGiftTest, OfflineOrSwitchedOffTheDoubleControlIsHidden) {
     Launch({2026, 12, 24, 10, 0, 0});
     EXPECT_FALSE(Offered());
     EXPECT_TRUE(StartTransitionPlaying());
+}
+
+// A daily gift without its panel says so and stays off: a due gift is not offered, nothing is paid, and the
+// start goes on to the menu rather than wait on a panel that cannot show.
+TEST_F(DailyGiftTest, AGiftMissingItsPanelLogsItAndTheStartGoesOnToTheMenu) {
+    DailyGift& gift = Launch(platform::DateTime(2026, 6, 1, 12, 0, 0), false);
+    EXPECT_EQ(ErrorLines(),
+              "DailyGift on Start is switched off: its field dailyGiftMenu names no MenuState\n");
+    EXPECT_FALSE(gift.IsEnabled());
+    EXPECT_EQ(DailyGift::instance, nullptr);
+    EXPECT_FALSE(Offered());
+    EXPECT_TRUE(StartTransitionPlaying());
+    gift.OpenDailyGift();
+    gift.Reward();
+    gift.DoubleAdReward();
+    Collect();
+    Run(1.0f);
+    EXPECT_EQ(Balance(), 0);
+    EXPECT_FALSE(prefs.HasKey("DailyGiftNumber"));
+    EXPECT_EQ(AmountShown(), "");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "service/Names.h"
+#include "service/internal/Names.h"
 
 #include <cstdint>
 
