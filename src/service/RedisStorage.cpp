@@ -33,26 +33,48 @@ return 1
 )";
 
 // Stores several posts to one board in order, each as the script above would, and returns how many.
-// KEYS: ranks, entries, version. ARGV: five per post, as above.
+// KEYS: ranks, entries, version. ARGV: five per post, as above. One HMGET reads every key's row before the
+// group, the posts are played through in order on those rows, and one HSET and one ZADD write how the
+// group leaves them: three commands for the group in place of two or three for each post.
 constexpr const char* addAllScript = R"(
 local count = #ARGV / 5
 redis.call('INCRBY', KEYS[3], count)
-for i = 1, #ARGV, 5 do
+local keys = {}
+for n = 1, count do keys[n] = ARGV[n * 5 - 4] end
+local before = redis.call('HMGET', KEYS[2], unpack(keys))
+local rows, ranks, order = {}, {}, {}
+for n = 1, count do
+  local i = n * 5 - 4
   local key, score, name = ARGV[i], tonumber(ARGV[i + 1]), ARGV[i + 4]
-  local old = redis.call('HGET', KEYS[2], key)
+  local old = rows[key]
+  if old == nil then
+    old = before[n]
+    order[#order + 1] = key
+  end
   local kept = false
   if old then
     local s, e, t = string.match(old, '^(%d+)|(%d+)|(%d+)|')
     if tonumber(s) >= score then
-      redis.call('HSET', KEYS[2], key, s .. '|' .. e .. '|' .. t .. '|' .. name)
+      rows[key] = s .. '|' .. e .. '|' .. t .. '|' .. name
       kept = true
     end
   end
   if not kept then
-    redis.call('HSET', KEYS[2], key, ARGV[i + 1] .. '|' .. ARGV[i + 2] .. '|' .. ARGV[i + 3] .. '|' .. name)
-    redis.call('ZADD', KEYS[1], -score, key)
+    rows[key] = ARGV[i + 1] .. '|' .. ARGV[i + 2] .. '|' .. ARGV[i + 3] .. '|' .. name
+    ranks[key] = -score
   end
 end
+local fields, ranked = {}, {}
+for _, key in ipairs(order) do
+  fields[#fields + 1] = key
+  fields[#fields + 1] = rows[key]
+  if ranks[key] then
+    ranked[#ranked + 1] = ranks[key]
+    ranked[#ranked + 1] = key
+  end
+end
+redis.call('HSET', KEYS[2], unpack(fields))
+if #ranked > 0 then redis.call('ZADD', KEYS[1], unpack(ranked)) end
 return count
 )";
 
