@@ -8,7 +8,6 @@
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
-#include <map>
 #include <pthread.h>
 #include <shared_mutex>
 #include <unordered_map>
@@ -98,17 +97,23 @@ struct SqliteStorage::RankIndex {
         std::int64_t key;
         std::optional<std::int64_t> before; // the score before, if the key was there
         Row after;
+        Board* place = nullptr; // the board, if it was there
+        Row* stored = nullptr;  // the key's row, if it was there
     };
 
-    // The row of `key` as the last applied commit left it. Only for the writer's thread, the one thread
-    // that changes the index, so without the lock.
-    const Row* Stored(const std::string& board, std::int64_t key) const {
+    // The board as the last applied commit left it, or null. Only for the writer's thread, the one
+    // thread that changes the index, so without the lock; boards and rows stay where they are in memory
+    // until the index goes.
+    Board* Stored(const std::string& board) {
         const auto found = boards.find(board);
-        if (found == boards.end()) {
+        return found == boards.end() ? nullptr : &found->second;
+    }
+    static Row* Stored(Board* board, std::int64_t key) {
+        if (board == nullptr) {
             return nullptr;
         }
-        const auto row = found->second.rows.find(key);
-        return row == found->second.rows.end() ? nullptr : &row->second;
+        const auto row = board->rows.find(key);
+        return row == board->rows.end() ? nullptr : &row->second;
     }
 
     void Load(const std::string& board, std::int64_t key, Row row) {
@@ -120,7 +125,7 @@ struct SqliteStorage::RankIndex {
     void Apply(std::vector<Change>& changes) {
         std::unique_lock guard(lock);
         for (Change& change : changes) {
-            Board& stored = boards[*change.board];
+            Board& stored = change.place != nullptr ? *change.place : boards[*change.board];
             ++stored.version;
             if (change.before != change.after.score) { // else only the name changed
                 if (change.before) {
@@ -128,7 +133,11 @@ struct SqliteStorage::RankIndex {
                 }
                 stored.tree.insert({-change.after.score, change.key});
             }
-            stored.rows[change.key] = std::move(change.after);
+            if (change.stored != nullptr) {
+                *change.stored = std::move(change.after);
+            } else {
+                stored.rows[change.key] = std::move(change.after);
+            }
         }
     }
 
@@ -253,7 +262,7 @@ class SqliteStorage::Connection {
 
 namespace {
 
-enum Slot { upsertSlot };
+enum Slot { upsertSlot, beginSlot, commitSlot };
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -348,8 +357,9 @@ void SqliteStorage::Return(std::unique_ptr<Connection> connection) {
 struct SqliteStorage::Pending {
     const std::string& board;
     const Entry& entry;
+    RankIndex::Row row;       // the post's own row, made by the caller so the writer only moves it
     std::uint32_t group = 0;  // the number of the group commit it goes in
-    std::exception_ptr error; // set before its group is marked committed
+    std::exception_ptr error; // set before its group is marked done
 };
 
 // Queues the posts together, so they go in one group, and returns once that group's commit is done.
@@ -367,15 +377,17 @@ void SqliteStorage::Enqueue(std::span<Pending> posts) {
         }
     }
     queued.notify_one();
-    // Compared by difference, so the numbers may wrap around.
-    for (std::uint32_t seen = committed.load(std::memory_order_acquire);
-         static_cast<std::int32_t>(seen - group) < 0; seen = committed.load(std::memory_order_acquire)) {
-        committed.wait(seen, std::memory_order_acquire);
+    // Compared by difference, so the numbers may wrap around. At most two groups have callers waiting,
+    // the one being committed and the next, so their parities tell them apart.
+    std::atomic<std::uint32_t>& bell = done[group & 1];
+    for (std::uint32_t seen = bell.load(std::memory_order_acquire);
+         static_cast<std::int32_t>(seen - group) < 0; seen = bell.load(std::memory_order_acquire)) {
+        bell.wait(seen, std::memory_order_acquire);
     }
 }
 
 void SqliteStorage::Add(const std::string& board, const Entry& posted) {
-    Pending pending{board, posted, 0, nullptr};
+    Pending pending{board, posted, {posted.score, posted.extra, posted.time, posted.name}, 0, nullptr};
     Enqueue({&pending, 1});
     if (pending.error) {
         std::rethrow_exception(pending.error);
@@ -386,7 +398,11 @@ std::vector<bool> SqliteStorage::AddAll(std::span<const Post> posts) {
     std::vector<Pending> pending;
     pending.reserve(posts.size());
     for (const Post& post : posts) {
-        pending.push_back({post.board, post.entry, 0, nullptr});
+        pending.push_back({post.board,
+                           post.entry,
+                           {post.entry.score, post.entry.extra, post.entry.time, post.entry.name},
+                           0,
+                           nullptr});
     }
     Enqueue(pending);
     std::vector<bool> stored;
@@ -435,25 +451,44 @@ void SqliteStorage::Write() {
                 pending->error = std::current_exception();
             }
         }
-        // One wake-up for the whole group: a wake-up per post kept this thread from the next commit.
-        committed.store(group, std::memory_order_release);
-        committed.notify_all();
+        // One wake-up for the whole group (a wake-up per post kept this thread from the next commit), and
+        // only for its callers: waking those queued for the next group too cost this thread a third of
+        // its time.
+        done[group & 1].store(group, std::memory_order_release);
+        done[group & 1].notify_all();
         lock.lock();
     }
 }
 
-void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
+void SqliteStorage::Commit(const std::vector<Pending*>& queued) {
+    // By board and key, keeping the order of posts to one key: posts to one key come together, so the
+    // row a post meets is the one of the post before it or the one in the index, and the writes go
+    // through the file's tree in its order. Posts to different keys don't depend on each other.
+    std::vector<Pending*> batch = queued;
+    std::stable_sort(batch.begin(), batch.end(), [](const Pending* a, const Pending* b) {
+        const int board = a->board.compare(b->board);
+        return board != 0 ? board < 0 : a->entry.key < b->entry.key;
+    });
     std::vector<RankIndex::Change> changes;
     changes.reserve(batch.size());
-    // The change of this group that last touched a key, for a key posted to twice in one group.
-    std::map<std::pair<std::string_view, std::int64_t>, std::size_t> latest;
-    writer->Execute("BEGIN IMMEDIATE");
+    writer->Step(writer->Prepare(beginSlot, "BEGIN IMMEDIATE"));
     try {
-        for (const Pending* pending : batch) {
+        RankIndex::Board* board = nullptr;
+        for (Pending* pending : batch) {
             const Entry& entry = pending->entry;
-            const auto earlier = latest.find({pending->board, entry.key});
-            const RankIndex::Row* before = earlier != latest.end() ? &changes[earlier->second].after
-                                                                   : ranks->Stored(pending->board, entry.key);
+            const bool sameBoard = !changes.empty() && *changes.back().board == pending->board;
+            if (!sameBoard) {
+                board = ranks->Stored(pending->board);
+            }
+            const RankIndex::Row* before = nullptr;
+            RankIndex::Row* stored = nullptr;
+            if (sameBoard && changes.back().key == entry.key) {
+                before = &changes.back().after;
+                stored = changes.back().stored;
+            } else {
+                stored = RankIndex::Stored(board, entry.key);
+                before = stored;
+            }
             sqlite3_stmt* statement = writer->Prepare(upsertSlot, upsert);
             BindText(statement, 1, pending->board);
             sqlite3_bind_int64(statement, 2, entry.key);
@@ -464,19 +499,25 @@ void SqliteStorage::Commit(const std::vector<Pending*>& batch) {
             writer->Step(statement);
             // As the statement does it: a higher score brings its second number and time, the name
             // always follows.
-            RankIndex::Change change{
-                &pending->board, entry.key, std::nullopt, {entry.score, entry.extra, entry.time, entry.name}};
+            RankIndex::Change change{&pending->board,         entry.key, std::nullopt,
+                                     std::move(pending->row), board,     stored};
             if (before != nullptr) {
                 change.before = before->score;
                 if (before->score >= entry.score) {
-                    change.after = {before->score, before->extra, before->time, entry.name};
+                    change.after.score = before->score;
+                    change.after.extra = before->extra;
+                    change.after.time = before->time;
                 }
             }
-            latest[{pending->board, entry.key}] = changes.size();
             changes.push_back(std::move(change));
         }
-        writer->Execute("COMMIT");
+        writer->Step(writer->Prepare(commitSlot, "COMMIT"));
     } catch (const StorageError&) {
+        for (sqlite3_stmt* statement : writer->statements) {
+            if (statement != nullptr) {
+                sqlite3_reset(statement);
+            }
+        }
         sqlite3_exec(writer->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }

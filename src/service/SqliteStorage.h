@@ -65,7 +65,7 @@ class SqliteStorage : public Storage {
     struct RankIndex;
     void Enqueue(std::span<Pending> posts);
     void Write(); // the writing thread
-    void Commit(const std::vector<Pending*>& batch);
+    void Commit(const std::vector<Pending*>& queued);
     void Checkpoint(); // the checkpointing thread
     static int LogWritten(void* self, sqlite3* db, const char* name, int pages);
 
@@ -74,8 +74,10 @@ class SqliteStorage : public Storage {
     std::mutex queueLock;
     std::condition_variable queued;
     std::vector<Pending*> queue;
-    std::uint32_t taken = 0;                 // groups taken by the writer, under queueLock
-    std::atomic<std::uint32_t> committed{0}; // the last group whose commit is done
+    std::uint32_t taken = 0; // groups taken by the writer, under queueLock
+    // The last group done of the odd and of the even numbers. The callers of a group wait on its own
+    // parity, so a commit wakes only the callers it covered, not those queued for the next group.
+    std::atomic<std::uint32_t> done[2] = {0, 0};
     bool stopping = false;
     std::thread writerThread;
 
