@@ -15,6 +15,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Vibrator.h"
 #include "platform/ui/Slider.h"
@@ -34,9 +35,25 @@ const platform::Registration<SettingsMenu> registration{
         t.Op("ResetGame", &SettingsMenu::ResetGame);
         t.Op("CheckVibration", &SettingsMenu::CheckVibration);
     }};
+
+void ApplyMusicVolume(float value) {
+    GameMusic::ChangeVolume(value);
+    SavedData::SetFloat(SavedData::kMusicVolume, value);
+}
+
+void ApplySoundVolume(float value) {
+    GameSounds::ChangeVolume(value);
+    SavedData::SetFloat(SavedData::kSoundVolume, value);
+}
 } // namespace
 
 void SettingsMenu::OnStart() {
+    platform::Parts parts(*this);
+    parts.Field(musicSlider, "musicSlider");
+    parts.Field(soundSlider, "soundSlider");
+    // The stored volumes and the vibration flag hold for the whole game, so they are applied even when the
+    // screen is off; only its sliders are left alone.
+    const bool whole = parts.Found();
     const General& general = Initialization::Config().general;
     if (SavedData::GetInt(SavedData::kNewSettings) == 0) {
         if (general.musicActive) {
@@ -48,28 +65,30 @@ void SettingsMenu::OnStart() {
         SavedData::SetInt(SavedData::kNewSettings, 1);
     }
     if (general.musicActive) {
-        ChangeMusicVolume(SavedData::GetFloat(SavedData::kMusicVolume));
+        const float volume = SavedData::GetFloat(SavedData::kMusicVolume);
+        whole ? ChangeMusicVolume(volume) : ApplyMusicVolume(volume);
     }
     if (general.soundsActive) {
-        ChangeSoundVolume(SavedData::GetFloat(SavedData::kSoundVolume));
+        const float volume = SavedData::GetFloat(SavedData::kSoundVolume);
+        whole ? ChangeSoundVolume(volume) : ApplySoundVolume(volume);
     }
     isVibration = SavedData::GetInt(SavedData::kVibration) == 1;
 }
 
 void SettingsMenu::ChangeMusicVolume(float value) {
-    GameMusic::ChangeVolume(value);
-    SavedData::SetFloat(SavedData::kMusicVolume, value);
-    if (musicSlider != nullptr) {
-        musicSlider->SetValue(value); // raises its change event, and so this again, only when it differs
+    if (!IsEnabled()) {
+        return; // off: a slider is missing
     }
+    ApplyMusicVolume(value);
+    musicSlider->SetValue(value); // raises its change event, and so this again, only when it differs
 }
 
 void SettingsMenu::ChangeSoundVolume(float value) {
-    GameSounds::ChangeVolume(value);
-    SavedData::SetFloat(SavedData::kSoundVolume, value);
-    if (soundSlider != nullptr) {
-        soundSlider->SetValue(value);
+    if (!IsEnabled()) {
+        return;
     }
+    ApplySoundVolume(value);
+    soundSlider->SetValue(value);
 }
 
 void SettingsMenu::ResetGame() {

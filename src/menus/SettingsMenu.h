@@ -11,9 +11,12 @@ namespace velmora {
 // The settings screen: the music and sound volumes (applied at once and stored), the vibration flag
 // (shown and changed by the ToggleController switch) and the reset of all saved data.
 //
-// Hooks: OnStart once per scene load: writes the volume defaults on a fresh store and applies the stored
-// volumes. Its node must be active at the scene load and come before the music player's, so that a new
-// player's first music request already reads full volume, and before the switch's.
+// Missing a slider it logs which and stays off: its sliders change nothing, while the stored volumes and the
+// vibration flag still apply.
+//
+// Hooks: OnStart once per scene load: looks up the sliders, writes the volume defaults on a fresh store and
+// applies the stored volumes. Its node must be active at the scene load and come before the music player's,
+// so that a new player's first music request already reads full volume, and before the switch's.
 class SettingsMenu : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).

@@ -3,6 +3,7 @@
 
 #include "menus/Mark.h"
 #include "menus/MenuState.h"
+#include "menus/SettingsMenu.h"
 #include "menus/StartMenu.h"
 #include "menus/Tutorial.h"
 #include "menus/TutorialRoad.h"
@@ -13,6 +14,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 #include <functional>
@@ -215,6 +217,41 @@ TEST_F(MenuPartsTest, AComponentMissingAPartLogsItStaysOffAndTheSceneGoesOn) {
         Run(0.5f);
         EXPECT_FLOAT_EQ(witness->localScale.x, 1.0f); // the marked button beside it still shows its mark
         EXPECT_EQ(ErrorLines(), c.line + "\n");
+    }
+}
+
+// A settings screen missing a slider says which and stays off, and its sliders change nothing; its first
+// activation still writes the volume defaults of a fresh store and reads the vibration flag, since those
+// hold for the whole game.
+TEST_F(MenuPartsTest, ASettingsScreenMissingASliderStillAppliesTheStoredSettings) {
+    for (const std::string unset : {"musicSlider", "soundSlider"}) {
+        SCOPED_TRACE(unset);
+        Relaunch();
+        General& general = Configure().general;
+        general.musicActive = true;
+        general.soundsActive = true;
+        prefs.SetInt("Vibration", 1);
+        SettingsMenu* settings = nullptr;
+        platform::Slider* kept = nullptr;
+        StartScene([&](platform::Node& root) {
+            platform::Node& node = root.CreateChild("Settings");
+            settings = &node.Add<SettingsMenu>();
+            kept = &node.CreateChild("Slider").Add<platform::Slider>();
+            (unset == "musicSlider" ? settings->soundSlider : settings->musicSlider) = kept;
+        });
+        EXPECT_EQ(ErrorLines(),
+                  "SettingsMenu on Settings is switched off: its field " + unset + " names no Slider\n");
+        EXPECT_FALSE(settings->IsEnabled());
+        EXPECT_EQ(prefs.GetInt("NewSettings"), 1);
+        EXPECT_FLOAT_EQ(prefs.GetFloat("MusicVolume"), 1.0f);
+        EXPECT_FLOAT_EQ(prefs.GetFloat("SoundVolume"), 1.0f);
+        EXPECT_TRUE(SettingsMenu::isVibration);
+        EXPECT_FLOAT_EQ(kept->Value(), 0.0f); // the slider that is there is left alone
+        settings->ChangeMusicVolume(0.25f);
+        settings->ChangeSoundVolume(0.25f);
+        EXPECT_FLOAT_EQ(prefs.GetFloat("MusicVolume"), 1.0f);
+        EXPECT_FLOAT_EQ(prefs.GetFloat("SoundVolume"), 1.0f);
+        EXPECT_FLOAT_EQ(kept->Value(), 0.0f);
     }
 }
 
