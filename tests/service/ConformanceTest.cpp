@@ -343,6 +343,36 @@ TEST_P(Conformance, AGroupOfPostsEndsAsThoseSamePostsOneAfterAnother) {
     EXPECT_EQ(storage->AddAll({}), std::vector<bool>());
 }
 
+// One group with posts to two boards, in no order of board or key and the same keys on both: each board
+// ends as its own posts sent one at a time.
+TEST_P(Conformance, AGroupAcrossBoardsEndsAsEachBoardsPostsOneAfterAnother) {
+    const Board alone[] = {{test::UniqueCode("pub"), test::UniqueCode("priv")},
+                           {test::UniqueCode("pub"), test::UniqueCode("priv")}};
+    const Board grouped[] = {{test::UniqueCode("pub"), test::UniqueCode("priv")},
+                             {test::UniqueCode("pub"), test::UniqueCode("priv")}};
+    const std::pair<int, Entry> posts[] = {
+        {1, Posted(5, 30, "b five", 1, 100)},        {0, Posted(5, 10, "a five", 2, 110)},
+        {0, Posted(2, 40, "a two", 3, 120)},         {1, Posted(5, 20, "b five lower", 4, 130)},
+        {0, Posted(5, 50, "a five higher", 5, 140)}, {1, Posted(2, 60, "b two", 6, 150)},
+        {0, Posted(2, 45, "a two higher", 7, 160)},  {1, Posted(1, 5, "b one", 8, 170)},
+        {1, Posted(5, 25, "b five again", 9, 180)},
+    };
+    std::vector<Post> group;
+    for (const auto& [board, post] : posts) {
+        ASSERT_NO_THROW(storage->Add(alone[board].publicCode, post));
+        group.push_back({grouped[board].publicCode, post});
+    }
+    EXPECT_EQ(storage->AddAll(group), std::vector<bool>(group.size(), true));
+    for (int board = 0; board < 2; ++board) {
+        SCOPED_TRACE(board);
+        EXPECT_EQ(storage->Top(grouped[board].publicCode, 100), storage->Top(alone[board].publicCode, 100));
+        for (const std::int64_t key : {1, 2, 5}) {
+            EXPECT_EQ(storage->Find(grouped[board].publicCode, key),
+                      storage->Find(alone[board].publicCode, key));
+        }
+    }
+}
+
 TEST_P(Conformance, GroupsFromManyThreadsAtOnceStoreEveryPost) {
     constexpr int threads = 8;
     constexpr int groups = 20;
