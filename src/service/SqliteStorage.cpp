@@ -452,8 +452,8 @@ void SqliteStorage::Write() {
             }
         }
         // One wake-up for the whole group (a wake-up per post kept this thread from the next commit), and
-        // only for its callers: waking those queued for the next group too cost this thread a third of
-        // its time.
+        // only for its callers: those queued for the next group sleep on, and this thread gets to that
+        // group's commit sooner.
         done[group & 1].store(group, std::memory_order_release);
         done[group & 1].notify_all();
         lock.lock();
