@@ -2,12 +2,12 @@
 
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
-#include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/Rewards.h"
 #include "progression/Wallet.h"
 #include "run/Tools.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/progression/CanvasWithScreens.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/Text.h"
@@ -29,15 +29,7 @@ class GiftsFixture : public AdsFixture {
             platform::Node& wallet = root.CreateChild("Wallet");
             wallet.Add<platform::Text>();
             wallet.Add<Wallet>();
-            platform::Node& canvas = root.CreateChild("Canvas");
-            canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart",
-                                                       "Animations/Screens/ToResume"};
-            auto& changer = canvas.Add<ScreenChanger>();
-            changer.menu = &canvas.CreateChild("Main Menu");
-            changer.game = &canvas.CreateChild("Game");
-            changer.end = &canvas.CreateChild("End");
-            changer.game->SetActive(false);
-            changer.end->SetActive(false);
+            AddCanvasWithScreens(root, {"Animations/Screens/ToStart", "Animations/Screens/ToResume"});
             platform::Node& popup = root.CreateChild("Reward");
             popup.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
             popup.Add<MenuState>();

@@ -6,7 +6,6 @@
 #include "config/Initialization.h"
 #include "menus/Mark.h"
 #include "menus/MenuState.h"
-#include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/DailyGift.h"
 #include "progression/ExitMenu.h"
@@ -16,6 +15,7 @@
 #include "progression/Wallet.h"
 #include "run/Tools.h"
 #include "tests/platform/services/TempFolder.h"
+#include "tests/progression/CanvasWithScreens.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
@@ -130,14 +130,7 @@ bool AllPaid(platform::PreferenceStore& store) {
         platform::Node& wallet = root->CreateChild("Wallet");
         wallet.Add<platform::Text>();
         wallet.Add<Wallet>();
-        platform::Node& canvas = root->CreateChild("Canvas");
-        canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart"};
-        auto& changer = canvas.Add<ScreenChanger>();
-        changer.menu = &canvas.CreateChild("Main Menu");
-        changer.game = &canvas.CreateChild("Game");
-        changer.end = &canvas.CreateChild("End");
-        changer.game->SetActive(false);
-        changer.end->SetActive(false);
+        AddCanvasWithScreens(*root, {"Animations/Screens/ToStart"});
         platform::Node& popup = root->CreateChild("Reward");
         popup.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
         popup.Add<MenuState>();

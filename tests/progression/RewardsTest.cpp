@@ -1,7 +1,7 @@
 #include "progression/Rewards.h"
 #include "menus/MenuState.h"
-#include "menus/ScreenChanger.h"
 #include "progression/Wallet.h"
+#include "tests/progression/CanvasWithScreens.h"
 #include "tests/progression/ProgressionFixture.h"
 
 #include "platform/animation/Animation.h"
@@ -67,16 +67,7 @@ TEST_F(RewardsTest, AMessageReplacesAPendingAmountAndCreditsNothing) {
 }
 
 TEST_F(RewardsTest, CollectingTheDailyGiftReleasesTheStartTransitionOnce) {
-    Load([](platform::Node& root) {
-        platform::Node& canvas = root.CreateChild("Canvas");
-        canvas.Add<platform::Animation>().clips = {"Animations/Screens/ToStart"};
-        auto& changer = canvas.Add<ScreenChanger>();
-        changer.menu = &canvas.CreateChild("Main Menu");
-        changer.game = &canvas.CreateChild("Game");
-        changer.end = &canvas.CreateChild("End");
-        changer.game->SetActive(false);
-        changer.end->SetActive(false);
-    });
+    Load([](platform::Node& root) { AddCanvasWithScreens(root, {"Animations/Screens/ToStart"}); });
     auto* transition = engine->Root().Child("Canvas")->Get<platform::Animation>();
     auto* popup = engine->Root().Child("Reward")->Get<Rewards>();
     StartMenu::startGame = true; // the daily gift holds the way to the menu
