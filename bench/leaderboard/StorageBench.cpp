@@ -16,6 +16,7 @@
 //   build/release/bench/StorageBench
 #include "service/RedisStorage.h"
 #include "service/SqliteStorage.h"
+#include "tests/service/RedisServer.h"
 
 #include <benchmark/benchmark.h>
 #include <hiredis/hiredis.h>
@@ -29,11 +30,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <random>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -250,27 +249,12 @@ struct SqliteFile {
     std::unique_ptr<service::SqliteStorage> storage;
 };
 
-int FreeLoopbackPort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(socket);
-    return port;
-}
-
 // A redis-server of this benchmark, in a folder of its own, stopped and removed after it.
 struct OwnRedis {
     OwnRedis() {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        const std::string port = std::to_string(FreeLoopbackPort());
+        const std::string port = std::to_string(service::test::FreeLoopbackPort());
         pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
