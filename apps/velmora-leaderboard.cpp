@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     std::string described;
     try {
         if (!options.redis.empty()) {
-            storage = std::make_unique<service::RedisStorage>(options.redis);
+            storage = std::make_unique<service::RedisStorage>(options.redis,
+                                                              std::chrono::microseconds(options.redisPoll));
             described = "Redis";
         } else {
             using Sync = service::SqliteStorage::Sync;

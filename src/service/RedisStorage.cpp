@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <poll.h>
 #include <sys/time.h>
 #include <unordered_map>
 #include <utility>
@@ -170,7 +171,8 @@ struct RedisStorage::Reply {
     redisReply* reply;
 };
 
-RedisStorage::RedisStorage(const std::string& url) {
+RedisStorage::RedisStorage(const std::string& url, std::chrono::microseconds replyPoll)
+    : replyPoll(replyPoll) {
     std::string rest;
     if (url.starts_with("unix://")) {
         address.socketPath = url.substr(7);
@@ -269,6 +271,22 @@ void RedisStorage::Return(redisContext* context) {
     pool.push_back(context);
 }
 
+void RedisStorage::AwaitReply(redisContext* context) const {
+    if (replyPoll.count() <= 0) {
+        return;
+    }
+    int sent = 0;
+    while (sent == 0) {
+        if (redisBufferWrite(context, &sent) != REDIS_OK) {
+            return; // the read that follows reports it
+        }
+    }
+    const auto until = std::chrono::steady_clock::now() + replyPoll;
+    pollfd socket{context->fd, POLLIN, 0};
+    while (poll(&socket, 1, 0) == 0 && std::chrono::steady_clock::now() < until) {
+    }
+}
+
 RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
@@ -281,8 +299,13 @@ RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
     // fresh connection. Every operation here may safely run twice.
     for (int attempt = 0; attempt < 2; ++attempt) {
         redisContext* context = Borrow();
-        Reply reply(static_cast<redisReply*>(
-            redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        void* raw = nullptr;
+        if (redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()) ==
+            REDIS_OK) {
+            AwaitReply(context);
+            redisGetReply(context, &raw);
+        }
+        Reply reply(static_cast<redisReply*>(raw));
         if (reply.reply == nullptr) {
             why = context->errstr;
             redisFree(context);
@@ -372,6 +395,7 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
             }
             redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data());
         }
+        AwaitReply(context);
         bool broken = false;
         std::size_t noScript = calls.size();
         for (std::size_t c = next; c < calls.size(); ++c) {

@@ -106,6 +106,12 @@ bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& o
                 return false;
             }
             out.redis = value;
+        } else if (name == "--redis-poll") {
+            if (!next() || !ParseInt(value, 0, 100'000, number)) {
+                error = "--redis-poll expects microseconds from 0 to 100000";
+                return false;
+            }
+            out.redisPoll = static_cast<int>(number);
         } else if (name == "--board") {
             if (!next() || !ParseBoard(value, out.settings.boards, error)) {
                 return false;
@@ -179,6 +185,9 @@ The Velmora leaderboard service: answers the game's leaderboard requests over HT
                          the disk, so it survives a power cut too (slower writes)
   --redis URL            keep the boards in Redis instead: redis://[:PASSWORD@]HOST[:PORT][/DB]
                          or unix:///PATH; any number of services may share one Redis
+  --redis-poll US        how long a thread waiting for Redis polls for the reply before it
+                         sleeps, in microseconds (default 500; 0: sleep at once); polling lets
+                         one Redis take many more writes, for the service's processor time
   --board PUBLIC:PRIVATE a board: reads name it by PUBLIC, writes by PRIVATE (repeatable)
   --boards FILE          boards from a file, one PUBLIC:PRIVATE a line (keeps the private
                          codes out of the process list)

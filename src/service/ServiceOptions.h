@@ -14,6 +14,7 @@ struct ServiceOptions {
     std::string db;              // SQLite file; the default backend
     bool syncFull = false;       // --sync full: SQLite syncs the disk before acknowledging a write
     std::string redis;           // redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH
+    int redisPoll = 500;         // microseconds a thread polls for a Redis reply before it sleeps
     int threads = 0;             // event loops; 0: one per processor the service may run on
     std::string accessLog = "-"; // "-": standard output; "off": none
     bool behindProxy = false;    // take the client address from X-Forwarded-For (last entry)

@@ -299,11 +299,13 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
     EXPECT_TRUE(options.syncFull);
 
     ServiceOptions ipv6;
-    ASSERT_TRUE(ParseServiceOptions({"--listen", "[::1]:0", "--redis", "redis://h:1", "--board", "a:b"}, ipv6,
-                                    error));
+    ASSERT_TRUE(ParseServiceOptions(
+        {"--listen", "[::1]:0", "--redis", "redis://h:1", "--redis-poll", "0", "--board", "a:b"}, ipv6,
+        error));
     EXPECT_EQ(ipv6.host, "::1");
     EXPECT_EQ(ipv6.port, 0);
     EXPECT_EQ(ipv6.db, "");
+    EXPECT_EQ(ipv6.redisPoll, 0);
 
     const std::vector<std::string> bad[] = {
         {},
@@ -316,6 +318,8 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
         {"--board", "a:b", "--write-limit", "5"},
         {"--board", "a:b", "--write-limit", "-1/5"},
         {"--board", "a:b", "--threads", "0"},
+        {"--board", "a:b", "--redis-poll", "-1"},
+        {"--board", "a:b", "--redis-poll", "100001"},
         {"--board", "a:b", "--sync", "sometimes"},
         {"--board", "a:b", "--max-list"},
         {"--board", "a:b", "--boards", "/nonexistent/boards"},
