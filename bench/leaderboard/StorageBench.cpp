@@ -19,21 +19,16 @@
 #include "tests/service/RedisServer.h"
 
 #include <benchmark/benchmark.h>
-#include <hiredis/hiredis.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -249,45 +244,16 @@ struct SqliteFile {
     std::unique_ptr<service::SqliteStorage> storage;
 };
 
-// A redis-server of this benchmark, in a folder of its own, stopped and removed after it.
+// A redis-server of this benchmark that keeps every write in its append-only file, as a service's
+// Redis should, in a folder of its own beside the bench folder, stopped and removed after it.
 struct OwnRedis {
     OwnRedis() {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        const std::string port = std::to_string(service::test::FreeLoopbackPort());
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
-                   folder.c_str(), "--save", "", "--appendonly", "yes", "--appendfsync", "everysec",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int wait = 0; wait < 250 && pid > 0; ++wait) {
-            try {
-                storage = std::make_unique<service::RedisStorage>("redis://127.0.0.1:" + port);
-                return;
-            } catch (const service::StorageError&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;
-            }
+        if (!redis.url.empty()) {
+            storage = std::make_unique<service::RedisStorage>(redis.url);
         }
     }
-    ~OwnRedis() {
-        storage.reset();
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder = BenchFolder() / "redis";
-    pid_t pid = -1;
+    service::test::RedisProcess redis{{"--save", "", "--appendonly", "yes", "--appendfsync", "everysec"},
+                                      BenchFolder().parent_path()};
     std::unique_ptr<service::RedisStorage> storage;
 };
 
@@ -299,7 +265,7 @@ void BM_SqlitePosts(benchmark::State& state) {
 void BM_RedisPosts(benchmark::State& state) {
     OwnRedis redis;
     if (!redis.storage) {
-        state.SkipWithError("redis-server did not start (is it installed?): Redis not measured");
+        state.SkipWithError((redis.redis.why + ": Redis not measured").c_str());
         for (auto _ : state) {
         }
         return;
@@ -315,7 +281,7 @@ void BM_SqliteLastRankedOf100000(benchmark::State& state) {
 void BM_RedisLastRankedOf1000000(benchmark::State& state) {
     OwnRedis redis;
     if (!redis.storage) {
-        state.SkipWithError("redis-server did not start (is it installed?): Redis not measured");
+        state.SkipWithError((redis.redis.why + ": Redis not measured").c_str());
         for (auto _ : state) {
         }
         return;

@@ -50,84 +50,9 @@ bool Pings(int port) {
     return ok;
 }
 
-// A redis-server of this process, in a folder of its own, with nothing saved to disk.
-class OwnRedis {
-  public:
-    OwnRedis() {
-        const std::filesystem::path program = FindProgram("redis-server");
-        if (program.empty()) {
-            why = "redis-server is not installed (tools/setup installs it)";
-            return;
-        }
-        std::string folder = (std::filesystem::temp_directory_path() / "velmora-redis-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            why = "cannot make a folder for redis-server";
-            return;
-        }
-        this->folder = folder;
-        // A port can be taken between the check and redis-server's bind: a few tries.
-        for (int attempt = 0; attempt < 5 && url.empty(); ++attempt) {
-            const int port = FreeLoopbackPort();
-            const std::string portText = std::to_string(port);
-            pid = fork();
-            if (pid == 0) {
-                // It must not outlive a test that crashes, nor hold the test's output open.
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
-                const int quiet = open("/dev/null", O_WRONLY);
-                dup2(quiet, STDOUT_FILENO);
-                dup2(quiet, STDERR_FILENO);
-                execl(program.c_str(), "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1",
-                      "--dir", folder.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int wait = 0; wait < 250; ++wait) {
-                if (Pings(port)) {
-                    url = "redis://127.0.0.1:" + portText;
-                    break;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (url.empty() && pid > 0) {
-                Stop();
-            }
-        }
-        if (url.empty()) {
-            why = "redis-server did not start";
-        }
-    }
-
-    ~OwnRedis() {
-        Stop();
-        if (!folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
-
-    void Stop() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-
-    std::string url;
-    std::string why;
-
-  private:
-    pid_t pid = -1;
-    std::filesystem::path folder;
-};
-
-OwnRedis& Own() {
-    static OwnRedis redis;
+// The tests' own Redis, with nothing saved to disk.
+RedisProcess& Own() {
+    static RedisProcess redis({"--save", "", "--appendonly", "no", "--loglevel", "warning"});
     return redis;
 }
 
@@ -165,6 +90,77 @@ int FreeLoopbackPort() {
     }
     close(socket);
     return port;
+}
+
+RedisProcess::RedisProcess(const std::vector<std::string>& settings, const std::filesystem::path& parent) {
+    const std::filesystem::path program = FindProgram("redis-server");
+    if (program.empty()) {
+        why = "redis-server is not installed (tools/setup installs it)";
+        return;
+    }
+    std::string made = (parent / "velmora-redis-XXXXXX").string();
+    if (mkdtemp(made.data()) == nullptr) {
+        why = "cannot make a folder for redis-server";
+        return;
+    }
+    folder = made;
+    // A port can be taken between the check and redis-server's bind: a few tries.
+    for (int attempt = 0; attempt < 5 && url.empty(); ++attempt) {
+        const int port = FreeLoopbackPort();
+        const std::string portText = std::to_string(port);
+        std::vector<std::string> args = {"redis-server", "--port", portText,       "--bind",
+                                         "127.0.0.1",    "--dir",  folder.string()};
+        args.insert(args.end(), settings.begin(), settings.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            // It must not outlive a test that crashes, nor hold the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        for (int wait = 0; wait < 250; ++wait) {
+            if (Pings(port)) {
+                url = "redis://127.0.0.1:" + portText;
+                break;
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (url.empty() && pid > 0) {
+            Stop();
+        }
+    }
+    if (url.empty()) {
+        why = "redis-server did not start";
+    }
+}
+
+RedisProcess::~RedisProcess() {
+    Stop();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+void RedisProcess::Stop() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
 }
 
 } // namespace service::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace service::test {
 
@@ -15,5 +18,26 @@ std::string UniqueCode(const std::string& prefix);
 
 // A free loopback port, from binding port 0 and closing the socket again.
 int FreeLoopbackPort();
+
+// A redis-server of its own on a free loopback port, in a fresh folder below `parent`, started with
+// `settings` (after its --port, --bind and --dir) and killed, its folder removed, when this ends. `url`
+// is empty when it could not start, with the reason in `why`.
+class RedisProcess {
+  public:
+    explicit RedisProcess(const std::vector<std::string>& settings,
+                          const std::filesystem::path& parent = std::filesystem::temp_directory_path());
+    ~RedisProcess();
+    RedisProcess(const RedisProcess&) = delete;
+    RedisProcess& operator=(const RedisProcess&) = delete;
+
+    std::string url;
+    std::string why;
+
+  private:
+    void Stop();
+
+    pid_t pid = -1;
+    std::filesystem::path folder;
+};
 
 } // namespace service::test
