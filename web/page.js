@@ -31,8 +31,11 @@
     say('WebGL is not available: drawing in software');
   }
 
-  // The game's command line from the address: ?arg=--seed&arg=42 passes "--seed 42".
-  const args = new URLSearchParams(location.search).getAll('arg');
+  // The game's command line: the page's own (<meta name="velmora-arguments" content="--leaderboard URL">,
+  // for a host that keeps the service elsewhere), then the address's: ?arg=--seed&arg=42 adds "--seed 42".
+  const preset = document.querySelector('meta[name="velmora-arguments"]');
+  const args = (preset ? preset.content.trim().split(/\s+/).filter(Boolean) : [])
+                   .concat(new URLSearchParams(location.search).getAll('arg'));
 
   // Progress: the data package reports "Downloading data... (DONE/TOTAL)".
   const fill = $('fill');
@@ -164,8 +167,19 @@
       }
     });
     navigator.serviceWorker.register('sw.js').then(
-        () => navigator.serviceWorker.ready.then((registration) => registration.active.postMessage('version')),
+        (registration) => {
+          // Looks for a new build at every start (a registration alone would not); it installs in the
+          // background and serves the next start.
+          registration.update().then(() => say('Looked for a new build'),
+                                     (e) => say('Could not look for a new build: ' + (e && e.message || e)));
+          return navigator.serviceWorker.ready.then((ready) => ready.active.postMessage('version'));
+        },
         (e) => say('No offline copy: ' + (e && e.message || e)));
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (navigator.serviceWorker.controller) {
+        navigator.serviceWorker.controller.postMessage('version');
+      }
+    });
   }
 
   const script = document.createElement('script');

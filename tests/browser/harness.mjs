@@ -1,7 +1,7 @@
 // What every browser test needs: the page served with the leaderboard at its origin (the same server
 // as `tools/web serve`), Debian's Chromium started headless through puppeteer-core, pages in a phone's
 // landscape viewport with touch, and the game's log lines read from the console.
-import {mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -19,16 +19,16 @@ export const phonePortrait = {width: 390, height: 844, deviceScaleFactor: 3, has
 export const tablet = {width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
 
 // Serves `root` (the web build by default) with a fresh local leaderboard service when its program
-// exists. Resolves to {url, port, close()}.
-export async function serve({root = webBuild, leaderboard = true} = {}) {
+// exists, on `port` (0: a free one). Resolves to {url, port, close()}.
+export async function serve({root = webBuild, leaderboard = true, port = 0} = {}) {
   const program = path.join(repository, 'build/release/velmora-leaderboard');
   let service = null;
   const folder = mkdtempSync(path.join(os.tmpdir(), 'velmora-board-'));
-  if (leaderboard) {
+  if (leaderboard && existsSync(program)) {
     service = {program, db: path.join(folder, 'board.db'),
                boards: ['velmora-dev-public:velmora-dev-private']};
   }
-  const served = await startServer({root, service});
+  const served = await startServer({root, service, port});
   return {...served, close: async () => { await served.close(); rmSync(folder, {recursive: true, force: true}); }};
 }
 

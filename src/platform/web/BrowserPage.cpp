@@ -2,6 +2,7 @@
 
 #include "platform/web/internal/BrowserText.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 // clang-format off
@@ -24,3 +25,17 @@ std::string BrowserPage::Resolve(const std::string& relative) {
 }
 
 } // namespace platform
+
+// The page's back button and gesture (history), pressed as the back key the desktop's window reads.
+extern "C" EMSCRIPTEN_KEEPALIVE void VelmoraBackKey() {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    down.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&down);
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    SDL_PushEvent(&up);
+}

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// What the engine asks of the page it runs in.
+// What the engine asks of the page it runs in. The page's script calls back the other way too:
+// VelmoraBackKey() (the back button, see web/page.js) pushes the back key into SDL's event queue.
 class BrowserPage {
   public:
     // navigator.onLine, kept current by the window's online and offline events.
