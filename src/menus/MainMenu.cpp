@@ -175,9 +175,12 @@ void MainMenu::Buy() {
     if (cost >= Wallet::GetCoins()) {
         return;
     }
-    SavedData::SetInt(SavedData::VehiclePurchasedKey(selectedVehicle), 1);
+    // The vehicle, its selection and its charge in one write: a kill keeps all of them or none.
+    if (!Wallet::RemoveCoins(cost, {{SavedData::VehiclePurchasedKey(selectedVehicle), 1},
+                                    {SavedData::kSelectedVehicle, selectedVehicle}})) {
+        return;
+    }
     CheckPurchase();
-    Wallet::RemoveCoins(cost);
     DisplayCar::NewCar(*Vehicle(selectedVehicle));
     CarColors({1.0f, 1.0f, 1.0f, 1.0f});
     GameSounds::Play(Initialization::Config().sounds.unlocked);
