@@ -51,6 +51,10 @@ MainMenu::~MainMenu() {
 }
 
 void MainMenu::OnCreate() {
+    // Optional: a notice that this session's progress cannot be stored (a read-only or unusable store).
+    if (platform::Node* notice = GetNode().Child("Not Saved")) {
+        notice->SetActive(!SavedData::KeepsProgress());
+    }
     platform::Parts parts(*this);
     parts.Field(exit, "exit");
     parts.Field(traffic, "traffic");

@@ -11,6 +11,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Resources.h"
+#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -327,6 +328,25 @@ TEST_F(GarageTest, TheBackKeyClosesTheShowcaseAndOpensTheExitOnlyOnceItIsGone) {
     EXPECT_EQ(At("Showcase").ChildCount(), 3u);
     back();
     EXPECT_EQ(Count(exit), 1);
+}
+
+// A store that cannot keep this session's progress says so on the main menu.
+TEST_F(GarageTest, TheMenuSaysWhenProgressWillNotBeSaved) {
+    class UnsavedStore : public platform::MemoryPreferenceStore {
+      public:
+        bool KeepsProgress() const override { return false; }
+    } unsaved;
+    for (platform::PreferenceStore* store :
+         std::initializer_list<platform::PreferenceStore*>{&prefs, &unsaved}) {
+        engine->services.prefs = store;
+        LoadParts([](Node& root) {
+            Node& menuNode = root.CreateChild("Main Menu");
+            menuNode.CreateChild("Not Saved").SetActive(false);
+            menuNode.Add<MainMenu>();
+        });
+        EXPECT_EQ(At("Main Menu/Not Saved").ActiveSelf(), store == &unsaved);
+    }
+    engine->services.prefs = &prefs;
 }
 
 // Forwards to another store; its write number `killAt` (counted from 1) kills the process before it
