@@ -41,9 +41,38 @@ bool Opaque(SDL_Surface* surface) {
     return true;
 }
 
+// The window's pixel layout with alpha (ARGB8888 for an XRGB window): a texture in it blends onto the
+// window without a per-pixel swizzle. Without a window (headless screenshots draw on ARGB8888), ARGB8888.
+Uint32 TextureFormat(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const Uint32 format =
+        window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    int bits = 0;
+    Uint32 r = 0;
+    Uint32 g = 0;
+    Uint32 b = 0;
+    Uint32 a = 0;
+    if (format == SDL_PIXELFORMAT_UNKNOWN ||
+        SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a) != SDL_TRUE ||
+        SDL_BYTESPERPIXEL(format) != 4) {
+        return SDL_PIXELFORMAT_ARGB8888;
+    }
+    const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, a != 0 ? a : ~(r | g | b));
+    return withAlpha != SDL_PIXELFORMAT_UNKNOWN ? withAlpha : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool* opaque = nullptr) {
     if (surface == nullptr) {
         return nullptr;
+    }
+    // Converted once here rather than on every draw (SVG rasters come as ABGR8888).
+    const Uint32 format = TextureFormat(renderer);
+    if (surface->format->format != format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+        if (converted != nullptr) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
     }
     if (opaque != nullptr) {
         *opaque = Opaque(surface);

@@ -162,9 +162,12 @@ TEST_F(SceneRendererTest, AnSvgTellsItsSizeWithoutRasterisingAndIsRasterisedAtMo
     ASSERT_NE(texture, nullptr);
     int w = 0;
     int h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, &w, &h);
     EXPECT_LE(w, 4096);
     EXPECT_LE(h, 4096);
+    // the raster comes as ABGR8888 and is kept in the target's layout, so drawing it needs no swizzle
+    EXPECT_EQ(format, SDL_PIXELFORMAT_ARGB8888) << SDL_GetPixelFormatName(format);
     EXPECT_TRUE(log.Texts().empty());
 }
 
