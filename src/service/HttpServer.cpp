@@ -236,7 +236,9 @@ void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bo
         out += "\r\n";
     }
     if (reply.status == 405) {
-        out += "Allow: GET, HEAD\r\n";
+        out += "Allow: ";
+        out += reply.allow != nullptr ? reply.allow : "GET, HEAD";
+        out += "\r\n";
     }
     if (close) {
         out += "Connection: close\r\n";
@@ -670,7 +672,7 @@ void HttpServer::Loop::Log(const Pending& request, const Reply& reply, std::stri
     if (request.parsed.outcome == ParseOutcome::Refused) {
         logLines += "- -";
     } else {
-        logLines += request.request.method;
+        logLines += server.service.LoggedMethod(request.request.method);
         logLines += ' ';
         logLines += server.service.LoggedTarget(request.request.target);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/CodeRedactor.h"
 #include "service/RateLimiter.h"
 #include "service/Storage.h"
 
@@ -40,7 +41,8 @@ struct ServiceSettings {
 struct Reply {
     int status = 200;
     std::string body;
-    int retryAfter = 0; // seconds, with status 429
+    int retryAfter = 0;          // seconds, with status 429
+    const char* allow = nullptr; // with status 405: the methods the address takes ("GET, HEAD" if none)
 };
 
 // Why a board list is unusable, or "" when it is fine: codes are 1 to 64 letters, digits, "-" or "_",
@@ -84,9 +86,12 @@ class Service {
 
     std::size_t MaxTarget() const { return settings.maxTarget; }
 
-    // The address as it may be written to a log: a first segment that is not a public code (a private
-    // code, say) is masked, over-long addresses are cut and bytes outside printable ASCII are escaped.
+    // The address as it may be written to a log: every part that holds or nearly holds a private code,
+    // wherever it stands, and a first segment that is not a public code are masked, over-long addresses
+    // are cut and bytes outside printable ASCII are escaped.
     std::string LoggedTarget(std::string_view target) const;
+    // The method as it may be written to a log (one could be sent a private code as its method).
+    std::string LoggedMethod(std::string_view method) const;
 
   private:
     // The posts of a HandleAll that wait for their AddAll, with the replies they answer.
@@ -111,6 +116,7 @@ class Service {
     SteadyClock steady;
     RateLimiter limiter;
     std::unordered_map<std::string, std::size_t> byPublicCode;
+    CodeRedactor redactor;
 
     // List replies by board and length, reused while the board's version stays the same.
     struct CachedList {
