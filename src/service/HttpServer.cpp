@@ -627,8 +627,11 @@ void HttpServer::Loop::Answer() {
     }
     for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
         if (pending[i].parsed.outcome == ParseOutcome::Complete) {
+            const auto arrived = std::chrono::steady_clock::time_point(
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(pending[i].started)));
             asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++],
-                             static_cast<std::uint64_t>(pending[i].connection->socket)});
+                             static_cast<std::uint64_t>(pending[i].connection->socket), arrived});
         }
     }
     std::vector<Reply> replies;

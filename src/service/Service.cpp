@@ -1,5 +1,6 @@
 #include "service/Service.h"
 
+#include "service/RequestArrival.h"
 #include "service/internal/Names.h"
 
 #include <algorithm>
@@ -147,6 +148,11 @@ Reply Service::Handle(std::string_view method, std::string_view target, const st
 }
 
 std::vector<Reply> Service::HandleAll(std::span<const Request> requests) {
+    auto oldest = std::chrono::steady_clock::time_point::max();
+    for (const Request& request : requests) {
+        oldest = std::min(oldest, request.arrived);
+    }
+    const RequestArrival arrival(oldest);
     std::vector<Reply> replies;
     replies.reserve(requests.size());
     PendingPosts pending;

@@ -4,6 +4,7 @@
 #include "service/RateLimiter.h"
 #include "service/Storage.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -69,11 +70,13 @@ class Service {
     // One request: `target` is its address as sent (still escaped); `client` the address the rate limit
     // counts; `connection` the connection it came on. The requests of one connection keep their order;
     // those of different connections were under way at once, so either may go first.
+    // `arrived`: when it was read (max: now), from which the storage's time-outs count.
     struct Request {
         std::string_view method;
         std::string_view target;
         std::string_view client;
         std::uint64_t connection = 0;
+        std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::time_point::max();
     };
 
     Reply Handle(std::string_view method, std::string_view target, const std::string& client);
