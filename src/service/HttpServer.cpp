@@ -1,5 +1,6 @@
 #include "service/HttpServer.h"
 
+#include "service/RateLimiter.h"
 #include "service/RequestParser.h"
 
 #include <arpa/inet.h>
@@ -139,9 +140,10 @@ int UsableProcessors() {
 // One client's connection, owned by one loop.
 struct Connection {
     int socket = -1;
-    std::string client; // the peer's address
-    std::string in;     // bytes received and not yet answered
-    std::string out;    // reply bytes, sent up to `sent`
+    std::string client;  // the peer's address
+    std::string counted; // the address its place under the per-address cap counts against
+    std::string in;      // bytes received and not yet answered
+    std::string out;     // reply bytes, sent up to `sent`
     std::size_t sent = 0;
     double deadline = 0;     // steady seconds; closed past it
     bool closing = false;    // close once `out` is sent: the last request said so, or was refused
@@ -361,6 +363,38 @@ void HttpServer::Stop() {
     }
 }
 
+bool HttpServer::Admit(const std::string& address) {
+    if (open.fetch_add(1) >= maxOpen) {
+        open.fetch_sub(1);
+        return false;
+    }
+    if (address.empty()) {
+        return true;
+    }
+    std::lock_guard guard(perAddressLock);
+    int& count = perAddress[address];
+    if (count >= options.maxConnectionsPerAddress) {
+        if (count == 0) {
+            perAddress.erase(address);
+        }
+        open.fetch_sub(1);
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void HttpServer::Release(const std::string& address) {
+    open.fetch_sub(1);
+    if (address.empty()) {
+        return;
+    }
+    std::lock_guard guard(perAddressLock);
+    if (const auto found = perAddress.find(address); found != perAddress.end() && --found->second <= 0) {
+        perAddress.erase(found); // the table holds only addresses with connections open
+    }
+}
+
 HttpServer::Loop::Loop(HttpServer& server)
     : server(server), epoll(epoll_create1(EPOLL_CLOEXEC)), wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     limits.maxTarget = server.service.MaxTarget();
@@ -479,13 +513,13 @@ void HttpServer::Loop::Run() {
     }
     for (const auto& [socket, connection] : connections) {
         close(socket);
-        server.open.fetch_sub(1);
+        server.Release(connection->counted);
     }
     connections.clear();
     std::lock_guard guard(handoverLock);
     for (const auto& connection : handedOver) {
         close(connection->socket);
-        server.open.fetch_sub(1);
+        server.Release(connection->counted);
     }
     handedOver.clear();
 }
@@ -506,16 +540,18 @@ void HttpServer::Loop::Accept(double now) {
         }
         return;
     }
-    if (server.open.fetch_add(1) >= server.maxOpen) {
-        server.open.fetch_sub(1);
-        close(socket); // over the cap: refused at once rather than served slowly
+    auto connection = std::make_unique<Connection>();
+    connection->client = PeerAddress(peer);
+    if (server.options.maxConnectionsPerAddress > 0 && !server.options.behindProxy) {
+        connection->counted = RateLimitKey(connection->client);
+    }
+    if (!server.Admit(connection->counted)) {
+        close(socket); // over a cap: refused at once rather than served slowly
         return;
     }
     int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto connection = std::make_unique<Connection>();
     connection->socket = socket;
-    connection->client = PeerAddress(peer);
     connection->deadline = now + server.options.timeoutSeconds;
     // Whichever loop wakes first accepts; the connections go round the loops in turn, so that each serves
     // its share.
@@ -533,7 +569,7 @@ void HttpServer::Loop::Adopt(std::unique_ptr<Connection> connection) {
     event.data.ptr = connection.get();
     if (epoll_ctl(epoll, EPOLL_CTL_ADD, connection->socket, &event) != 0) {
         close(connection->socket);
-        server.open.fetch_sub(1);
+        server.Release(connection->counted);
         return;
     }
     const int socket = connection->socket;
@@ -768,7 +804,7 @@ void HttpServer::Loop::Rewatch(Connection& connection) {
 void HttpServer::Loop::Close(Connection& connection) {
     queued -= connection.out.size() - connection.sent;
     close(connection.socket);
-    server.open.fetch_sub(1);
+    server.Release(connection.counted);
     connections.erase(connection.socket); // frees `connection`
 }
 

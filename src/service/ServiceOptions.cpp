@@ -148,6 +148,18 @@ bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& o
                 return false;
             }
             out.threads = static_cast<int>(number);
+        } else if (name == "--max-connections") {
+            if (!next() || !ParseInt(value, 1, 1'000'000, number)) {
+                error = "--max-connections expects a number from 1 to 1000000";
+                return false;
+            }
+            out.maxConnections = static_cast<int>(number);
+        } else if (name == "--max-connections-per-address") {
+            if (!next() || !ParseInt(value, 0, 1'000'000, number)) {
+                error = "--max-connections-per-address expects a number from 0 to 1000000";
+                return false;
+            }
+            out.maxConnectionsPerAddress = static_cast<int>(number);
         } else if (name == "--access-log") {
             if (!next()) {
                 return false;
@@ -196,6 +208,12 @@ The Velmora leaderboard service: answers the game's leaderboard requests over HT
   --behind-proxy         the client address is the last entry of X-Forwarded-For (set it only
                          behind a reverse proxy that sets that header)
   --max-list N           entries in a whole-list reply and most entries of any read (default 10000)
+  --max-connections N    connections open at once (default 10000, fewer when the process may
+                         open fewer files); more are closed as soon as they are accepted
+  --max-connections-per-address N
+                         connections open at once from one client address, an IPv6 client
+                         counted by its /64 network (default 100; 0: no limit; not applied
+                         with --behind-proxy, where the proxy is every connection's peer)
   --threads N            event loops serving the connections (default: one per processor
                          the service may run on)
   --access-log FILE      one line per request to FILE ("-": standard output, the default;

@@ -261,6 +261,45 @@ TEST_F(HttpServerTest, ConnectionsPastTheCapAreClosed) {
     EXPECT_TRUE(first.Get("/health")); // those within the cap are still served
 }
 
+// One address that opens connections and leaves them idle keeps only its share of them, and the other
+// clients are still served; a connection that closes gives its place back. Behind a proxy, which is
+// the peer of every connection, the share is not applied.
+TEST_F(HttpServerTest, OneAddressCannotTakeEveryConnection) {
+    for (const bool behindProxy : {false, true}) {
+        SCOPED_TRACE(behindProxy ? "behind a proxy" : "facing clients");
+        StopServer();
+        HttpServerOptions options;
+        options.maxConnections = 20;
+        options.maxConnectionsPerAddress = 5;
+        options.behindProxy = behindProxy;
+        Start(options);
+        std::vector<std::unique_ptr<HttpConnection>> idle;
+        for (int i = 0; i < 30; ++i) {
+            idle.push_back(std::make_unique<HttpConnection>(port, "127.0.0.2"));
+            ASSERT_TRUE(idle.back()->Connected());
+        }
+        int answered = 0;
+        for (const auto& connection : idle) {
+            answered += connection->Get("/health") ? 1 : 0;
+        }
+        EXPECT_EQ(answered, behindProxy ? 20 : 5);
+        if (behindProxy) {
+            continue;
+        }
+        HttpConnection other(port, "127.0.0.3");
+        EXPECT_TRUE(other.Get("/health"));
+        idle.clear();
+        bool again = false;
+        for (int i = 0; i < 100 && !again; ++i) { // bounded: the server sees the closes within a round
+            again = HttpConnection(port, "127.0.0.2").Get("/health").has_value();
+            if (!again) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        EXPECT_TRUE(again);
+    }
+}
+
 TEST_F(HttpServerTest, TheForwardedAddressCountsOnlyBehindAProxy) {
     for (const bool behindProxy : {false, true}) {
         SCOPED_TRACE(behindProxy ? "behind a proxy" : "facing clients");

@@ -296,9 +296,27 @@ TEST(CheckBoards, RefusesCodesThatCouldClashOrBreakAnAddress) {
 TEST(ServiceOptions, ParsesTheCommandLine) {
     ServiceOptions options;
     std::string error;
-    ASSERT_TRUE(ParseServiceOptions({"--listen", "0.0.0.0:9000", "--db", "x.db", "--board", "a:b",
-                                     "--board=c:d", "--write-limit", "5/10", "--max-list=50", "--threads",
-                                     "8", "--access-log", "off", "--behind-proxy", "--sync", "full"},
+    ASSERT_TRUE(ParseServiceOptions({"--listen",
+                                     "0.0.0.0:9000",
+                                     "--db",
+                                     "x.db",
+                                     "--board",
+                                     "a:b",
+                                     "--board=c:d",
+                                     "--write-limit",
+                                     "5/10",
+                                     "--max-list=50",
+                                     "--threads",
+                                     "8",
+                                     "--access-log",
+                                     "off",
+                                     "--behind-proxy",
+                                     "--sync",
+                                     "full",
+                                     "--max-connections",
+                                     "500",
+                                     "--max-connections-per-address",
+                                     "0"},
                                     options, error))
         << error;
     EXPECT_EQ(options.host, "0.0.0.0");
@@ -313,6 +331,8 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options.accessLog, "off");
     EXPECT_TRUE(options.behindProxy);
     EXPECT_TRUE(options.syncFull);
+    EXPECT_EQ(options.maxConnections, 500);
+    EXPECT_EQ(options.maxConnectionsPerAddress, 0);
 
     ServiceOptions ipv6;
     ASSERT_TRUE(ParseServiceOptions(
