@@ -45,6 +45,8 @@ const char* StatusText(int status) {
     switch (status) {
     case 200:
         return "200 OK";
+    case 204:
+        return "204 No Content";
     case 400:
         return "400 Bad Request";
     case 403:
@@ -220,7 +222,25 @@ class HttpServer::Loop {
 
 namespace {
 
-void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bool http10) {
+// What a reply tells a page on another origin: `origin` is the Access-Control-Allow-Origin value ("":
+// the page may not read it); a preflight also says which methods and headers the page may use.
+struct Cors {
+    std::string_view origin;
+    bool preflight = false;
+    std::string_view headers; // the headers the preflight asked for
+};
+
+// Whether the headers a preflight asks for are a plain list of header names, safe to echo.
+bool HeaderList(std::string_view headers) {
+    for (const char c : headers) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != ',' && c != ' ') {
+            return false;
+        }
+    }
+    return !headers.empty();
+}
+
+void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bool http10, const Cors& cors) {
     const char* status = StatusText(reply.status);
     out += "HTTP/1.1 ";
     if (status != nullptr) {
@@ -229,9 +249,13 @@ void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bo
         AppendNumber(out, reply.status);
         out += " Error";
     }
-    out += "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ";
-    AppendNumber(out, static_cast<long long>(reply.body.size()));
-    out += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    out += "\r\nContent-Type: text/plain; charset=utf-8\r\n";
+    if (reply.status != 204) {
+        out += "Content-Length: ";
+        AppendNumber(out, static_cast<long long>(reply.body.size()));
+        out += "\r\n";
+    }
+    out += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
     if (reply.retryAfter > 0) {
         out += "Retry-After: ";
         AppendNumber(out, reply.retryAfter);
@@ -241,6 +265,21 @@ void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bo
         out += "Allow: ";
         out += reply.allow != nullptr ? reply.allow : "GET, HEAD";
         out += "\r\n";
+    }
+    if (!cors.origin.empty()) {
+        out += "Access-Control-Allow-Origin: ";
+        out += cors.origin;
+        out += cors.origin == "*" ? "\r\n" : "\r\nVary: Origin\r\n";
+        if (cors.preflight) {
+            out += "Access-Control-Allow-Methods: GET, HEAD\r\nAccess-Control-Max-Age: 600\r\n";
+            if (HeaderList(cors.headers)) {
+                out += "Access-Control-Allow-Headers: ";
+                out += cors.headers;
+                out += "\r\n";
+            }
+        } else {
+            out += "Access-Control-Expose-Headers: Retry-After\r\n";
+        }
     }
     if (close) {
         out += "Connection: close\r\n";
@@ -650,7 +689,22 @@ std::size_t HttpServer::Loop::Parse(Connection& connection, double now) {
     return at;
 }
 
-// Answers the round's requests: the service's with one HandleAll, the refused ones at once.
+// The Access-Control-Allow-Origin value for a request from `origin`: "" when that page may not read
+// the reply.
+std::string_view HttpServer::AllowedOrigin(std::string_view origin) const {
+    for (const std::string& allowed : options.allowedOrigins) {
+        if (allowed == "*") {
+            return allowed;
+        }
+        if (!origin.empty() && allowed == origin) {
+            return origin;
+        }
+    }
+    return {};
+}
+
+// Answers the round's requests: the service's with one HandleAll; the refused ones and the preflights of
+// allowed pages at once.
 void HttpServer::Loop::Answer() {
     clients.clear();
     std::vector<Service::Request> asked;
@@ -661,14 +715,21 @@ void HttpServer::Loop::Answer() {
                                   : request.connection->client);
         }
     }
+    const auto preflight = [&](const Pending& request) {
+        return request.request.method == "OPTIONS" && !server.AllowedOrigin(request.request.origin).empty();
+    };
     for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
-        if (pending[i].parsed.outcome == ParseOutcome::Complete) {
+        if (pending[i].parsed.outcome != ParseOutcome::Complete) {
+            continue;
+        }
+        if (!preflight(pending[i])) {
             const auto arrived = std::chrono::steady_clock::time_point(
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(pending[i].started)));
-            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++],
+            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c],
                              static_cast<std::uint64_t>(pending[i].connection->socket), arrived});
         }
+        ++c;
     }
     std::vector<Reply> replies;
     if (!asked.empty()) {
@@ -678,27 +739,36 @@ void HttpServer::Loop::Answer() {
             std::fprintf(stderr, "velmora-leaderboard: request failed: %s\n", e.what());
         }
     }
-    for (std::size_t i = 0, answered = 0; i < pending.size(); ++i) {
+    for (std::size_t i = 0, answered = 0, c = 0; i < pending.size(); ++i) {
         const Pending& request = pending[i];
         const bool refused = request.parsed.outcome == ParseOutcome::Refused;
         Reply reply;
+        Cors cors;
         if (refused) {
             reply = {request.parsed.status, std::string("error: ") + request.parsed.why + "\n", 0};
-        } else if (answered < replies.size()) {
-            reply = std::move(replies[answered]);
         } else {
-            reply = {500, "error: the service failed on this request\n", 0};
+            cors.origin = server.AllowedOrigin(request.request.origin);
+            if (preflight(request)) {
+                reply = {204, "", 0};
+                cors.preflight = true;
+                cors.headers = request.request.corsHeaders;
+            } else if (answered < replies.size()) {
+                reply = std::move(replies[answered++]);
+            } else {
+                reply = {500, "error: the service failed on this request\n", 0};
+            }
         }
         const bool last = refused || !request.request.keepAlive;
         std::string& out = request.connection->out;
         const std::size_t before = out.size();
-        AppendReply(out, reply, !refused && request.request.method == "HEAD", last, request.request.http10);
+        AppendReply(out, reply, !refused && request.request.method == "HEAD", last, request.request.http10,
+                    cors);
         queued += out.size() - before;
         if (server.accessLog) {
-            Log(request, reply, refused ? std::string_view(request.connection->client) : clients[answered]);
+            Log(request, reply, refused ? std::string_view(request.connection->client) : clients[c]);
         }
         if (!refused) {
-            ++answered;
+            ++c;
         }
     }
 }

@@ -27,6 +27,9 @@ struct HttpServerOptions {
     // Reply bytes a loop holds unsent before it takes no more requests until they drain, so that clients
     // who pipeline large reads and never read the replies can't make it hold memory without bound.
     std::size_t maxQueuedBytes = std::size_t{64} << 20;
+    // Origins (scheme://host[:port], or "*" for any) of pages that may read the replies: their requests
+    // get CORS headers and their preflights (OPTIONS) an answer. None by default.
+    std::vector<std::string> allowedOrigins;
 };
 
 // Serves a Service over HTTP/1.1 (and 1.0) with keep-alive and pipelining: a few event loops, each with
@@ -67,6 +70,7 @@ class HttpServer {
     bool Admit(const std::string& address);
     // Gives back what Admit counted.
     void Release(const std::string& address);
+    std::string_view AllowedOrigin(std::string_view origin) const;
 
     std::atomic<int> open = 0; // connections, over all loops
     std::mutex perAddressLock;

@@ -300,6 +300,62 @@ TEST_F(HttpServerTest, OneAddressCannotTakeEveryConnection) {
     }
 }
 
+// A page on an allowed origin may read every reply, errors included, and gets its preflights answered;
+// other pages, and every page when no origin is allowed, get no CORS header at all.
+TEST_F(HttpServerTest, AllowedOriginsGetCorsHeadersAndPreflightAnswers) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> allowed;
+        std::string request;
+        int status;
+        std::string allowOrigin; // "": no Access-Control-Allow-Origin
+        bool preflight;
+    };
+    const std::vector<std::string> two = {"https://game.example", "http://127.0.0.1:8080"};
+    const std::string list = "GET /pub/pipe/ HTTP/1.1\r\n";
+    const std::string preflight =
+        "OPTIONS /priv/add/1/1/0/x HTTP/1.1\r\nAccess-Control-Request-Method: GET\r\n"
+        "Access-Control-Request-Headers: x-velmora, accept\r\n";
+    const Case cases[] = {
+        {"none allowed", {}, list + "Origin: https://game.example\r\n\r\n", 200, "", false},
+        {"none allowed: a preflight", {}, preflight + "Origin: https://game.example\r\n\r\n", 405, "", false},
+        {"an allowed page", two, list + "Origin: https://game.example\r\n\r\n", 200, "https://game.example",
+         false},
+        {"the other one", two, list + "Origin: http://127.0.0.1:8080\r\n\r\n", 200, "http://127.0.0.1:8080",
+         false},
+        {"an error", two, "GET /nope/pipe/ HTTP/1.1\r\nOrigin: https://game.example\r\n\r\n", 404,
+         "https://game.example", false},
+        {"another page", two, list + "Origin: https://evil.example\r\n\r\n", 200, "", false},
+        {"not a page", two, list + "\r\n", 200, "", false},
+        {"a preflight", two, preflight + "Origin: https://game.example\r\n\r\n", 204, "https://game.example",
+         true},
+        {"another page's preflight", two, preflight + "Origin: https://evil.example\r\n\r\n", 405, "", false},
+        {"any page", {"*"}, list + "Origin: https://evil.example\r\n\r\n", 200, "*", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StopServer();
+        HttpServerOptions options;
+        options.allowedOrigins = c.allowed;
+        Start(options);
+        HttpConnection client(port);
+        ASSERT_TRUE(client.Send(c.request));
+        const auto reply = client.Read();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->Header("Access-Control-Allow-Origin"), c.allowOrigin);
+        EXPECT_EQ(reply->Header("Vary"), c.allowOrigin.empty() || c.allowOrigin == "*" ? "" : "Origin");
+        EXPECT_EQ(reply->Header("Access-Control-Allow-Methods"), c.preflight ? "GET, HEAD" : "");
+        EXPECT_EQ(reply->Header("Access-Control-Allow-Headers"), c.preflight ? "x-velmora, accept" : "");
+        EXPECT_EQ(reply->Header("Access-Control-Expose-Headers"),
+                  c.allowOrigin.empty() || c.preflight ? "" : "Retry-After");
+        // The connection goes on, and a preflight wrote nothing.
+        const auto entry = client.Get("/pub/pipe-get/1");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->status, 404);
+    }
+}
+
 TEST_F(HttpServerTest, TheForwardedAddressCountsOnlyBehindAProxy) {
     for (const bool behindProxy : {false, true}) {
         SCOPED_TRACE(behindProxy ? "behind a proxy" : "facing clients");

@@ -296,27 +296,9 @@ TEST(CheckBoards, RefusesCodesThatCouldClashOrBreakAnAddress) {
 TEST(ServiceOptions, ParsesTheCommandLine) {
     ServiceOptions options;
     std::string error;
-    ASSERT_TRUE(ParseServiceOptions({"--listen",
-                                     "0.0.0.0:9000",
-                                     "--db",
-                                     "x.db",
-                                     "--board",
-                                     "a:b",
-                                     "--board=c:d",
-                                     "--write-limit",
-                                     "5/10",
-                                     "--max-list=50",
-                                     "--threads",
-                                     "8",
-                                     "--access-log",
-                                     "off",
-                                     "--behind-proxy",
-                                     "--sync",
-                                     "full",
-                                     "--max-connections",
-                                     "500",
-                                     "--max-connections-per-address",
-                                     "0"},
+    ASSERT_TRUE(ParseServiceOptions({"--listen", "0.0.0.0:9000", "--db", "x.db", "--board", "a:b",
+                                     "--board=c:d", "--write-limit", "5/10", "--max-list=50", "--threads",
+                                     "8", "--access-log", "off", "--behind-proxy", "--sync", "full"},
                                     options, error))
         << error;
     EXPECT_EQ(options.host, "0.0.0.0");
@@ -331,8 +313,20 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options.accessLog, "off");
     EXPECT_TRUE(options.behindProxy);
     EXPECT_TRUE(options.syncFull);
-    EXPECT_EQ(options.maxConnections, 500);
-    EXPECT_EQ(options.maxConnectionsPerAddress, 0);
+
+    ServiceOptions serving;
+    const std::vector<std::string> servingArgs = {"--board=a:b",
+                                                  "--max-connections=500",
+                                                  "--max-connections-per-address=0",
+                                                  "--allow-origin=*",
+                                                  "--allow-origin=https://Game.example.org",
+                                                  "--allow-origin",
+                                                  "http://[::1]:8080"};
+    ASSERT_TRUE(ParseServiceOptions(servingArgs, serving, error)) << error;
+    EXPECT_EQ(serving.maxConnections, 500);
+    EXPECT_EQ(serving.maxConnectionsPerAddress, 0);
+    EXPECT_EQ(serving.allowedOrigins,
+              (std::vector<std::string>{"*", "https://game.example.org", "http://[::1]:8080"}));
 
     ServiceOptions ipv6;
     ASSERT_TRUE(ParseServiceOptions(
@@ -360,6 +354,13 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
         {"--board", "a:b", "--max-list"},
         {"--board", "a:b", "--boards", "/nonexistent/boards"},
         {"--board", "a:b", "--frobnicate"},
+        {"--board", "a:b", "--max-connections", "0"},
+        {"--board", "a:b", "--max-connections-per-address", "-1"},
+        {"--board", "a:b", "--allow-origin", "game.example.org"},
+        {"--board", "a:b", "--allow-origin", "https://game.example.org/"},
+        {"--board", "a:b", "--allow-origin", "https://game.example.org/play"},
+        {"--board", "a:b", "--allow-origin", "https://"},
+        {"--board", "a:b", "--allow-origin", "null"},
     };
     for (const auto& args : bad) {
         ServiceOptions out;
