@@ -290,13 +290,25 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     box = {p.x - w * 0.5f, p.y - h * 0.5f, p.x + w * 0.5f, p.y + h * 0.5f};
                     factor = std::max(std::abs(scale.x), std::abs(scale.y));
                 }
-                bool opaque = false;
-                if (SDL_Texture* texture = sprites.Texture(file, ppu, factor, &opaque)) {
+                if (const SpriteCache::Raster* raster = sprites.Drawn(file, ppu, factor)) {
                     // Opaque sprites at full alpha (backgrounds) are copied without blending: far cheaper in
                     // the software renderer.
-                    SDL_SetTextureBlendMode(texture, opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE
-                                                                              : SDL_BLENDMODE_BLEND);
-                    Blit(renderer, texture, ToDrawing(box, view), tint, scale);
+                    const bool blend = !raster->opaque || tint.a < 1.0f;
+                    if (raster->solid) {
+                        // A sprite of one colour (a full-screen flash) is a fill: no texture to scale or
+                        // fade.
+                        const Color c = Multiply(raster->colour, tint);
+                        const SDL_FRect dst = ToDrawing(box, view);
+                        SDL_SetRenderDrawBlendMode(renderer,
+                                                   blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+                        SDL_RenderFillRectF(renderer, &dst);
+                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                    } else {
+                        SDL_SetTextureBlendMode(raster->texture,
+                                                blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        Blit(renderer, raster->texture, ToDrawing(box, view), tint, scale);
+                    }
                     ++stats.images;
                 }
             } else if (auto* text = dynamic_cast<Text*>(c)) {
