@@ -2,6 +2,7 @@
 
 #include "platform/audio/internal/MixerAudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/internal/RenderScreenshot.h"
 #include "platform/sdl/internal/SdlVibrator.h"
@@ -373,6 +374,7 @@ int SdlApp::Run() {
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
+    FramePacer pacer(refresh);
     SDL_Event e;
     for (;;) {
         if (suspended && !engine.QuitRequested()) {
@@ -381,19 +383,19 @@ int SdlApp::Run() {
                 Handle(e);
             }
         }
-        const Uint64 start = SDL_GetPerformanceCounter();
-        const bool ticked = !suspended;
+        const bool wasSuspended = suspended;
         if (!Step()) {
             break;
         }
-        if (ticked && !suspended && !vsync) {
+        if (suspended) {
+            continue;
+        }
+        if (wasSuspended) {
+            pacer.Restart(); // back from the background
+        }
+        if (!vsync) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
-            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-            double rest = 1.0 / refresh - spent;
-            if (rest > 0.001) {
-                SDL_Delay(static_cast<Uint32>(rest * 1000.0));
-            }
+            pacer.Wait(lastFrame);
         }
     }
     return ExitStatus();
