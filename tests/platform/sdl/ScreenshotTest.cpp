@@ -1,7 +1,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/sdl/internal/RenderScreenshot.h"
-#include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
+#include "platform/ui/ScreenView.h"
 #include "tests/platform/Probe.h"
 
 #include <SDL.h>
@@ -47,7 +47,7 @@ class Picture {
     }
     // The pixel under a point of the view, in units.
     Rgb AtUnits(Vec2 u) const {
-        Vec2 d = Letterbox(Width(), Height()).ToDrawing(u);
+        Vec2 d = ScreenView(Width(), Height()).ToDrawing(u);
         return At(static_cast<int>(d.x), static_cast<int>(d.y));
     }
     size_t DistinctColours() const {
