@@ -20,15 +20,27 @@ Vec2 Anchor::OffsetFor(const Input& input) const {
     const float halfW = ScreenView::kViewWidth * 0.5f;
     const float halfH = ScreenView::kViewHeight * 0.5f;
     Vec2 offset;
-    if (alignment.horizontal == HorizontalAlignment::Left) {
+    switch (alignment.horizontal) {
+    case HorizontalAlignment::Left:
         offset.x = area.left + halfW;
-    } else if (alignment.horizontal == HorizontalAlignment::Right) {
+        break;
+    case HorizontalAlignment::Center:
+        offset.x = area.Center().x;
+        break;
+    case HorizontalAlignment::Right:
         offset.x = area.right - halfW;
+        break;
     }
-    if (alignment.vertical == VerticalAlignment::Bottom) {
+    switch (alignment.vertical) {
+    case VerticalAlignment::Bottom:
         offset.y = area.bottom + halfH;
-    } else if (alignment.vertical == VerticalAlignment::Top) {
+        break;
+    case VerticalAlignment::Middle:
+        offset.y = area.Center().y;
+        break;
+    case VerticalAlignment::Top:
         offset.y = area.top - halfH;
+        break;
     }
     return offset;
 }
