@@ -2,8 +2,8 @@
 // screen's edges, clear of the platform's insets, and drawn where they take taps.
 #include "tests/fixtures/GameProcess.h"
 #include "tests/menus/MenusFixture.h"
+#include "tests/platform/services/TempFolder.h"
 
-#include "platform/sdl/internal/RenderScreenshot.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Rect.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,37 +159,41 @@ TEST_F(ScreenShapesGame, EdgeControlsKeepToTheirEdgesInsideTheSafeAreaAndTakeTap
     });
 }
 
-TEST_F(ScreenShapesGame, TheMenuDrawsItsEdgeButtonsAtTheEdgeAndTheWorldFillsTheScreen) {
-    LoadScene();
-    Tick(180); // the opening transition and the menu's entrance
-    const Shape phone = kShapes[2];
-    Use(phone);
-    const auto file =
-        std::filesystem::temp_directory_path() / ("velmora-shapes-" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    ASSERT_TRUE(platform::RenderScreenshot(*engine, phone.w, phone.h, file, error)) << error;
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    std::filesystem::remove(file);
+TEST(ScreenShapes, APhoneShowsTheMenuEdgeButtonsAtItsEdgeAndTheWorldInEveryCorner) {
+    platform::test::TempFolder dir;
+    const auto script = dir.path / "menu.txt";
+    std::ofstream(script)
+        << "wait 0.3\npress Canvas/Start Menu/Panel/Name\ntype Ada\n"
+           "press Canvas/Start Menu/Panel/Start\nwait 1\npress Canvas/Tutorial/Got It\nwait 0.6\n"
+           "press Canvas/Tutorial/Got It\nwait 1\npress Canvas/Daily Gift/Panel/Collect\nwait 0.4\n"
+           "press Canvas/Reward/Window/Collect\nwait 4\nscreenshot menu\n";
+    const Outcome o = Play({"--headless", "--seed", "1", "--prefs", ":memory:", "--offline", "--screen",
+                            "2400x1080", "--script", script.string(), "--screenshots", dir.path.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    SDL_Surface* loaded = IMG_Load((dir.path / "menu.png").string().c_str());
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(loaded);
     ASSERT_NE(shot, nullptr);
-    const platform::ScreenView view(phone.w, phone.h);
+    ASSERT_EQ(shot->w, 2400);
+    ASSERT_EQ(shot->h, 1080);
+    // 4 pixels a unit; the settings button, laid out at x = 214 for 16:9, is 60 units further right at the
+    // edge of the 600-unit-wide world: its round yellow face below its icon, at (274, -116).
+    const platform::ScreenView view(shot->w, shot->h);
     auto pixel = [&](platform::Vec2 units) {
         const platform::Vec2 d = view.ToDrawing(units);
         const auto* p = static_cast<const Uint8*>(shot->pixels) + static_cast<int>(d.y) * shot->pitch +
                         static_cast<int>(d.x) * 3;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    // The settings button's round yellow face is where it takes taps, 60 units right of its 16:9 place.
-    const platform::Vec2 settings = Box("Canvas/Main Menu/Settings").Center();
-    EXPECT_NEAR(settings.x, 274.0f, 0.01f);
-    const auto face = pixel({settings.x, settings.y - 12.0f});
+    const auto face = pixel({274.0f, -116.0f});
     EXPECT_TRUE(face[0] > 200 && face[1] > 120 && face[2] < 90)
         << face[0] << "," << face[1] << "," << face[2];
+    const auto old = pixel({214.0f, -116.0f}); // where a 16:9 layout would have drawn it: the meadow
+    EXPECT_FALSE(old[0] > 200 && old[1] > 120 && old[2] < 90) << old[0] << "," << old[1] << "," << old[2];
     // Every corner shows the world (the meadow or the road), never a black bar.
-    for (int x : {2, phone.w - 3}) {
-        for (int y : {2, phone.h - 3}) {
+    for (int x : {2, shot->w - 3}) {
+        for (int y : {2, shot->h - 3}) {
             const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
             EXPECT_GT(p[0] + p[1] + p[2], 120) << x << "," << y;
         }
