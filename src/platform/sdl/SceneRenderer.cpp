@@ -290,13 +290,25 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     box = {p.x - w * 0.5f, p.y - h * 0.5f, p.x + w * 0.5f, p.y + h * 0.5f};
                     factor = std::max(std::abs(scale.x), std::abs(scale.y));
                 }
-                bool opaque = false;
-                if (SDL_Texture* texture = sprites.Texture(file, ppu, factor, &opaque)) {
+                if (const SpriteCache::Raster* raster = sprites.Drawn(file, ppu, factor)) {
                     // Opaque sprites at full alpha (backgrounds) are copied without blending: far cheaper in
                     // the software renderer.
-                    SDL_SetTextureBlendMode(texture, opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE
-                                                                              : SDL_BLENDMODE_BLEND);
-                    Blit(renderer, texture, ToDrawing(box, view), tint, scale);
+                    const bool blend = !raster->opaque || tint.a < 1.0f;
+                    if (raster->solid) {
+                        // A sprite of one colour (a full-screen flash) is a fill: no texture to scale or
+                        // fade.
+                        const Color c = Multiply(raster->colour, tint);
+                        const SDL_FRect dst = ToDrawing(box, view);
+                        SDL_SetRenderDrawBlendMode(renderer,
+                                                   blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+                        SDL_RenderFillRectF(renderer, &dst);
+                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                    } else {
+                        SDL_SetTextureBlendMode(raster->texture,
+                                                blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        Blit(renderer, raster->texture, ToDrawing(box, view), tint, scale);
+                    }
                     ++stats.images;
                 }
             } else if (auto* text = dynamic_cast<Text*>(c)) {
@@ -323,6 +335,19 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                 const TextRenderer::Block* block = texts.Render(request);
                 if (block == nullptr) {
                     continue;
+                }
+                if (rect != nullptr && text->shrinkToFit && request.wrapWidth == 0) {
+                    const float room = rect->width * k;
+                    if (static_cast<float>(block->width) > room && block->width > 0) {
+                        const int smallest = static_cast<int>(std::lround(text->minFontSize * k));
+                        const int fitting = static_cast<int>(static_cast<float>(request.pixelSize) * room /
+                                                             static_cast<float>(block->width));
+                        request.pixelSize = std::max({fitting, smallest, 1});
+                        block = texts.Render(request);
+                        if (block == nullptr) {
+                            continue;
+                        }
+                    }
                 }
                 float w = static_cast<float>(block->width) / k * std::abs(scale.x);
                 float h = static_cast<float>(block->height) / k * std::abs(scale.y);
@@ -361,8 +386,32 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     left = area.left - w * 0.5f; // no Rect: centred on the node
                     top = area.top + h * 0.5f;
                 }
+                const bool clipped = rect != nullptr && text->clip && w > area.Width();
+                SDL_Rect outer{};
+                const bool outerSet = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+                if (clipped) {
+                    if (text->alignment.horizontal == HorizontalAlignment::Left) {
+                        left = area.right - w; // the end of the line, where typing goes on
+                    }
+                    SDL_FRect cut = ToDrawing(area, view);
+                    SDL_Rect inner{static_cast<int>(std::floor(cut.x)), static_cast<int>(std::floor(cut.y)),
+                                   static_cast<int>(std::ceil(cut.w)), static_cast<int>(std::ceil(cut.h))};
+                    if (outerSet) {
+                        // A clip already set (the view's) keeps cutting; an empty overlap draws nothing.
+                        SDL_RenderGetClipRect(renderer, &outer);
+                        SDL_Rect both{};
+                        if (SDL_IntersectRect(&outer, &inner, &both) == SDL_FALSE) {
+                            continue;
+                        }
+                        inner = both;
+                    }
+                    SDL_RenderSetClipRect(renderer, &inner);
+                }
                 Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view), {1, 1, 1, a},
                      scale);
+                if (clipped) {
+                    SDL_RenderSetClipRect(renderer, outerSet ? &outer : nullptr);
+                }
                 ++stats.texts;
             } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
                 if (effect->Particles().empty()) {

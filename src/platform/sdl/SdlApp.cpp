@@ -2,6 +2,7 @@
 
 #include "platform/audio/internal/MixerAudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/internal/RenderScreenshot.h"
 #include "platform/sdl/internal/SdlVibrator.h"
@@ -373,6 +374,7 @@ int SdlApp::Run() {
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
+    FramePacer pacer(refresh);
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     int fastFrames = 0;
@@ -391,6 +393,9 @@ int SdlApp::Run() {
         Suspend(minimised || !focused);
         if (suspended || engine.QuitRequested()) {
             continue;
+        }
+        if (wasSuspended) {
+            pacer.Restart();
         }
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = wasSuspended ? 0.0 : static_cast<double>(now - last) / frequency;
@@ -426,11 +431,7 @@ int SdlApp::Run() {
 
         if (!vsync) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            double rest = 1.0 / refresh - spent;
-            if (rest > 0.001) {
-                SDL_Delay(static_cast<Uint32>(rest * 1000.0));
-            }
+            pacer.Wait(now);
         }
         if (options.maxFrames > 0 && ++frames >= options.maxFrames) {
             engine.Quit();

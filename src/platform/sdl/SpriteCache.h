@@ -56,13 +56,20 @@ class SpriteCache {
     void EndFrame();
     size_t RasterCount() const;
 
-  private:
+    // One raster of a sprite: whether every pixel is fully opaque (drawn without blending at full
+    // alpha), and whether all are one colour (kept as a single pixel of `colour`, drawn as a fill).
     struct Raster {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
         bool opaque = false;
+        bool solid = false;
+        Color colour;
         bool kept = false;
     };
+    // The raster Texture gives, with what is known of its pixels; null as there.
+    const Raster* Drawn(const std::filesystem::path& file, float baseScale, float factor);
+
+  private:
     struct Entry {
         bool failed = false;
         bool svg = false;
