@@ -20,7 +20,13 @@ int RunDesktop(const LaunchOptions& options) {
         auto services = [&](ServiceSet& set, std::string& error) {
             return set.Create(options, log, false, error);
         };
-        if (int status = game.Start(options, log, services, SdlApp::Options{}); status != 0) {
+        SdlApp::Options window;
+        window.width = options.screenWidth;
+        window.height = options.screenHeight;
+        if (options.safeArea != SafeArea{}) {
+            window.safeArea = [insets = options.safeArea](int, int) { return insets; };
+        }
+        if (int status = game.Start(options, log, services, window); status != 0) {
             return status;
         }
         const int status = game.App().Run();
