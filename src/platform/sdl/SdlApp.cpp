@@ -429,7 +429,7 @@ int SdlApp::Run() {
         }
         scene->WarmSome(kWarmSecondsPerFrame);
 
-        if (!vsync) {
+        if (!vsync && options.paced) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
             pacer.Wait(now);
         }

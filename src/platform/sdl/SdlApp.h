@@ -57,6 +57,7 @@ class SdlApp {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
+        bool paced = true;                   // false: frames as fast as they come (measurements)
     };
 
     SdlApp(Engine& appEngine, Options appOptions);
@@ -67,6 +68,8 @@ class SdlApp {
     // False when the window or renderer could not be made (Error() says why; Run then returns 1).
     bool Ok() const { return renderer != nullptr; }
     const std::string& Error() const { return error; }
+    // What draws the scene; null when the window could not be made.
+    SceneRenderer* Scene() { return scene.get(); }
     // The renderer's name ("opengl", "software", ...).
     std::string RendererName() const;
 
