@@ -43,6 +43,7 @@ struct Child {
     double firstFrame = -1.0;              // seconds from the start to its "first-frame" line
     double seconds = 0.0;                  // from the start to its exit
     double peakMiB = 0.0;                  // of its resident memory (the kernel's count, at exit)
+    double cpuSeconds = 0.0;               // user and system time of the whole run
     std::map<std::string, double> figures; // of its FrameStats line
 };
 
@@ -97,6 +98,8 @@ Child Run(const std::vector<std::string>& args) {
     wait4(pid, &status, 0, &usage);
     child.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     child.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    child.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::istringstream fields(text.substr(std::min(text.find("frames "), text.size())));
     std::string name;
@@ -130,6 +133,8 @@ std::filesystem::path Scratch() {
             std::filesystem::temp_directory_path() / ("velmora-side-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         std::ofstream(d / "quit.txt") << "quit\n";
+        // The games' cache folders (the rasters kept between launches) are the benchmark's own.
+        setenv("XDG_CACHE_HOME", (d / "cache").c_str(), 1);
         return d;
     }();
     return dir;
@@ -221,31 +226,47 @@ void Frames(benchmark::State& state) {
 }
 BENCHMARK(Frames)->Arg(1)->Arg(0)->ArgName("paced")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Cold start to the first frame presented: the game's window on the Drive scene, the bare replay.
+// Cold start to the first frame presented: the game's window on the Drive scene, the bare replay. With
+// `kept` 0 every game launch is a first one (no rasters kept from before), with 1 a later one.
 void ColdStart(benchmark::State& state) {
     if (!HasDisplay(state)) {
         return;
     }
+    const bool kept = state.range(0) == 1;
     const std::string& record = Recorded();
-    std::vector<double> game, bare, before;
+    // Wall time to the first frame, and CPU time of the whole two-frame run (steadier on a busy machine).
+    std::vector<double> game, bare, before, gameCpu, bareCpu, beforeCpu;
+    const auto add = [](const Child& c, std::vector<double>& wall, std::vector<double>& cpu) {
+        if (c.ok && c.firstFrame >= 0.0) {
+            wall.push_back(c.firstFrame * 1000.0);
+            cpu.push_back(c.cpuSeconds * 1000.0);
+        }
+    };
     for (auto _ : state) {
         for (int round = 0; round < Rounds(11); ++round) {
-            game.push_back(Run({FRAME_PROBE, Resources, "2"}).firstFrame * 1000.0);
-            bare.push_back(Run({BARE_FRAME, record, "2", Font, BoldFont}).firstFrame * 1000.0);
+            std::error_code ec;
+            if (!kept) {
+                std::filesystem::remove_all(Scratch() / "cache" / "velmora-sprites", ec);
+            }
+            add(Run({FRAME_PROBE, Resources, "2"}), game, gameCpu);
+            add(Run({BARE_FRAME, record, "2", Font, BoldFont}), bare, bareCpu);
             if (!Before().empty()) {
-                before.push_back(Run({Before() + "/FrameProbe", Before() + "/resources", "2"}).firstFrame *
-                                 1000.0);
+                add(Run({Before() + "/FrameProbe", Before() + "/resources", "2"}), before, beforeCpu);
             }
         }
     }
     state.counters["game_ms"] = Median(game);
     state.counters["bare_ms"] = Median(bare);
     state.counters["ratio"] = Median(game) / std::max(Median(bare), 1e-9);
+    state.counters["game_run_cpu_ms"] = Median(gameCpu);
+    state.counters["bare_run_cpu_ms"] = Median(bareCpu);
+    state.counters["run_cpu_ratio"] = Median(gameCpu) / std::max(Median(bareCpu), 1e-9);
     if (!before.empty()) {
         state.counters["before_ms"] = Median(before);
+        state.counters["before_run_cpu_ms"] = Median(beforeCpu);
     }
 }
-BENCHMARK(ColdStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdStart)->Arg(0)->Arg(1)->ArgName("kept")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A headless run that quits at once (`velmora --headless --script` of one "quit"), beside a program that
 // starts SDL and quits: wall time from the start to the exit, and peak resident memory.

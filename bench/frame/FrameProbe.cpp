@@ -1,7 +1,7 @@
 // The game's side of the side-by-side frame benchmark (SideBySideBench runs it): the Drive scene in a
 // 1280 x 720 window with SDL's software renderer, as `velmora --scene Drive` plays it, for a number of
 // frames. Prints "first-frame" once the first frame is presented, then one line of FrameStats.h.
-//   FrameProbe RESOURCES FRAMES [--uncapped] [--record FILE AT]
+//   FrameProbe RESOURCES FRAMES [--uncapped] [--no-sprite-cache] [--record FILE AT]
 // --record writes the draws of frame AT, one a line: kind, file or text, raster or font size, the
 // rectangle in pixels, the tint, blend and flips (tab-separated), for the bare program to replay.
 #include "frame/FrameStats.h"
@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -100,12 +101,21 @@ int main(int argc, char** argv) {
     const int frames = std::atoi(argv[2]);
     SdlApp::Options window;
     window.maxFrames = frames;
+    // Rasters kept between launches where the game keeps them (the benchmark points XDG_CACHE_HOME at
+    // a folder of its own).
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    window.spriteCache = (cache != nullptr ? std::filesystem::path(cache)
+                                           : std::filesystem::path(home != nullptr ? home : ".") / ".cache") /
+                         "velmora-sprites";
     std::string recordFile;
     int recordAt = -1;
     for (int i = 3; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--uncapped") {
             window.paced = false;
+        } else if (arg == "--no-sprite-cache") {
+            window.spriteCache.clear();
         } else if (arg == "--record" && i + 2 < argc) {
             recordFile = argv[i + 1];
             recordAt = std::atoi(argv[i + 2]);

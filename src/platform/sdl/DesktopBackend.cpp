@@ -39,6 +39,7 @@ int RunDesktop(const LaunchOptions& options) {
         services.Apply(engine.services);
         SdlApp::Options window;
         window.screenshotDir = options.screenshots;
+        window.spriteCache = SpriteCacheFolder();
         SdlApp app(engine, window);
         if (!app.Ok()) {
             std::fprintf(stderr, "velmora: %s\n", app.Error().c_str());

@@ -115,6 +115,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     SceneRenderer::Options drawing;
     drawing.fontPath = options.fontPath;
     scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+    KeepRasters();
 
     if (engine.services.audio == nullptr) {
         audio = std::make_unique<MixerAudioDevice>(engine.log);
@@ -323,6 +324,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         SceneRenderer::Options drawing;
         drawing.fontPath = options.fontPath;
         scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+        KeepRasters();
         *warmPending = true;
         break;
     }
@@ -361,6 +363,12 @@ void SdlApp::SaveScreenshot() {
         engine.log.Info("Screenshot saved: " + file.string());
     } else {
         engine.log.Error("Screenshot failed: " + why);
+    }
+}
+
+void SdlApp::KeepRasters() {
+    if (!options.spriteCache.empty()) {
+        scene->Sprites().KeepRastersIn(options.spriteCache);
     }
 }
 

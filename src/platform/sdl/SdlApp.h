@@ -58,6 +58,7 @@ class SdlApp {
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
         bool paced = true;                   // false: frames as fast as they come (measurements)
+        std::filesystem::path spriteCache;   // where SVG rasters are kept between launches; empty: nowhere
     };
 
     SdlApp(Engine& appEngine, Options appOptions);
@@ -85,6 +86,7 @@ class SdlApp {
     void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
+    void KeepRasters();
     Vec2 ToPixels(int x, int y) const;
 
     Engine& engine;
