@@ -116,6 +116,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     drawing.fontPath = options.fontPath;
     scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
     KeepRasters();
+    FillScreen(); // before the first scene loads, so it lays itself out for this screen
 
     if (engine.services.audio == nullptr) {
         audio = std::make_unique<MixerAudioDevice>(engine.log);
@@ -333,13 +334,21 @@ void SdlApp::Handle(const SDL_Event& e) {
     }
 }
 
-void SdlApp::FillInput() {
+void SdlApp::FillScreen() {
     Input& input = engine.input;
     int w = options.width;
     int h = options.height;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     input.screenWidth = w;
     input.screenHeight = h;
+    input.safeArea = options.safeArea ? options.safeArea(w, h) : SafeArea{};
+}
+
+void SdlApp::FillInput() {
+    Input& input = engine.input;
+    FillScreen();
+    const int w = input.screenWidth;
+    const int h = input.screenHeight;
     input.touches.clear();
     if (auto touch = mouse.Next()) {
         input.touches.push_back(*touch);
