@@ -129,7 +129,7 @@ const Node* ImageNode(const Node& node) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
     : renderer(renderer), options(std::move(options)), sprites(renderer, log),
-      texts(renderer, log, this->options.fontPath, BoldOf(this->options)) {}
+      texts(renderer, log, this->options.fontPath, BoldOf(this->options), this->options.fallbackFonts) {}
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats = {};

@@ -28,6 +28,8 @@ class SceneRenderer {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         // Empty: the font file with "-Bold" before the extension, when it exists.
         std::filesystem::path boldFontPath;
+        // For the characters those lack (CJK, emoji), in order; missing files are skipped.
+        std::vector<TextRenderer::FallbackFont> fallbackFonts = TextRenderer::SystemFallbacks();
         Color background{0.0f, 0.0f, 0.0f, 1.0f}; // inside the view, under the scene
     };
 
