@@ -21,6 +21,7 @@ int RunDesktop(const LaunchOptions& options) {
             return set.Create(options, log, false, error);
         };
         SdlApp::Options window;
+        window.spriteCache = SpriteCacheFolder();
         window.width = options.screenWidth;
         window.height = options.screenHeight;
         if (options.safeArea != SafeArea{}) {

@@ -117,6 +117,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     SceneRenderer::Options drawing;
     drawing.fontPath = options.fontPath;
     scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+    KeepRasters();
     FillScreen(); // before the first scene loads, so it lays itself out for this screen
 
     if (engine.services.audio == nullptr) {
@@ -326,6 +327,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         SceneRenderer::Options drawing;
         drawing.fontPath = options.fontPath;
         scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+        KeepRasters();
         *warmPending = true;
         break;
     }
@@ -375,6 +377,12 @@ void SdlApp::SaveScreenshot() {
     }
 }
 
+void SdlApp::KeepRasters() {
+    if (!options.spriteCache.empty()) {
+        scene->Sprites().KeepRastersIn(options.spriteCache);
+    }
+}
+
 int SdlApp::Run() {
     if (!Ok()) {
         return 1;
@@ -402,7 +410,7 @@ int SdlApp::Run() {
         if (wasSuspended) {
             pacer.Restart(); // back from the background
         }
-        if (!vsync) {
+        if (!vsync && options.paced) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
             pacer.Wait(lastFrame);
         }
