@@ -61,6 +61,18 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
           // its crash offers nothing more and ends the run
           "Canvas/Game/Continue\tactive=0", "Canvas/End\tactive=1", "Highscore\tint\t3\n",
           "RewardedVideoType\tint\t1\n"}},
+        {"continue-skipped",
+         "--online",
+         {"INFO <b>(Game)</b> Continue offered.", "AD orvex show rewardedVideo",
+          "Canvas/Game/Continue/Panel/Heart/Count\tactive=1\tpos=0.000,3.000\tscale=1.000,1.000\ttext=9\n",
+          "AD orvex result skipped",
+          "INFO <b>(Game)</b> The video paid nothing; the continue is offered again.",
+          "Canvas/Game/Continue/Panel/Hint\tactive=1\tpos=0.000,-18.000\tscale=1.000,1.000\ttext=Watch the "
+          "whole "
+          "video to get it\n",
+          // the countdown runs on, and the accept control takes a second video
+          "text=8\n", "text=7\n", "AD admob rewarded show", "INFO <b>(Game)</b> Continuing the run.",
+          "Canvas/Game/Score\tactive=1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
