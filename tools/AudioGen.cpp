@@ -1,6 +1,7 @@
 // Synthesises every sound effect and music loop of the game at build time, so no audio is downloaded.
 // Usage: velmora_audiogen OUTPUT_DIR [--verbose]
-// Writes OUTPUT_DIR/Sounds/<Effect>.wav (mono) and OUTPUT_DIR/Music/<Song>.wav (stereo loops).
+// Writes OUTPUT_DIR/Sounds/<Effect>.wav (mono) and OUTPUT_DIR/Music/<Song>.ogg (stereo loops, Ogg Vorbis,
+// so the game streams them from a few megabytes instead of holding tens of megabytes of samples).
 
 #include <chrono>
 #include <cstdio>
@@ -32,8 +33,13 @@ struct SongEntry {
     unsigned seed;
 };
 
-bool Write(const std::filesystem::path& path, const Wave& wave) {
-    if (!wave.Save(path)) {
+// About 100 kbit/s: the synthesised songs keep their detail at a tenth of their WAV size.
+constexpr float kMusicQuality = 0.3f;
+
+bool Write(const std::filesystem::path& path, const Wave& wave, int serial = 0) {
+    const bool written =
+        path.extension() == ".ogg" ? wave.SaveOgg(path, kMusicQuality, serial) : wave.Save(path);
+    if (!written) {
         std::fprintf(stderr, "velmora_audiogen: cannot write %s\n", path.string().c_str());
         return false;
     }
@@ -83,7 +89,11 @@ int main(int argc, char** argv) {
             rendered.push_back(std::async(verbose ? std::launch::deferred : std::launch::async, render));
         }
         for (std::size_t i = 0; i < songs.size(); ++i) {
-            ok = Write(out / "Music" / (std::string(songs[i].name) + ".wav"), rendered[i].get()) && ok;
+            // A build folder from before the songs were compressed would otherwise keep playing its WAVs.
+            std::filesystem::remove(out / "Music" / (std::string(songs[i].name) + ".wav"));
+            ok = Write(out / "Music" / (std::string(songs[i].name) + ".ogg"), rendered[i].get(),
+                       static_cast<int>(songs[i].seed)) &&
+                 ok;
         }
         if (!ok) {
             return 1;

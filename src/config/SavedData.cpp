@@ -56,6 +56,11 @@ bool SavedData::IsStored(const std::string& key) {
     return store == nullptr || store->IsStored(key);
 }
 
+bool SavedData::KeepsProgress() {
+    platform::PreferenceStore* store = Store();
+    return store != nullptr && store->KeepsProgress();
+}
+
 void SavedData::DeleteAll() {
     if (platform::PreferenceStore* store = Store()) {
         store->DeleteAll();

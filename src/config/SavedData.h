@@ -58,6 +58,8 @@ class SavedData {
     static void SetAll(const platform::PreferenceValues& values);
     // False while the store could not write the value last set for `key` (it keeps it and retries).
     static bool IsStored(const std::string& key);
+    // False when this session's progress will not be stored (a store that can only be read, or none).
+    static bool KeepsProgress();
     static bool GetFlag(const std::string& key) { return GetInt(key) == 1; }
     static void SetFlag(const std::string& key, bool on) { SetInt(key, on ? 1 : 0); }
     // The settings reset: every key of the store, progress and settings alike.

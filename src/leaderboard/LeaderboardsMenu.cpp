@@ -199,6 +199,13 @@ void LeaderboardsMenu::UpdateLeaderboards() {
 }
 
 platform::Routine LeaderboardsMenu::Add() {
+    if (!SavedData::KeepsProgress()) {
+        // A key this session could not store would register the player anew at every launch.
+        Tools::DisplayLog("<b>(Leaderboards)</b> Progress is not saved: registration waits for a start "
+                          "that can save it");
+        co_await Load();
+        co_return;
+    }
     const Leaderboards config = Initialization::Config().leaderboards; // a copy, held across the waits
     const std::string username = SavedData::GetString(SavedData::kUsername);
     const platform::HttpResult whole = co_await Get(webURL + config.publicCode + "/pipe/");
@@ -221,17 +228,15 @@ platform::Routine LeaderboardsMenu::Add() {
         }
         co_await Get(WriteUrl(key, 0, username));
         // Two players who found the same key free both write it; the later write's name stays, and the
-        // other player moves on.
+        // other player registers at their next start. One attempt posts one entry at most: a service
+        // whose read disagrees with every write must not gain a row for each.
         co_await platform::Seconds(kRegisterCheckDelay);
         const platform::HttpResult check = co_await Get(OneEntryUrl(key));
         const std::optional<Entry> entry =
             Failed(check) ? std::nullopt : LeaderboardReply::ParseFirst(check.text);
-        if (!entry) {
-            Tools::DisplayLog(kPutOff); // the write did not arrive
+        if (!entry || !LeaderboardReply::SameName(entry->username, username)) {
+            Tools::DisplayLog(kPutOff); // the write did not arrive, or another name holds the key
             co_return;
-        }
-        if (!LeaderboardReply::SameName(entry->username, username)) {
-            continue;
         }
         SavedData::SetInt(SavedData::kPlayerId, key);
         Tools::DisplayLog("New player id added: " + std::to_string(key));
@@ -272,7 +277,12 @@ platform::Routine LeaderboardsMenu::Load() {
     rowTemplate->Remove();
     LayOut(*container, static_cast<int>(shown), config.scoreAmount);
 
-    const platform::HttpResult own = co_await Get(OneEntryUrl(SavedData::GetInt(SavedData::kPlayerId)));
+    const int key = SavedData::GetInt(SavedData::kPlayerId);
+    if (key < 1) {
+        loading->SetActive(false); // not registered: the board without a row of the player's own
+        co_return;
+    }
+    const platform::HttpResult own = co_await Get(OneEntryUrl(key));
     const std::optional<Entry> player = LeaderboardReply::ParseFirst(own.text);
     if (!player) {
         co_return;

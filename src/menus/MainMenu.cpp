@@ -51,6 +51,10 @@ MainMenu::~MainMenu() {
 }
 
 void MainMenu::OnCreate() {
+    // Optional: a notice that this session's progress cannot be stored (a read-only or unusable store).
+    if (platform::Node* notice = GetNode().Child("Not Saved")) {
+        notice->SetActive(!SavedData::KeepsProgress());
+    }
     platform::Parts parts(*this);
     parts.Field(exit, "exit");
     parts.Field(traffic, "traffic");
@@ -175,9 +179,12 @@ void MainMenu::Buy() {
     if (cost >= Wallet::GetCoins()) {
         return;
     }
-    SavedData::SetInt(SavedData::VehiclePurchasedKey(selectedVehicle), 1);
+    // The vehicle, its selection and its charge in one write: a kill keeps all of them or none.
+    if (!Wallet::RemoveCoins(cost, {{SavedData::VehiclePurchasedKey(selectedVehicle), 1},
+                                    {SavedData::kSelectedVehicle, selectedVehicle}})) {
+        return;
+    }
     CheckPurchase();
-    Wallet::RemoveCoins(cost);
     DisplayCar::NewCar(*Vehicle(selectedVehicle));
     CarColors({1.0f, 1.0f, 1.0f, 1.0f});
     GameSounds::Play(Initialization::Config().sounds.unlocked);

@@ -2,8 +2,10 @@
 
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
+#include "config/SavedData.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
+#include "menus/Notice.h"
 #include "progression/Wallet.h"
 #include "run/DeadMenu.h"
 #include "run/Highscore.h"
@@ -11,6 +13,7 @@
 #include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
@@ -27,6 +30,8 @@ const platform::Registration<End> registration{"End", [](auto& t) {
                                                    t.Field("scoreUI", &End::scoreUI);
                                                    t.Field("coinsUI", &End::coinsUI);
                                                    t.Field("highscoreUI", &End::highscoreUI);
+                                                   t.Field("newBestUI", &End::newBestUI);
+                                                   t.Field("notice", &End::notice);
                                                    t.Op("CollectBonus", &End::CollectBonus);
                                                    t.Op("DeclineBonus", &End::DeclineBonus);
                                                }};
@@ -39,6 +44,11 @@ std::string GotText(long long coins) {
 std::string End::OfferText(int earned) {
     return "<color=white>GET</color> <color=#CD853F>" + std::to_string(earned) + "*2 = </color>" +
            std::to_string(2LL * earned);
+}
+
+bool End::NewBest() {
+    // The dead menu saves the best only after the end screen has shown, so the store still holds the old one.
+    return !Tools::challengeMode && Score::GetScore() > SavedData::GetInt(SavedData::kHighscore);
 }
 
 bool End::BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus) {
@@ -70,6 +80,9 @@ void End::OnStart() {
         scoreUI->text = std::to_string(Score::GetScore());
         highscoreUI->text = "Best: " + std::to_string(Highscore::GetHighscore());
     }
+    if (newBestUI != nullptr) {
+        newBestUI->SetActive(NewBest());
+    }
     const int chance = config.settings.bonusChance;
     // A chance below 0 never offers the bonus, as 0 does.
     const int draw = chance > 0 ? GetEngine().random.Range(0, chance) : 1;
@@ -93,9 +106,15 @@ void End::CollectBonus() {
 }
 
 platform::Routine End::CheckAdState(int amount, int token) {
-    bool finished = false;
-    co_await RewardedVideo::Poll(token, finished);
-    if (!finished || !offerOpen) {
+    RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
+    co_await RewardedVideo::Poll(token, outcome);
+    if (!offerOpen) {
+        co_return;
+    }
+    if (outcome == RewardedVideo::Outcome::Unfinished && notice != nullptr) {
+        notice->Show(RewardedVideo::NoticeText()); // the offer stays, to watch again or decline
+    }
+    if (outcome != RewardedVideo::Outcome::Finished) {
         co_return;
     }
     offerOpen = false;

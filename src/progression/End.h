@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 
 namespace platform {
+class Node;
 class Text;
 } // namespace platform
 
@@ -11,6 +12,7 @@ namespace velmora {
 
 class DeadMenu;
 class MenuState;
+class Notice;
 
 // The end screen of a run. The run's "ToEnd" transition activates its node; the first activation fills
 // the score beside the best (or the challenge's target) and the coins earned, then either opens the
@@ -28,6 +30,10 @@ class End : public platform::Component {
     platform::Text* scoreUI = nullptr;     // the run's score
     platform::Text* coinsUI = nullptr;     // the coins earned
     platform::Text* highscoreUI = nullptr; // the best score or the challenge's target
+    // Optional: the "NEW BEST!" sticker, shown when the run beat the saved best (never in a challenge).
+    platform::Node* newBestUI = nullptr;
+    // Optional: the offer's line that says why a video paid nothing.
+    Notice* notice = nullptr;
 
     // The offer's video control.
     void CollectBonus();
@@ -40,6 +46,8 @@ class End : public platform::Component {
 
     // "GET 7*2 = 14" with its colours.
     static std::string OfferText(int earned);
+    // Whether the run that just ended beat the best saved before it (a challenge run never does).
+    static bool NewBest();
     // The offer needs a draw of 0 out of bonusChance (0: never) and enough coins earned.
     static bool BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus);
 

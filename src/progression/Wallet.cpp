@@ -24,6 +24,20 @@ constexpr float kCountUpTime = 0.5f;
 std::string NotStoredNote() {
     return SavedData::IsStored(SavedData::kWallet) ? "" : " (not saved yet)";
 }
+
+// The stored balance; one below 0 (never written by the game) reads as 0, logged the first time it is met.
+int StoredBalance() {
+    const int stored = SavedData::GetInt(SavedData::kWallet);
+    if (stored >= 0) {
+        return stored;
+    }
+    if (!Wallet::negativeLogged) {
+        Wallet::negativeLogged = true;
+        Tools::DisplayLog("<b>(Wallet)</b> Stored balance " + std::to_string(stored) +
+                          " is below 0; it reads as 0.");
+    }
+    return 0;
+}
 } // namespace
 
 Wallet::~Wallet() {
@@ -37,7 +51,7 @@ Wallet::~Wallet() {
 void Wallet::OnCreate() {
     wallet = this;
     // Read already here: a first activation earlier in the tree may ask for the balance.
-    coins = SavedData::GetInt(SavedData::kWallet);
+    coins = StoredBalance();
 }
 
 void Wallet::OnStart() {
@@ -48,13 +62,13 @@ void Wallet::OnStart() {
     }
     coinsUI = text;
     anim = GetNode().Get<platform::Animation>();
-    coins = SavedData::GetInt(SavedData::kWallet);
+    coins = StoredBalance();
     ShowBalance(coins);
 }
 
 void Wallet::EnsureLoaded() {
     if (wallet == nullptr) {
-        coins = SavedData::GetInt(SavedData::kWallet);
+        coins = StoredBalance();
     }
 }
 
@@ -92,22 +106,24 @@ void Wallet::AddCoins(int n, bool animation, platform::PreferenceValues alongsid
                       " Total: " + std::to_string(coins) + NotStoredNote());
 }
 
-void Wallet::RemoveCoins(int n) {
+bool Wallet::RemoveCoins(int n, platform::PreferenceValues alongside) {
     EnsureLoaded();
     // The balance is never spent down to exactly 0: an amount equal to it is refused, as the garage does.
     if (n >= coins) {
         Tools::DisplayLog("<b>(Wallet)</b> Not enough money in player wallet.");
-        return;
+        return false;
     }
     if (n < 0) {
         Tools::DisplayLog("<b>(Wallet)</b> Ignored a debit of " + std::to_string(n) + " coins.");
-        return;
+        return false;
     }
     coins -= n;
-    SavedData::SetInt(SavedData::kWallet, coins);
+    alongside.emplace_back(SavedData::kWallet, coins);
+    SavedData::SetAll(alongside);
     ShowBalance(coins);
     Tools::DisplayLog("<b>(Wallet)</b> Coins removed: " + std::to_string(n) +
                       " Total: " + std::to_string(coins) + NotStoredNote());
+    return true;
 }
 
 platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
@@ -137,6 +153,7 @@ platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
 
 void Wallet::ResetClassState() {
     coins = 0;
+    negativeLogged = false;
     coinsUI = nullptr;
     anim = nullptr;
     wallet = nullptr;

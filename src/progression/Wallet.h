@@ -26,12 +26,15 @@ class Wallet : public platform::Component {
     static inline platform::Text* coinsUI = nullptr;
     static inline platform::Animation* anim = nullptr;
     static inline Wallet* wallet = nullptr;
+    // A stored balance below 0 was met and logged (it reads as 0).
+    static inline bool negativeLogged = false;
 
     // Credits n coins; `animation` counts the display up instead of setting it at once. `alongside` is
     // stored in the same write as the new balance (a kill keeps both or neither), even when n is refused.
     static void AddCoins(int n, bool animation, platform::PreferenceValues alongside = {});
-    // Debits n coins when the balance holds them; otherwise logs and changes nothing.
-    static void RemoveCoins(int n);
+    // Debits n coins when the balance holds more; otherwise logs, changes nothing and returns false.
+    // `alongside` is stored in the same write as the new balance (a purchase and its charge).
+    static bool RemoveCoins(int n, platform::PreferenceValues alongside = {});
     static int GetCoins();
 
   protected:

@@ -9,6 +9,7 @@
 #include "tests/leaderboard/FakeBoard.h"
 
 #include "platform/scene/Node.h"
+#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 
@@ -201,8 +202,60 @@ TEST_F(LeaderboardsMenuTest, TwoPlayersWhoFindTheSameKeyFreeEndOnDifferentKeys) 
     menu->LoadData();
     Settle();
     EXPECT_EQ(board.entries.at(4).name, "Bob");
+    EXPECT_EQ(prefs.GetInt("PlayerID"), -1); // one entry per attempt: the next start registers
+    EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Registration put off until the next start"));
+    board.intercept = nullptr;
+    Load();
+    menu->LoadData();
+    Settle();
     EXPECT_EQ(board.entries.at(5).name, "Ann Lee");
     EXPECT_EQ(prefs.GetInt("PlayerID"), 5);
+    EXPECT_EQ(board.Writes(), 2);
+}
+
+// A service whose read of a key never shows the name just written there (hostile or broken): each
+// attempt posts one entry, the first attempt's and the one a session's second look makes at most.
+TEST_F(LeaderboardsMenuTest, AServiceThatDisagreesWithEveryWriteGetsOneEntryPerAttempt) {
+    Fill(3);
+    // The read that follows a write shows another name.
+    board.intercept = [&](const std::string& url, platform::HttpResult& reply) {
+        const auto& sent = board.requests;
+        if (url.find("/pipe-get/") != std::string::npos && sent.size() >= 2 &&
+            sent[sent.size() - 2].find("/add/") != std::string::npos) {
+            reply = {false, false, 200, "", "4|0|0|Mallory|t|3\n"};
+            return true;
+        }
+        return false;
+    };
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Load();
+        menu->LoadData();
+        Settle();
+        EXPECT_EQ(board.Writes(), attempt);
+        EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
+    }
+}
+
+// A store that cannot keep the key would register the player anew at every launch: the board is shown
+// without a row of the player's own and nothing is posted.
+TEST_F(LeaderboardsMenuTest, NothingRegistersWhileProgressIsNotSaved) {
+    class ReadOnlyStore : public platform::MemoryPreferenceStore {
+      public:
+        bool KeepsProgress() const override { return false; }
+    } store;
+    store.SetString("Username", "Ann Lee");
+    store.SetInt("PlayerID", -1);
+    engine->services.prefs = &store;
+    Fill(3);
+    Load();
+    menu->LoadData();
+    Settle();
+    EXPECT_EQ(board.Writes(), 0);
+    EXPECT_EQ(Rows().ChildCount(), 3u);
+    EXPECT_FALSE(Screen().Child("Loading")->ActiveSelf());
+    EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Progress is not saved: registration waits for a start that "
+                       "can save it"));
+    engine->services.prefs = &prefs;
 }
 
 TEST_F(LeaderboardsMenuTest, APlayerWhoseNewKeyWasTakenAfterTheCheckRegistersAgain) {

@@ -1,3 +1,4 @@
+#include "config/SavedData.h"
 #include "menus/DisplayCar.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
@@ -5,17 +6,25 @@
 #include "progression/ExitMenu.h"
 #include "progression/Wallet.h"
 #include "run/PlayerController.h"
+#include "tests/platform/services/TempFolder.h"
 #include "tests/progression/ProgressionFixture.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Resources.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora::test {
@@ -319,6 +328,161 @@ TEST_F(GarageTest, TheBackKeyClosesTheShowcaseAndOpensTheExitOnlyOnceItIsGone) {
     EXPECT_EQ(At("Showcase").ChildCount(), 3u);
     back();
     EXPECT_EQ(Count(exit), 1);
+}
+
+// A store that cannot keep this session's progress says so on the main menu.
+TEST_F(GarageTest, TheMenuSaysWhenProgressWillNotBeSaved) {
+    class UnsavedStore : public platform::MemoryPreferenceStore {
+      public:
+        bool KeepsProgress() const override { return false; }
+    } unsaved;
+    for (platform::PreferenceStore* store :
+         std::initializer_list<platform::PreferenceStore*>{&prefs, &unsaved}) {
+        engine->services.prefs = store;
+        LoadParts([](Node& root) {
+            Node& menuNode = root.CreateChild("Main Menu");
+            menuNode.CreateChild("Not Saved").SetActive(false);
+            menuNode.Add<MainMenu>();
+        });
+        EXPECT_EQ(At("Main Menu/Not Saved").ActiveSelf(), store == &unsaved);
+    }
+    engine->services.prefs = &prefs;
+}
+
+// Forwards to another store; its write number `killAt` (counted from 1) kills the process before it
+// reaches the store, as a player's phone ending the game there would.
+class KillingStore : public platform::PreferenceStore {
+  public:
+    KillingStore(platform::PreferenceStore& inner, int killAt) : inner(inner), killAt(killAt) {}
+
+    int GetInt(const std::string& key) override { return inner.GetInt(key); }
+    float GetFloat(const std::string& key) override { return inner.GetFloat(key); }
+    std::string GetString(const std::string& key) override { return inner.GetString(key); }
+    void SetInt(const std::string& key, int value) override {
+        Write([&] { inner.SetInt(key, value); });
+    }
+    void SetFloat(const std::string& key, float value) override {
+        Write([&] { inner.SetFloat(key, value); });
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        Write([&] { inner.SetString(key, value); });
+    }
+    void SetAll(const platform::PreferenceValues& values) override {
+        Write([&] { inner.SetAll(values); });
+    }
+    bool HasKey(const std::string& key) override { return inner.HasKey(key); }
+    void DeleteAll() override {
+        Write([&] { inner.DeleteAll(); });
+    }
+    std::vector<platform::PreferenceEntry> All() override { return inner.All(); }
+
+    int writes = 0;
+
+  private:
+    void Write(const std::function<void()>& write) {
+        if (++writes == killAt) {
+            raise(SIGKILL);
+        }
+        write();
+    }
+
+    platform::PreferenceStore& inner;
+    int killAt;
+};
+
+// Plays `flow` in a child process on a store file that holds 100 coins, killed at each of its writes in
+// turn, and returns the kill points after which the file holds the purchase of "Cheap" (50 coins) in
+// part: the vehicle without its charge, the charge without the vehicle, or a selection of a vehicle not
+// owned.
+class PurchaseKillTest : public GarageTest {
+  protected:
+    std::vector<int> PartPurchases(const std::function<void()>& flow, int& killPoints) {
+        platform::test::TempFolder folder;
+        const auto path = folder / "prefs.sqlite";
+        std::vector<int> broken;
+        killPoints = 0;
+        // The last round is killed nowhere: it counts the writes and must end with the purchase whole.
+        for (int killAt = 1;; ++killAt) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::filesystem::remove(path.string() + suffix);
+            }
+            {
+                platform::SqlitePreferenceStore store(path, log);
+                store.SetInt("Wallet", 100);
+            }
+            int counted[2];
+            EXPECT_EQ(pipe(counted), 0);
+            const pid_t child = fork(); // no store is open in this process while it forks
+            if (child == 0) {
+                close(counted[0]);
+                platform::SqlitePreferenceStore store(path, log);
+                KillingStore killing(store, killAt);
+                engine->services.prefs = &killing;
+                flow();
+                const int writes = killing.writes;
+                _exit(write(counted[1], &writes, sizeof writes) == sizeof writes ? 0 : 3);
+            }
+            close(counted[1]);
+            int writes = 0;
+            const bool finished = read(counted[0], &writes, sizeof writes) == sizeof writes;
+            close(counted[0]);
+            int status = 0;
+            EXPECT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(finished ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                 : WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "kill point " << killAt << ": status " << status;
+            platform::SqlitePreferenceStore store(path, log);
+            const int bought = store.GetInt("PlayerVehicle1Purchased");
+            const int wallet = store.GetInt("Wallet");
+            const int selected = store.GetInt("SelectedVehicle");
+            const bool whole = bought == 1 && wallet == 50 && selected == 1;
+            const bool none = bought == 0 && wallet == 100 && selected == 0;
+            if (!whole && !none) {
+                broken.push_back(killAt);
+            }
+            if (finished) {
+                EXPECT_TRUE(whole) << "the purchase did not complete";
+                killPoints = writes;
+                return broken;
+            }
+            if (killAt > 1000) {
+                ADD_FAILURE() << "the flow never ends";
+                return broken;
+            }
+        }
+    }
+    // The player steps onto "Cheap" and buys it.
+    void ToCheap() {
+        Load();
+        Menu().NextCar();
+        DriveIn();
+    }
+};
+
+TEST_F(PurchaseKillTest, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrNotAtAll) {
+    int killPoints = 0;
+    EXPECT_EQ(PartPurchases(
+                  [this] {
+                      ToCheap();
+                      Menu().Buy();
+                      Tick();
+                  },
+                  killPoints),
+              std::vector<int>{});
+    EXPECT_GE(killPoints, 2); // the visit writes the selection, the purchase its own
+    std::cout << "purchase kill test: killed at each of " << killPoints << " writes, never a part purchase\n";
+
+    // The same check finds a purchase written in several writes, as it once was.
+    int splitPoints = 0;
+    EXPECT_NE(PartPurchases(
+                  [this] {
+                      ToCheap();
+                      SavedData::SetInt(SavedData::VehiclePurchasedKey(1), 1);
+                      SavedData::SetInt(SavedData::kSelectedVehicle, 1);
+                      Wallet::RemoveCoins(50);
+                  },
+                  splitPoints),
+              std::vector<int>{});
 }
 
 // Stored indexes name vehicles by their place in the folder, so the order must not change between

@@ -132,6 +132,33 @@ TEST_F(WalletTest, ACoinInASceneWithoutAWalletKeepsTheSavedBalance) {
     EXPECT_EQ(prefs.GetInt("Wallet"), 121);
 }
 
+// A balance below 0 is never written by the game: another tool or a damaged file left it. It reads as 0
+// whether a wallet is on screen or not, once logged, and a credit starts from 0.
+TEST_F(WalletTest, AStoredBalanceBelowZeroReadsAsZeroWithOneLogLine) {
+    const int min = std::numeric_limits<int>::min();
+    for (const int stored : {-5, -1, min}) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::to_string(stored) + (shown ? " shown" : " not shown"));
+            Relaunch();
+            Configure().settings.showLogs = true;
+            prefs.SetInt("Wallet", stored);
+            if (shown) {
+                Load();
+                EXPECT_EQ(text->text, "0");
+            } else {
+                engine->StartScene(std::make_unique<platform::Node>(""), "Drive");
+            }
+            EXPECT_EQ(Wallet::GetCoins(), 0);
+            Wallet::AddCoins(30, false);
+            EXPECT_EQ(Wallet::GetCoins(), 30);
+            EXPECT_EQ(prefs.GetInt("Wallet"), 30);
+            EXPECT_EQ(Count("<b>(Wallet)</b> Stored balance " + std::to_string(stored) +
+                            " is below 0; it reads as 0."),
+                      1);
+        }
+    }
+}
+
 // A store that keeps every write in memory because it cannot write it (a full disk).
 class UnwritableStore : public platform::MemoryPreferenceStore {
   public:

@@ -1,6 +1,7 @@
 // Checks the audio that the build synthesises into the resources folder.
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -82,13 +83,39 @@ std::optional<WavClip> ReadWav(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
+// Decodes an Ogg Vorbis file whole into 16-bit samples; nullopt for anything else.
+std::optional<WavClip> ReadOgg(const std::filesystem::path& path) {
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) {
+        return std::nullopt;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    WavClip clip;
+    clip.channels = info->channels;
+    clip.sampleRate = static_cast<int>(info->rate);
+    char buffer[8192];
+    int section = 0;
+    long got = 0;
+    while ((got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+        for (long i = 0; i + 1 < got; i += 2) {
+            clip.samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(buffer[i]) |
+                                                             static_cast<unsigned char>(buffer[i + 1]) << 8));
+        }
+    }
+    ov_clear(&file);
+    if (got < 0 || clip.channels < 1 || clip.channels > 2) {
+        return std::nullopt;
+    }
+    return clip;
+}
+
 const std::filesystem::path Audio = std::filesystem::path(VELMORA_RESOURCES) / "Audio";
 
 const std::vector<std::string> Effects{"ButtonClick", "CarSwitchLane", "CarJump", "CarCrash", "CarHonk",
                                        "CarBoost",    "Pickup",        "Reward",  "Unlocked", "Completed"};
 const std::vector<std::string> Songs{"Menu", "Pause", "Game1", "Game2", "Game3"};
 
-TEST(GeneratedAudio, EveryClipIsAPlayableWavOfTheRightLength) {
+TEST(GeneratedAudio, EveryClipIsPlayableAndOfTheRightLength) {
     for (const std::string& name : Effects) {
         SCOPED_TRACE(name);
         const std::optional<WavClip> clip = ReadWav(Audio / "Sounds" / (name + ".wav"));
@@ -107,17 +134,22 @@ TEST(GeneratedAudio, EveryClipIsAPlayableWavOfTheRightLength) {
     }
     for (const std::string& name : Songs) {
         SCOPED_TRACE(name);
-        const std::optional<WavClip> clip = ReadWav(Audio / "Music" / (name + ".wav"));
+        // songs stream from Ogg Vorbis files a tenth of their WAV size
+        const std::filesystem::path file = Audio / "Music" / (name + ".ogg");
+        const std::optional<WavClip> clip = ReadOgg(file);
         ASSERT_TRUE(clip.has_value());
+        EXPECT_FALSE(std::filesystem::exists(Audio / "Music" / (name + ".wav")));
         EXPECT_TRUE(clip->sampleRate == 44100 || clip->sampleRate == 22050);
         EXPECT_GE(clip->Seconds(), 30.0);
+        const double wavBytes = clip->Seconds() * clip->sampleRate * clip->channels * 2;
+        EXPECT_LT(static_cast<double>(std::filesystem::file_size(file)), wavBytes / 6);
     }
 }
 
 TEST(GeneratedAudio, MusicLoopsWithoutAJumpOrOffset) {
     for (const std::string& name : Songs) {
         SCOPED_TRACE(name);
-        const std::optional<WavClip> clip = ReadWav(Audio / "Music" / (name + ".wav"));
+        const std::optional<WavClip> clip = ReadOgg(Audio / "Music" / (name + ".ogg"));
         ASSERT_TRUE(clip.has_value());
         ASSERT_GT(clip->Frames(), 1u);
         for (int channel = 0; channel < clip->channels; ++channel) {

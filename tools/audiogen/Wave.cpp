@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string_view>
 
+#include <vorbis/vorbisenc.h>
+
 namespace velmora::audiogen {
 
 namespace {
@@ -143,6 +145,99 @@ bool Wave::Save(const std::filesystem::path& path) const {
             PutLittleEndian(bytes, static_cast<std::uint16_t>(ToPcm(right[i])), 2);
         }
     }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+namespace {
+
+// The encoder's state, released in the right order however encoding ends.
+struct VorbisEncoder {
+    vorbis_info info{};
+    vorbis_comment comment{};
+    vorbis_dsp_state dsp{};
+    vorbis_block block{};
+    ogg_stream_state stream{};
+    bool ready = false;
+
+    VorbisEncoder(int channels, float quality, int serial) {
+        vorbis_info_init(&info);
+        if (vorbis_encode_init_vbr(&info, channels, SampleRate, quality) != 0) {
+            return;
+        }
+        vorbis_comment_init(&comment);
+        vorbis_analysis_init(&dsp, &info);
+        vorbis_block_init(&dsp, &block);
+        ogg_stream_init(&stream, serial);
+        ready = true;
+    }
+    ~VorbisEncoder() {
+        if (ready) {
+            ogg_stream_clear(&stream);
+            vorbis_block_clear(&block);
+            vorbis_dsp_clear(&dsp);
+            vorbis_comment_clear(&comment);
+        }
+        vorbis_info_clear(&info);
+    }
+    VorbisEncoder(const VorbisEncoder&) = delete;
+    VorbisEncoder& operator=(const VorbisEncoder&) = delete;
+
+    // Moves every finished page (all of them with `flush`) to the end of `out`.
+    void TakePages(std::vector<char>& out, bool flush) {
+        ogg_page page;
+        while ((flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) != 0) {
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+        }
+    }
+
+    // Encodes what the analysis has buffered into packets and pages.
+    void Drain(std::vector<char>& out) {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                TakePages(out, false);
+            }
+        }
+    }
+};
+
+} // namespace
+
+bool Wave::SaveOgg(const std::filesystem::path& path, float quality, int serial) const {
+    const int channels = IsStereo() ? 2 : 1;
+    VorbisEncoder encoder(channels, quality, serial);
+    if (!encoder.ready) {
+        return false;
+    }
+    std::vector<char> bytes;
+    ogg_packet identification;
+    ogg_packet comments;
+    ogg_packet codebooks;
+    vorbis_analysis_headerout(&encoder.dsp, &encoder.comment, &identification, &comments, &codebooks);
+    ogg_stream_packetin(&encoder.stream, &identification);
+    ogg_stream_packetin(&encoder.stream, &comments);
+    ogg_stream_packetin(&encoder.stream, &codebooks);
+    encoder.TakePages(bytes, true); // the audio starts on a page of its own
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < Frames(); at += kBlock) {
+        const std::size_t count = std::min(kBlock, Frames() - at);
+        float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(count));
+        std::copy_n(left.begin() + static_cast<std::ptrdiff_t>(at), count, buffer[0]);
+        if (IsStereo()) {
+            std::copy_n(right.begin() + static_cast<std::ptrdiff_t>(at), count, buffer[1]);
+        }
+        vorbis_analysis_wrote(&encoder.dsp, static_cast<int>(count));
+        encoder.Drain(bytes);
+    }
+    vorbis_analysis_wrote(&encoder.dsp, 0); // the end of the clip: its last page counts every frame
+    encoder.Drain(bytes);
+    encoder.TakePages(bytes, true);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);

@@ -33,6 +33,9 @@ struct Wave {
 
     // Writes a 16-bit PCM WAV file; false when the file cannot be written.
     bool Save(const std::filesystem::path& path) const;
+    // Writes an Ogg Vorbis file at `quality` (-0.1 to 1.0; 0.3 is about 100 kbit/s in stereo) whose
+    // stream serial is `serial`, so the same clip always gives the same bytes; false when it cannot.
+    bool SaveOgg(const std::filesystem::path& path, float quality, int serial) const;
 };
 
 } // namespace velmora::audiogen

@@ -105,13 +105,20 @@ std::filesystem::path AudioClip::File(const Resources& resources, const std::str
     if (!ResourceFile::Inside(resources.Root(), p)) {
         return {}; // no file: the clip plays as silence
     }
-    if (p.has_extension()) {
+    std::error_code ec;
+    const bool named = p.extension() == ".ogg" || p.extension() == ".wav";
+    if (named && std::filesystem::is_regular_file(p, ec)) {
         return p;
     }
+    if (!named && p.has_extension()) {
+        return p;
+    }
+    // A clip named with the other format's extension, or none, plays the file that is there: the songs
+    // ship as Ogg Vorbis under the names the data has always used.
+    std::filesystem::path stem = named ? p.parent_path() / p.stem() : p;
     for (const char* ext : {".ogg", ".wav"}) {
-        std::filesystem::path candidate = p;
+        std::filesystem::path candidate = stem;
         candidate += ext;
-        std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec)) {
             return candidate;
         }

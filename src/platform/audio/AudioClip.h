@@ -9,7 +9,8 @@ class Engine;
 class Resources;
 
 // Audio clips are WAV or OGG files named by resource path ("Audio/Music/Menu"; the extension may be
-// left out, then ".ogg" is looked for before ".wav").
+// left out, then ".ogg" is looked for before ".wav"). A clip named ".wav" or ".ogg" whose file is not
+// there plays the same name in the other format ("Audio/Music/Menu.wav" finds "Menu.ogg").
 class AudioClip {
   public:
     // The clip's file; an empty path when the clip's path leads out of the resources folder.

@@ -33,12 +33,13 @@ Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-SDL_FRect ToDrawing(const Rect::Box& box, const Letterbox& view) {
+SDL_FRect ToDrawing(const Rect::Box& box, const ScreenView& view) {
     Vec2 topLeft = view.ToDrawing({box.left, box.top});
     return {topLeft.x, topLeft.y, box.Width() * view.Scale(), box.Height() * view.Scale()};
 }
 
-void Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tint, Vec2 scale) {
+// Returns the rectangle drawn to.
+SDL_FRect Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tint, Vec2 scale) {
     // A texture drawn within a pixel of its own size is drawn 1:1 on whole pixels: crisp, and a plain
     // copy rather than a stretch in the software renderer.
     int textureWidth = 0;
@@ -66,6 +67,27 @@ void Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tin
         SDL_RenderCopyExF(renderer, texture, nullptr, &dst, 0.0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
+    return dst;
+}
+
+// A recorded draw of a texture at `dst`.
+SceneRenderer::DrawCall Drawn(SceneRenderer::DrawCall::Kind kind, std::string what, SDL_Texture* texture,
+                              SDL_FRect dst, Color tint, Vec2 scale, bool blend) {
+    SceneRenderer::DrawCall call;
+    call.kind = kind;
+    call.what = std::move(what);
+    if (texture != nullptr) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &call.width, &call.height);
+    }
+    call.x = dst.x;
+    call.y = dst.y;
+    call.w = dst.w;
+    call.h = dst.h;
+    call.tint = tint;
+    call.blend = blend;
+    call.flipX = scale.x < 0.0f;
+    call.flipY = scale.y < 0.0f;
+    return call;
 }
 
 Color Multiply(Color a, Color b) {
@@ -107,22 +129,28 @@ const Node* ImageNode(const Node& node) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
     : renderer(renderer), options(std::move(options)), sprites(renderer, log),
-      texts(renderer, log, this->options.fontPath, BoldOf(this->options)) {}
+      texts(renderer, log, this->options.fontPath, BoldOf(this->options), this->options.fallbackFonts) {}
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats = {};
     sprites.SetRoot(engine.resources.Root());
-    Letterbox view(width, height);
+    ScreenView view(width, height);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    Letterbox::Area area = view.View();
+    ScreenView::Area area = view.Shown();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(renderer, &clip);
     const Color& bg = options.background;
     SDL_SetRenderDrawColor(renderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     SDL_RenderFillRect(renderer, &clip);
+    if (record) {
+        record(Drawn(DrawCall::Kind::Fill, "", nullptr,
+                     {static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                      static_cast<float>(clip.h)},
+                     {bg.r, bg.g, bg.b, 1.0f}, {1.0f, 1.0f}, false));
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     DrawNode(engine, engine.Root(), 1.0f, view);
     DrawNode(engine, engine.Overlay(), 1.0f, view);
@@ -135,7 +163,7 @@ void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
     sprites.SetRoot(engine.resources.Root());
     sprites.ReleaseKept();
     warmJobs.clear();
-    const float ppu = Letterbox(width, height).Scale();
+    const float ppu = ScreenView(width, height).Scale();
     WarmTree(engine, engine.Root(), ppu);
     WarmTree(engine, engine.Overlay(), ppu);
     for (const Node* source : engine.resources.LoadedTemplates()) {
@@ -233,7 +261,7 @@ void SceneRenderer::WarmSprite(Engine& engine, const Node& node, const std::stri
     WarmAt(file, size, ppu, factor);
 }
 
-void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view) {
+void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const ScreenView& view) {
     if (!node.ActiveInHierarchy()) {
         return;
     }
@@ -269,6 +297,9 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                         SDL_SetRenderDrawColor(renderer, Byte(tint.r), Byte(tint.g), Byte(tint.b),
                                                Byte(tint.a));
                         SDL_RenderFillRectF(renderer, &dst);
+                        if (record) {
+                            record(Drawn(DrawCall::Kind::Fill, "", nullptr, dst, tint, {1.0f, 1.0f}, true));
+                        }
                         ++stats.images;
                     }
                     continue;
@@ -290,13 +321,33 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     box = {p.x - w * 0.5f, p.y - h * 0.5f, p.x + w * 0.5f, p.y + h * 0.5f};
                     factor = std::max(std::abs(scale.x), std::abs(scale.y));
                 }
-                bool opaque = false;
-                if (SDL_Texture* texture = sprites.Texture(file, ppu, factor, &opaque)) {
+                if (const SpriteCache::Raster* raster = sprites.Drawn(file, ppu, factor)) {
                     // Opaque sprites at full alpha (backgrounds) are copied without blending: far cheaper in
                     // the software renderer.
-                    SDL_SetTextureBlendMode(texture, opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE
-                                                                              : SDL_BLENDMODE_BLEND);
-                    Blit(renderer, texture, ToDrawing(box, view), tint, scale);
+                    const bool blend = !raster->opaque || tint.a < 1.0f;
+                    if (raster->solid) {
+                        // A sprite of one colour (a full-screen flash) is a fill: no texture to scale or
+                        // fade.
+                        const Color c = Multiply(raster->colour, tint);
+                        const SDL_FRect dst = ToDrawing(box, view);
+                        SDL_SetRenderDrawBlendMode(renderer,
+                                                   blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+                        SDL_RenderFillRectF(renderer, &dst);
+                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                        if (record) {
+                            record(Drawn(DrawCall::Kind::Fill, "", nullptr, dst, c, {1.0f, 1.0f}, blend));
+                        }
+                    } else {
+                        SDL_SetTextureBlendMode(raster->texture,
+                                                blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        const SDL_FRect dst =
+                            Blit(renderer, raster->texture, ToDrawing(box, view), tint, scale);
+                        if (record) {
+                            record(Drawn(DrawCall::Kind::Sprite, file.string(), raster->texture, dst, tint,
+                                         scale, blend));
+                        }
+                    }
                     ++stats.images;
                 }
             } else if (auto* text = dynamic_cast<Text*>(c)) {
@@ -323,6 +374,19 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                 const TextRenderer::Block* block = texts.Render(request);
                 if (block == nullptr) {
                     continue;
+                }
+                if (rect != nullptr && text->shrinkToFit && request.wrapWidth == 0) {
+                    const float room = rect->width * k;
+                    if (static_cast<float>(block->width) > room && block->width > 0) {
+                        const int smallest = static_cast<int>(std::lround(text->minFontSize * k));
+                        const int fitting = static_cast<int>(static_cast<float>(request.pixelSize) * room /
+                                                             static_cast<float>(block->width));
+                        request.pixelSize = std::max({fitting, smallest, 1});
+                        block = texts.Render(request);
+                        if (block == nullptr) {
+                            continue;
+                        }
+                    }
                 }
                 float w = static_cast<float>(block->width) / k * std::abs(scale.x);
                 float h = static_cast<float>(block->height) / k * std::abs(scale.y);
@@ -361,8 +425,40 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     left = area.left - w * 0.5f; // no Rect: centred on the node
                     top = area.top + h * 0.5f;
                 }
-                Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view), {1, 1, 1, a},
-                     scale);
+                const bool clipped = rect != nullptr && text->clip && w > area.Width();
+                SDL_Rect outer{};
+                const bool outerSet = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+                if (clipped) {
+                    if (text->alignment.horizontal == HorizontalAlignment::Left) {
+                        left = area.right - w; // the end of the line, where typing goes on
+                    }
+                    SDL_FRect cut = ToDrawing(area, view);
+                    SDL_Rect inner{static_cast<int>(std::floor(cut.x)), static_cast<int>(std::floor(cut.y)),
+                                   static_cast<int>(std::ceil(cut.w)), static_cast<int>(std::ceil(cut.h))};
+                    if (outerSet) {
+                        // A clip already set (the view's) keeps cutting; an empty overlap draws nothing.
+                        SDL_RenderGetClipRect(renderer, &outer);
+                        SDL_Rect both{};
+                        if (SDL_IntersectRect(&outer, &inner, &both) == SDL_FALSE) {
+                            continue;
+                        }
+                        inner = both;
+                    }
+                    SDL_RenderSetClipRect(renderer, &inner);
+                }
+                const SDL_FRect dst =
+                    Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view),
+                         {1, 1, 1, a}, scale);
+                if (record) {
+                    DrawCall call = Drawn(DrawCall::Kind::Text, std::string(request.text), nullptr, dst,
+                                          {text->color.r, text->color.g, text->color.b, a}, scale, true);
+                    call.height = request.pixelSize;
+                    call.bold = request.bold;
+                    record(call);
+                }
+                if (clipped) {
+                    SDL_RenderSetClipRect(renderer, outerSet ? &outer : nullptr);
+                }
                 ++stats.texts;
             } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
                 if (effect->Particles().empty()) {
@@ -395,7 +491,11 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     float half = d * 0.5f;
                     Rect::Box box{p.position.x - half, p.position.y - half, p.position.x + half,
                                   p.position.y + half};
-                    Blit(renderer, texture, ToDrawing(box, view), tint, {1.0f, 1.0f});
+                    const SDL_FRect dst = Blit(renderer, texture, ToDrawing(box, view), tint, {1.0f, 1.0f});
+                    if (record) {
+                        record(Drawn(DrawCall::Kind::Sprite, file.string(), texture, dst, tint, {1.0f, 1.0f},
+                                     true));
+                    }
                     ++stats.particles;
                 }
             }

@@ -3,9 +3,10 @@
 #include "platform/scene/Types.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
-#include "platform/ui/Letterbox.h"
+#include "platform/ui/ScreenView.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ class Node;
 
 // Draws the scene tree into an SDL renderer: pre-order, so a parent is drawn before its children and
 // siblings in order (the sibling index is the drawing order). The 480 x 270 view is scaled to fit the
-// output and centred, with black bars; nothing is drawn outside it. Images, texts and particle effects
+// output and centred, and the world around it fills the rest (ScreenView); only an output beyond 64:27
+// or 4:3 gets black bars, and nothing is drawn on them. Images, texts and particle effects
 // of nodes active in the hierarchy are drawn; an OpacityGroup multiplies the alpha of its subtree.
 class SceneRenderer {
   public:
@@ -26,6 +28,8 @@ class SceneRenderer {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         // Empty: the font file with "-Bold" before the extension, when it exists.
         std::filesystem::path boldFontPath;
+        // For the characters those lack (CJK, emoji), in order; missing files are skipped.
+        std::vector<TextRenderer::FallbackFont> fallbackFonts = TextRenderer::SystemFallbacks();
         Color background{0.0f, 0.0f, 0.0f, 1.0f}; // inside the view, under the scene
     };
 
@@ -54,11 +58,33 @@ class SceneRenderer {
         int particles = 0;
     };
     const Stats& LastFrame() const { return stats; }
+
+    // One draw of a frame as it reached the renderer, for tools that replay a frame (bench/). A sprite
+    // names its file ("" for the particle dot) and its raster's pixel size; a text its string, font pixel
+    // size and colour (in `tint`, alpha included); a fill only its colour. The rectangle is in pixels.
+    struct DrawCall {
+        enum class Kind { Sprite, Text, Fill };
+        Kind kind = Kind::Sprite;
+        std::string what;
+        int width = 0;
+        int height = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float w = 0.0f;
+        float h = 0.0f;
+        Color tint;
+        bool blend = true;
+        bool flipX = false;
+        bool flipY = false;
+        bool bold = false;
+    };
+    // Every draw of the frames drawn from now on goes to `recorder` too (none: nothing is recorded).
+    void Record(std::function<void(const DrawCall&)> recorder) { record = std::move(recorder); }
     SpriteCache& Sprites() { return sprites; }
     TextRenderer& Texts() { return texts; }
 
   private:
-    void DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view);
+    void DrawNode(Engine& engine, Node& node, float alpha, const ScreenView& view);
     void WarmTree(Engine& engine, const Node& node, float ppu);
     void WarmSprite(Engine& engine, const Node& node, const std::string& sprite, float ppu);
     void WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor);
@@ -68,6 +94,7 @@ class SceneRenderer {
     SpriteCache sprites;
     TextRenderer texts;
     Stats stats;
+    std::function<void(const DrawCall&)> record;
     struct WarmJob {
         std::filesystem::path file;
         float ppu = 1.0f;

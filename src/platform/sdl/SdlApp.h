@@ -4,7 +4,9 @@
 #include "platform/sdl/MouseTouch.h"
 #include "platform/ui/EventSystem.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +29,7 @@ class SdlVibrator;
 // a controller's d-pad and its A button (a rightward swipe) emulate swipes; Escape and the controller's
 // B or Back button are the back key; typed text, backspace and enter go to Input::textTyped), the UI's
 // pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s),
-// then the scene is drawn letterboxed and presented. After a scene load (and when the output's size
+// then the scene is drawn (ScreenView) and presented. After a scene load (and when the output's size
 // changes) the first frame draws what it shows, then after its present every other sprite the scene can
 // show is listed and rasterised a few milliseconds per frame, largest first while the opening transition
 // covers the screen (SceneRenderer::QueueWarm), so no panel opened later stalls on them. F11 and Alt+Enter
@@ -57,6 +59,13 @@ class SdlApp {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
+        bool paced = true;                   // false: frames as fast as they come (measurements)
+        std::filesystem::path spriteCache;   // where SVG rasters are kept between launches; empty: nowhere
+        // Ask for the hardware renderer without looking for a graphics device (a browser's WebGL).
+        bool accelerated = false;
+        // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
+        // reports its page's); empty: none, as on the desktop.
+        std::function<SafeArea(int w, int h)> safeArea;
     };
 
     SdlApp(Engine& appEngine, Options appOptions);
@@ -67,21 +76,32 @@ class SdlApp {
     // False when the window or renderer could not be made (Error() says why; Run then returns 1).
     bool Ok() const { return renderer != nullptr; }
     const std::string& Error() const { return error; }
+    // What draws the scene; null when the window could not be made.
+    SceneRenderer* Scene() { return scene.get(); }
     // The renderer's name ("opengl", "software", ...).
     std::string RendererName() const;
 
     // Runs until quit; returns the process's exit status.
     int Run();
 
+    // One frame of Run for a loop that someone else drives (the browser's animation frames): reads the
+    // events, ticks the engine and draws, or only reads the events while suspended. Never blocks or
+    // sleeps. Once the game has quit it runs the quit hooks, once, and returns false.
+    bool Step();
+    // The process exit status once Step has returned false.
+    int ExitStatus() const;
+
     // Where screenshots go by default.
     static std::filesystem::path DataFolder();
 
   private:
     void Handle(const SDL_Event& e);
+    void FillScreen();
     void FillInput();
     void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
+    void KeepRasters();
     Vec2 ToPixels(int x, int y) const;
 
     Engine& engine;
@@ -105,6 +125,11 @@ class SdlApp {
     bool minimised = false;
     bool suspended = false;
     bool screenshotRequested = false;
+    bool quitHooksRun = false;
+    uint64_t lastFrame = 0; // performance counter at the last tick; 0 before the first
+    int frames = 0;
+    int fastFrames = 0;
+    double refresh = 60.0; // the display's refresh rate, Hz
     // Set by the engine's scene-load hook, which may outlive the app: shared rather than `this`.
     std::shared_ptr<bool> warmPending = std::make_shared<bool>(true);
     int warmWidth = 0; // the output size the scene's sprites were rasterised for

@@ -1,5 +1,7 @@
 #include "platform/sdl/SpriteCache.h"
 
+#include "platform/sdl/RasterCache.h"
+
 #include "platform/scene/ResourceFile.h"
 #include "platform/services/Log.h"
 
@@ -22,31 +24,83 @@ namespace {
 constexpr uint64_t kKeepFrames = 300;
 constexpr int kMaxRasterSide = 4096;
 
-bool Opaque(SDL_Surface* surface) {
-    if (surface->format->Amask == 0) {
-        return true;
-    }
+// What a raster's pixels say of it: whether each is fully opaque, and whether all are the same.
+struct Scan {
+    bool opaque = false;
+    bool solid = false;
+    Uint32 pixel = 0;
+};
+
+Scan ScanPixels(SDL_Surface* surface) {
     if (SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4) {
-        return false;
+        return {surface->format->Amask == 0, false, 0};
     }
-    for (int y = 0; y < surface->h; ++y) {
+    const Uint32 alpha = surface->format->Amask;
+    Scan scan{true, true, *static_cast<const Uint32*>(surface->pixels)};
+    for (int y = 0; y < surface->h && (scan.opaque || scan.solid); ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
-            if ((row[x] & surface->format->Amask) != surface->format->Amask) {
-                return false;
-            }
+            scan.opaque = scan.opaque && (row[x] & alpha) == alpha;
+            scan.solid = scan.solid && row[x] == scan.pixel;
         }
     }
-    return true;
+    return scan;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool* opaque = nullptr) {
+// The window's pixel layout with alpha (ARGB8888 for an XRGB window): a texture in it blends onto the
+// window without a per-pixel swizzle. Without a window (headless screenshots draw on ARGB8888), ARGB8888.
+Uint32 TextureFormat(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const Uint32 format =
+        window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    int bits = 0;
+    Uint32 r = 0;
+    Uint32 g = 0;
+    Uint32 b = 0;
+    Uint32 a = 0;
+    if (format == SDL_PIXELFORMAT_UNKNOWN ||
+        SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a) != SDL_TRUE ||
+        SDL_BYTESPERPIXEL(format) != 4) {
+        return SDL_PIXELFORMAT_ARGB8888;
+    }
+    const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, a != 0 ? a : ~(r | g | b));
+    return withAlpha != SDL_PIXELFORMAT_UNKNOWN ? withAlpha : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Uploads the surface (and frees it). A raster of one colour is kept as a single pixel of it, which
+// draws the same stretched, and is drawn as a fill.
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, SpriteCache::Raster* raster = nullptr) {
     if (surface == nullptr) {
         return nullptr;
     }
-    if (opaque != nullptr) {
-        *opaque = Opaque(surface);
+    // Converted once here rather than on every draw (SVG rasters come as ABGR8888).
+    const Uint32 format = TextureFormat(renderer);
+    if (surface->format->format != format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+        if (converted != nullptr) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
+    if (raster != nullptr) {
+        const Scan scan = ScanPixels(surface);
+        raster->opaque = scan.opaque;
+        raster->solid = scan.solid;
+        if (scan.solid) {
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            Uint8 a = 0;
+            SDL_GetRGBA(scan.pixel, surface->format, &r, &g, &b, &a);
+            raster->colour = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+            SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, surface->format->format);
+            if (pixel != nullptr) {
+                *static_cast<Uint32*>(pixel->pixels) = scan.pixel;
+                SDL_FreeSurface(surface);
+                surface = pixel;
+            }
+        }
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
@@ -182,6 +236,9 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
             e.failed = true;
             e.data.clear();
         }
+        if (disk != nullptr) {
+            e.hash = RasterCache::Hash(e.data);
+        }
         return e; // rasterised when drawn, at the size drawn (at most kMaxRasterSide pixels a side)
     }
     // A PNG is loaded once and kept.
@@ -198,7 +255,7 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     }
     e.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     e.data.clear();
-    e.rasters[0].texture = Upload(renderer, surface, &e.rasters[0].opaque);
+    e.rasters[0].texture = Upload(renderer, surface, &e.rasters[0]);
     if (e.rasters[0].texture == nullptr) {
         log.Error("Cannot upload sprite " + file.string() + ": " + SDL_GetError());
         e.rasters.clear();
@@ -229,11 +286,17 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
         // A hair under a whole pixel counts as that pixel: 480 units at 1280/480 are 1280 pixels.
         int w = std::clamp(static_cast<int>(std::ceil(e.size.x * ppu - 0.01f)), 1, kMaxRasterSide);
         int h = std::clamp(static_cast<int>(std::ceil(e.size.y * ppu - 0.01f)), 1, kMaxRasterSide);
-        SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+        SDL_Surface* surface = disk != nullptr ? disk->Load(e.hash, w, h) : nullptr;
+        if (surface == nullptr) {
+            SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            if (disk != nullptr) {
+                disk->Save(e.hash, surface);
+            }
+        }
         Raster r;
-        r.texture = Upload(renderer, surface, &r.opaque);
+        r.texture = Upload(renderer, surface, &r);
         if (r.texture == nullptr) {
             log.Error("Cannot rasterise sprite " + file.string());
             e.failed = true;
@@ -246,15 +309,23 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
 
 SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseScale, float factor,
                                   bool* opaque) {
-    Raster* r = Find(file, baseScale, factor);
+    const Raster* r = Drawn(file, baseScale, factor);
     if (r == nullptr) {
         return nullptr;
     }
-    r->lastUsed = frame;
     if (opaque != nullptr) {
         *opaque = r->opaque;
     }
     return r->texture;
+}
+
+const SpriteCache::Raster* SpriteCache::Drawn(const std::filesystem::path& file, float baseScale,
+                                              float factor) {
+    Raster* r = Find(file, baseScale, factor);
+    if (r != nullptr) {
+        r->lastUsed = frame;
+    }
+    return r;
 }
 
 void SpriteCache::Keep(const std::filesystem::path& file, float baseScale, float factor) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/scene/Types.h"
+#include "platform/sdl/RasterCache.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ class SpriteCache {
         }
     }
 
+    // Keeps SVG rasters between launches in `folder` (RasterCache); set before the first sprite loads.
+    void KeepRastersIn(const std::filesystem::path& folder) {
+        disk = std::make_unique<RasterCache>(folder, log);
+    }
+
     // The sprite's own size in units; false when the file cannot be read (logged once). Files are read
     // the safe way (platform/scene/ResourceFile.h); an SVG's size comes from its root element's width
     // and height (or viewBox), not from rasterising it.
@@ -56,17 +63,25 @@ class SpriteCache {
     void EndFrame();
     size_t RasterCount() const;
 
-  private:
+    // One raster of a sprite: whether every pixel is fully opaque (drawn without blending at full
+    // alpha), and whether all are one colour (kept as a single pixel of `colour`, drawn as a fill).
     struct Raster {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
         bool opaque = false;
+        bool solid = false;
+        Color colour;
         bool kept = false;
     };
+    // The raster Texture gives, with what is known of its pixels; null as there.
+    const Raster* Drawn(const std::filesystem::path& file, float baseScale, float factor);
+
+  private:
     struct Entry {
         bool failed = false;
         bool svg = false;
         std::vector<unsigned char> data;
+        uint64_t hash = 0; // of the data, with a raster cache
         Vec2 size;
         std::map<int64_t, Raster> rasters;
     };
@@ -79,6 +94,7 @@ class SpriteCache {
     std::map<std::string, Entry> entries;
     SDL_Texture* dot = nullptr;
     uint64_t frame = 0;
+    std::unique_ptr<RasterCache> disk;
 };
 
 } // namespace platform

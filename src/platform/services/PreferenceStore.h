@@ -57,6 +57,9 @@ class PreferenceStore {
     virtual void Flush() {}
     // False while the value last set for `key` is only in memory because the store could not write it.
     virtual bool IsStored(const std::string& /*key*/) { return true; }
+    // False when nothing set this session will outlast it: the store's file can only be read, or could
+    // not be used at all and the store runs from memory.
+    virtual bool KeepsProgress() const { return true; }
 
   protected:
     static std::string FloatText(float value);

@@ -3,6 +3,7 @@
 #include "platform/services/internal/DataFolder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -94,6 +95,20 @@ std::string MoveAside(const std::string& path) {
     // The shared-memory index is rebuilt from the WAL; a stale one must not meet the fresh file.
     std::filesystem::remove(path + "-shm", error);
     return aside;
+}
+
+// `path` as an SQLite file URI with `query`: every byte but the plainest percent-escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            constexpr const char* digits = "0123456789ABCDEF";
+            uri += {'%', digits[c >> 4], digits[c & 15]};
+        }
+    }
+    return uri + "?" + query;
 }
 
 } // namespace
@@ -196,31 +211,75 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path, 
     : log(log), durability(durability), path(path.string()) {
     const std::string& name = this->path;
     std::string error;
-    bool damaged = false;
-    database = Open(name, error, damaged);
-    if (database) {
+    Failure failure = Failure::None;
+    database = Open(name, error, failure);
+    if (database && name != ":memory:" && sqlite3_db_readonly(database->connection, "main") == 1) {
+        // SQLite opened a file it may not write (an immutable one, say) for reading only.
+        error = "attempt to write a readonly database";
+        readOnly = true;
+    } else if (database) {
         if (name != ":memory:") {
             StartCheckpointer();
         }
         return;
     }
+    std::error_code ignored;
+    if (!database && failure == Failure::Other && name != ":memory:" &&
+        std::filesystem::is_regular_file(name, ignored)) {
+        std::string readError;
+        database = OpenToRead(readError);
+        readOnly = database != nullptr;
+    }
+    if (readOnly) {
+        writeFailing = true; // said here once: every write fails until the file can be written again
+        log.Error("Preference store " + name + " cannot be written (" + error +
+                  "): opened it read-only; progress of this session is kept in memory and will not be saved");
+        return;
+    }
     std::string outcome;
-    const std::string aside = damaged ? MoveAside(name) : "";
+    const std::string aside = failure == Failure::Damaged ? MoveAside(name) : "";
     std::string retryError;
     if (!aside.empty()) {
-        database = Open(name, retryError, damaged);
+        database = Open(name, retryError, failure);
     }
     if (database) {
         outcome = "kept it as " + aside + " and started a fresh store";
         StartCheckpointer();
     } else {
-        database = Open(":memory:", retryError, damaged);
+        database = Open(":memory:", retryError, failure);
         memoryFallback = true;
         outcome = aside.empty() ? "" : "kept it as " + aside + ", ";
         outcome += aside.empty() ? "left the file as it is; " : "";
         outcome += "running from memory, progress of this session will not be saved";
     }
     log.Error("Preference store " + name + " could not be opened (" + error + "): " + outcome);
+}
+
+std::unique_ptr<SqlitePreferenceStore::Database> SqlitePreferenceStore::OpenToRead(std::string& error) const {
+    for (const Access access : {Access::ReadOnly, Access::Immutable}) {
+        Failure failure = Failure::None;
+        if (auto database = Open(path, error, failure, access)) {
+            return database;
+        }
+        if (failure == Failure::Foreign) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void SqlitePreferenceStore::TryWritingAgain() {
+    std::string error;
+    Failure failure = Failure::None;
+    auto writable = Open(path, error, failure);
+    if (!writable || sqlite3_db_readonly(writable->connection, "main") == 1) {
+        return;
+    }
+    database = std::move(writable);
+    readOnly = false;
+    StartCheckpointer();
+    log.Info("Preference store " + path + " can be written again");
+    StoreUnsaved();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -233,25 +292,30 @@ std::filesystem::path SqlitePreferenceStore::DefaultPath() {
     return DataFolder() / "prefs.sqlite";
 }
 
-std::unique_ptr<SqlitePreferenceStore::Database>
-SqlitePreferenceStore::Open(const std::string& path, std::string& error, bool& damaged) const {
+std::unique_ptr<SqlitePreferenceStore::Database> SqlitePreferenceStore::Open(const std::string& path,
+                                                                             std::string& error,
+                                                                             Failure& failure,
+                                                                             Access access) const {
     auto database = std::make_unique<Database>();
-    if (path != ":memory:") {
+    if (path != ":memory:" && access == Access::ReadWrite) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
-    damaged = false;
-    const auto fail = [&](int failure) {
-        damaged = IsDamage(failure);
-        error =
-            database->connection != nullptr ? sqlite3_errmsg(database->connection) : sqlite3_errstr(failure);
+    failure = Failure::None;
+    const auto fail = [&](int code) {
+        failure = IsDamage(code) ? Failure::Damaged : Failure::Other;
+        error = database->connection != nullptr ? sqlite3_errmsg(database->connection) : sqlite3_errstr(code);
         return nullptr;
     };
-    if (const int result =
-            sqlite3_open_v2(path.c_str(), &database->connection,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        result != SQLITE_OK) {
-        return fail(result);
+    const int opened =
+        access == Access::ReadWrite
+            ? sqlite3_open_v2(path.c_str(), &database->connection,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            : sqlite3_open_v2(FileUri(path, access == Access::ReadOnly ? "mode=ro" : "immutable=1").c_str(),
+                              &database->connection,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        return fail(opened);
     }
     sqlite3_extended_result_codes(database->connection, 1);
     sqlite3_busy_timeout(database->connection, busyTimeoutMs);
@@ -271,18 +335,42 @@ SqlitePreferenceStore::Open(const std::string& path, std::string& error, bool& d
     }
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     if (verdict == nullptr || std::string(verdict) != "ok") {
-        damaged = true;
+        failure = Failure::Damaged;
         error = "integrity check: " + std::string(verdict != nullptr ? verdict : "no answer");
         return nullptr;
     }
     check.reset();
 
+    // A database of another program (tables, none of them ours) is not the place for the player's values.
+    if (const int result = sqlite3_prepare_v2(database->connection,
+                                              "SELECT count(*), count(*) FILTER (WHERE name = 'preferences') "
+                                              "FROM sqlite_master WHERE type = 'table'",
+                                              -1, &raw, nullptr);
+        result != SQLITE_OK) {
+        return fail(result);
+    }
+    check.reset(raw);
+    if (const int result = sqlite3_step(check.get()); result != SQLITE_ROW) {
+        return fail(result);
+    }
+    const int tables = sqlite3_column_int(check.get(), 0);
+    const bool ours = sqlite3_column_int(check.get(), 1) > 0;
+    check.reset();
+    if (!ours && (tables > 0 || access != Access::ReadWrite)) {
+        failure = tables > 0 ? Failure::Foreign : Failure::Other;
+        error = tables > 0 ? "it holds tables of another program and not the preferences table"
+                           : "it holds no preferences table";
+        return nullptr;
+    }
+
     // Still nothing written to a file that was there: a damaged one is moved aside exactly as found.
     if (const int result =
-            sqlite3_exec(database->connection,
-                         "CREATE TABLE IF NOT EXISTS preferences ("
-                         "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
-                         nullptr, nullptr, nullptr);
+            access != Access::ReadWrite
+                ? SQLITE_OK
+                : sqlite3_exec(database->connection,
+                               "CREATE TABLE IF NOT EXISTS preferences ("
+                               "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+                               nullptr, nullptr, nullptr);
         result != SQLITE_OK) {
         return fail(result);
     }
@@ -310,10 +398,12 @@ SqlitePreferenceStore::Open(const std::string& path, std::string& error, bool& d
     const std::string synchronous = durability == StoreDurability::PowerLoss ? "FULL" : "NORMAL";
     const std::string setup =
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = " + synchronous + "; " + walSizeLimitPragma;
-    if (const int result = sqlite3_exec(database->connection, setup.c_str(), nullptr, nullptr, nullptr);
+    if (const int result = access != Access::ReadWrite
+                               ? SQLITE_OK
+                               : sqlite3_exec(database->connection, setup.c_str(), nullptr, nullptr, nullptr);
         result != SQLITE_OK) {
         fail(result);
-        damaged = false; // the file passed its checks; this filesystem just won't do it
+        failure = Failure::Other; // the file passed its checks; this filesystem just won't do it
         return nullptr;
     }
     sqlite3_wal_autocheckpoint(database->connection, backstopCheckpointPages);
@@ -599,6 +689,10 @@ void SqlitePreferenceStore::StartCheckpointer() {
 }
 
 void SqlitePreferenceStore::Checkpoint() {
+    if (readOnly) {
+        TryWritingAgain();
+        return;
+    }
     if (!checkpointer) {
         if (memoryFallback || path == ":memory:") {
             return; // in memory: there is no WAL
@@ -623,6 +717,12 @@ void SqlitePreferenceStore::Checkpoint() {
 void SqlitePreferenceStore::Flush() {
     if (unsaved.empty() && !deleteAllUnsaved) {
         return;
+    }
+    if (readOnly) {
+        TryWritingAgain();
+    }
+    if (readOnly) {
+        return; // said at the start: this session's progress is not saved
     }
     if (!StoreUnsaved()) {
         std::string keys;

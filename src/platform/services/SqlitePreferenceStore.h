@@ -50,9 +50,12 @@ enum class StoreDurability {
 // (SQLite keeps NaN as NULL); the game never writes one.
 //
 // Opening: only a file that SQLite finds corrupt or not a database at all is renamed to
-// "NAME.corrupt-YYYYMMDD-HHMMSS" (with its WAL) and a fresh store created in its place. A file that
-// merely cannot be used (no permission, a folder at the path, tables of another program) is left
-// untouched and the store runs in memory for this session. Either way exactly one ERROR line says so.
+// "NAME.corrupt-YYYYMMDD-HHMMSS" (with its WAL) and a fresh store created in its place. A store that can
+// be read but not written (a read-only mount, an immutable file, a full disk at start) is opened
+// read-only: its values read as stored, every write is kept in memory as a failing write is, and each
+// scene load (Checkpoint) tries the file for writing again. A file that cannot be used at all (no
+// permission, a folder at the path, tables of another program and not ours) is left untouched and the
+// store runs in memory for this session. In each case exactly one ERROR line says so.
 class SqlitePreferenceStore : public PreferenceStore {
   public:
     SqlitePreferenceStore(const std::filesystem::path& path, Log& log,
@@ -80,17 +83,32 @@ class SqlitePreferenceStore : public PreferenceStore {
     void Checkpoint() override;
     void Flush() override;
     bool IsStored(const std::string& key) override;
+    // False also while writes fail (a full disk): nothing may be saved before the session ends.
+    bool KeepsProgress() const override { return !memoryFallback && !readOnly && !writeFailing; }
 
     // True when the file could not be used at all and values live only in memory until quit.
     bool IsMemoryFallback() const { return memoryFallback; }
+    // True while the file can only be read: writes live in memory until it can be written again.
+    bool IsReadOnly() const { return readOnly; }
 
   private:
     struct Database;
     class Checkpointer;
     using Value = std::variant<int, float, std::string>;
 
-    // Null on failure, with the reason, and whether the file itself is damaged (then it is moved aside).
-    std::unique_ptr<Database> Open(const std::string& path, std::string& error, bool& damaged) const;
+    // How Open reaches the file: for writing (created when missing), or only to read it, through SQLite's
+    // read-only mode or, where even that needs to write beside the file, as a file that never changes.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    // Why Open failed: the file is damaged (it is moved aside), it belongs to another program (it is
+    // left alone), or anything else (it may still be read).
+    enum class Failure { None, Damaged, Foreign, Other };
+    // Null on failure, with the reason.
+    std::unique_ptr<Database> Open(const std::string& path, std::string& error, Failure& failure,
+                                   Access access = Access::ReadWrite) const;
+    // The file opened only to read it, when it holds our table; null otherwise.
+    std::unique_ptr<Database> OpenToRead(std::string& error) const;
+    // In read-only mode: the file opened for writing again when it can be, and what was kept stored.
+    void TryWritingAgain();
     // Looks `key` up; true when it exists with `type`. The row stays current on `select` until reset.
     bool Find(const std::string& key, int type);
     // The value kept in memory for `key`, or null when the file has the current one.
@@ -114,6 +132,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     std::unique_ptr<Database> database;
     std::unique_ptr<Checkpointer> checkpointer;
     bool memoryFallback = false;
+    bool readOnly = false;
     bool writeFailing = false; // logged already: one ERROR line per run of failures
     std::map<std::string, Value> unsaved;
     bool deleteAllUnsaved = false; // a DeleteAll that did not reach the file: it applies before `unsaved`

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace platform::test {
@@ -68,6 +69,8 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFiles) {
         {"Audio/Blip", 0.5},     // the extension may be left out
         {"Audio/Song.wav", 2.0}, // stereo at 44.1 kHz
         {"Audio/Vorbis", 1.5},
+        {"Audio/Vorbis.wav", 1.5}, // a clip named in the other format plays the file that is there
+        {"Audio/Blip.ogg", 0.5},
         {"Audio/Opus.ogg", 2.0}, // Opus counts 48 kHz samples after its pre-skip
         {"Audio/LongVorbis", 90.0},
         {"Audio/LongTail", 30.0},
@@ -189,6 +192,16 @@ TEST_F(AudioTest, MixerPlaysThroughTheDummyDriverAndReportsBadClipsOnce) {
     mixer.SetPaused(false);
     music.Stop();
     EXPECT_FALSE(music.IsPlaying());
+
+    // A real Ogg Vorbis song, under the WAV name the data uses, streams from its file while it plays.
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_RESOURCES) / "Audio/Music/Pause.ogg",
+                               dir / "Audio/Tune.ogg");
+    auto& tune = Source("Audio/Tune.wav", true);
+    tune.Play();
+    EXPECT_TRUE(tune.IsPlaying());
+    SDL_Delay(50); // the mixer's thread decodes from the stream meanwhile
+    EXPECT_TRUE(tune.IsPlaying());
+    tune.Stop();
 
     source.clip = "Audio/Nothing";
     source.Play();

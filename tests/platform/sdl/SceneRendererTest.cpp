@@ -108,6 +108,79 @@ TEST_F(SceneRendererTest, PngSpritesAreTintedScaledAndBadFilesAreReportedOnce) {
     EXPECT_NE(log.Texts()[1].find("None.svg"), std::string::npos);
 }
 
+// A line wider than its Rect runs past it unless it shrinks to fit or is clipped; a clipped left-aligned
+// line shows its end.
+TEST_F(SceneRendererTest, ALongLineShrinksToFitOrIsClippedAtItsRect) {
+    std::ofstream(dir / "Scenes/Lines.json") << R"({"nodes": [
+      {"name": "Plain", "position": [0, 90], "components": [{"type": "Rect", "width": 60, "height": 30},
+        {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false}]},
+      {"name": "Shrunk", "position": [0, 30], "components": [{"type": "Rect", "width": 60, "height": 30},
+        {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false,
+         "shrinkToFit": true, "minFontSize": 4}]},
+      {"name": "Clipped", "position": [0, -30], "components": [{"type": "Rect", "width": 60, "height": 30},
+        {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false,
+         "alignment": "left", "clip": true}]}]})";
+    engine->LoadSceneNow("Lines");
+    SceneRenderer scene(renderer, log);
+    scene.Draw(*engine, 480, 270);
+    SDL_RenderFlush(renderer);
+    // Whether any pixel of the band around `y` is lit, between x0 and x1.
+    auto lit = [this](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) {
+            for (int dy = -10; dy <= 10; ++dy) {
+                if (At(x, y + dy) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(lit(90, 31, 200));  // past the Rect's right edge
+    EXPECT_FALSE(lit(30, 31, 200)); // drawn smaller
+    EXPECT_TRUE(lit(30, -30, 30));
+    EXPECT_FALSE(lit(-30, 31, 200)); // cut at both edges
+    EXPECT_FALSE(lit(-30, -200, -31));
+    EXPECT_TRUE(lit(-30, -30, 30));
+    EXPECT_TRUE(log.Texts().empty());
+}
+
+TEST_F(SceneRendererTest, ASpriteOfOneColourDrawsAsAFadedFillAndKeepsNoLargeRaster) {
+    std::ofstream(dir / "Sprites/Square.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#00ff00"/></svg>)";
+    std::ofstream(dir / "Sprites/Dot.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><circle cx="8" cy="8" r="8" fill="#00ff00"/></svg>)";
+    // A flash stretched over the view at a quarter alpha, a coloured one over the left half, and a sprite
+    // with edges (not one colour) drawn as before.
+    std::ofstream(dir / "Scenes/Draw.json") << R"({"nodes": [
+      {"name": "Flash", "scale": [31, 18], "components": [
+        {"type": "Image", "sprite": "Sprites/Square.svg", "color": [1, 1, 1, 0.25]}]},
+      {"name": "Half", "position": [-120, 0], "scale": [15, 17], "components": [
+        {"type": "Image", "sprite": "Sprites/Square.svg", "color": "#FF0000"}]},
+      {"name": "Dot", "position": [120, 0], "scale": [4, 4], "components": [
+        {"type": "Image", "sprite": "Sprites/Dot.svg"}]}]})";
+    engine->LoadSceneNow("Draw");
+    SceneRenderer scene(renderer, log);
+    scene.Draw(*engine, 480, 270);
+    SDL_RenderFlush(renderer);
+
+    EXPECT_EQ(At(60, 100), 0x004000u);      // green at a quarter over black
+    EXPECT_EQ(At(-120, 0), 0x000000u);      // green tinted red: no colour left, drawn opaque
+    EXPECT_EQ(At(120, 0), 0x00FF00u);       // the dot's centre
+    EXPECT_EQ(At(120 + 31, 31), 0x004000u); // outside its circle: the flash only
+    EXPECT_EQ(scene.LastFrame().images, 3);
+    const SpriteCache::Raster* flash = scene.Sprites().Drawn(dir / "Sprites/Square.svg", 1.0f, 31.0f);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->solid);
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(flash->texture, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w * h, 1);
+    const SpriteCache::Raster* dot = scene.Sprites().Drawn(dir / "Sprites/Dot.svg", 1.0f, 4.0f);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_FALSE(dot->solid);
+    EXPECT_TRUE(log.Texts().empty());
+}
+
 TEST_F(SceneRendererTest, SpritesThatAreNoFileOrLeaveTheFolderAreReportedOnceAndNotDrawn) {
     std::filesystem::create_directories(dir / "Sprites/Folder.svg");
     ASSERT_EQ(::mkfifo((dir / "Sprites/Fifo.svg").c_str(), 0600), 0);
@@ -162,9 +235,12 @@ TEST_F(SceneRendererTest, AnSvgTellsItsSizeWithoutRasterisingAndIsRasterisedAtMo
     ASSERT_NE(texture, nullptr);
     int w = 0;
     int h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, &w, &h);
     EXPECT_LE(w, 4096);
     EXPECT_LE(h, 4096);
+    // the raster comes as ABGR8888 and is kept in the target's layout, so drawing it needs no swizzle
+    EXPECT_EQ(format, SDL_PIXELFORMAT_ARGB8888) << SDL_GetPixelFormatName(format);
     EXPECT_TRUE(log.Texts().empty());
 }
 

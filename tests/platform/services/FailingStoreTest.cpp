@@ -13,9 +13,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <iterator>
+#include <linux/fs.h>
 #include <ostream>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +93,10 @@ class FillingDisk {
             return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
         };
         methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            // A full disk cannot grow the shared-memory file either: a store opened then cannot map it.
+            if (full && extend != 0) {
+                return SQLITE_IOERR_SHMSIZE;
+            }
             return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
         };
         methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
@@ -354,6 +361,15 @@ INSTANTIATE_TEST_SUITE_P(
                                        std::filesystem::permissions(path, std::filesystem::perms::none);
                                    },
                                    true},
+                      UnusableFile{"OtherTablesOnly",
+                                   [](const std::filesystem::path& path) {
+                                       sqlite3* db = nullptr;
+                                       sqlite3_open(path.string().c_str(), &db);
+                                       sqlite3_exec(db, "CREATE TABLE photos (name TEXT, data BLOB)", nullptr,
+                                                    nullptr, nullptr);
+                                       sqlite3_close(db);
+                                   },
+                                   false},
                       UnusableFile{"TablesOfAnotherProgram",
                                    [](const std::filesystem::path& path) {
                                        sqlite3* db = nullptr;
@@ -364,6 +380,118 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    false}),
     [](const ::testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
+
+// ---- Stores that can be read and not written: the player keeps their progress for the session. ----
+
+struct UnwritableMedium {
+    std::string name;
+    // gtest prints the case by its name, not as bytes.
+    friend void PrintTo(const UnwritableMedium& value, std::ostream* out) { *out << value.name; }
+    // Makes the store at the path unwritable; false when this machine cannot (the case is then skipped).
+    std::function<bool(const std::filesystem::path&)> lock;
+    // Makes it writable again.
+    std::function<void(const std::filesystem::path&)> unlock;
+};
+
+class UnwritableStore : public ::testing::TestWithParam<UnwritableMedium> {};
+
+std::string Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The immutable attribute stops root too, where the file system and the process's rights allow it.
+bool SetImmutable(const std::filesystem::path& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+TEST_P(UnwritableStore, IsReadForTheSessionAndKeepsWritesInMemory) {
+    TempFolder folder;
+    FillingDisk disk;
+    const auto path = folder / "prefs.sqlite";
+    {
+        MemoryLog log;
+        SqlitePreferenceStore store(path, log);
+        store.SetAll({{"Wallet", 600}, {"PlayerID", 1}, {"Username", "Ada"}});
+    }
+    if (!GetParam().lock(path)) {
+        GTEST_SKIP() << GetParam().name << " cannot be made here";
+    }
+    const std::string before = Bytes(path);
+    MemoryLog log;
+    {
+        SqlitePreferenceStore store(path, log);
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_FALSE(store.IsMemoryFallback());
+        EXPECT_FALSE(store.KeepsProgress());
+        EXPECT_EQ(Text(store.All()), "PlayerID=1 Username=Ada Wallet=600 ");
+        store.SetInt("Wallet", 630);
+        store.SetAll({{"Wallet", 640}, {"Highscore", 12}});
+        EXPECT_EQ(store.GetInt("Wallet"), 640);
+        EXPECT_EQ(store.GetInt("Highscore"), 12);
+        EXPECT_FALSE(store.IsStored("Wallet"));
+        store.Checkpoint(); // a scene load: still unwritable
+        store.Flush();      // quit
+    }
+    ASSERT_EQ(log.lines.size(), 1u) << log.Texts().back();
+    EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+    EXPECT_NE(log.lines[0].message.find("cannot be written"), std::string::npos) << log.lines[0].message;
+    EXPECT_NE(log.lines[0].message.find("opened it read-only; progress of this session is kept in memory and "
+                                        "will not be saved"),
+              std::string::npos)
+        << log.lines[0].message;
+    EXPECT_EQ(Bytes(path), before);
+
+    // Once the medium can be written again, the next scene load stores what was kept.
+    log.lines.clear();
+    {
+        SqlitePreferenceStore store(path, log);
+        store.SetInt("Wallet", 650);
+        GetParam().unlock(path);
+        store.Checkpoint();
+        EXPECT_TRUE(store.KeepsProgress());
+        EXPECT_TRUE(store.IsStored("Wallet"));
+    }
+    EXPECT_EQ(Text(StoredEntries(path)), "PlayerID=1 Username=Ada Wallet=650 ");
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "can be written again")) << log.Texts().back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, UnwritableStore,
+    ::testing::Values(UnwritableMedium{"FullDiskAtStart",
+                                       [](const std::filesystem::path&) { return FillingDisk::full = true; },
+                                       [](const std::filesystem::path&) { FillingDisk::full = false; }},
+                      UnwritableMedium{
+                          "ImmutableFile",
+                          [](const std::filesystem::path& path) { return SetImmutable(path, true); },
+                          [](const std::filesystem::path& path) { SetImmutable(path, false); }},
+                      UnwritableMedium{"ReadOnlyPermissions",
+                                       [](const std::filesystem::path& path) {
+                                           namespace fs = std::filesystem;
+                                           if (geteuid() == 0) {
+                                               return false; // permissions do not stop root
+                                           }
+                                           fs::permissions(path, fs::perms::owner_read);
+                                           fs::permissions(path.parent_path(),
+                                                           fs::perms::owner_read | fs::perms::owner_exec);
+                                           return true;
+                                       },
+                                       [](const std::filesystem::path& path) {
+                                           namespace fs = std::filesystem;
+                                           fs::permissions(path.parent_path(), fs::perms::owner_all);
+                                           fs::permissions(path,
+                                                           fs::perms::owner_read | fs::perms::owner_write);
+                                       }}),
+    [](const ::testing::TestParamInfo<UnwritableMedium>& info) { return info.param.name; });
 
 // ---- Values in the file that the game never writes. ----
 

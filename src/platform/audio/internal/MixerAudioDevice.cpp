@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace platform {
 
@@ -32,6 +34,75 @@ bool OpenMixer() {
         return false;
     }
     return true;
+}
+
+// A resource file read by SDL as it needs it: music decodes from the file a page at a time.
+struct StreamedFile {
+    ResourceFile file;
+    uint64_t at = 0;
+    std::string scratch;
+};
+
+StreamedFile& Streamed(SDL_RWops* rw) {
+    return *static_cast<StreamedFile*>(rw->hidden.unknown.data1);
+}
+
+Sint64 StreamSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(Streamed(rw).file.Size());
+}
+
+Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    StreamedFile& s = Streamed(rw);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.at)
+                                                : static_cast<Sint64>(s.file.Size());
+    if (base + offset < 0) {
+        return SDL_SetError("seek before the start of the file");
+    }
+    s.at = static_cast<uint64_t>(base + offset);
+    return static_cast<Sint64>(s.at);
+}
+
+size_t StreamRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+    StreamedFile& s = Streamed(rw);
+    if (size == 0 || !s.file.Read(s.at, size * count, s.scratch)) {
+        return 0;
+    }
+    const size_t whole = s.scratch.size() / size; // SDL counts whole objects
+    std::memcpy(out, s.scratch.data(), whole * size);
+    s.at += whole * size;
+    return whole;
+}
+
+size_t StreamWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
+
+int StreamClose(SDL_RWops* rw) {
+    delete &Streamed(rw);
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// The file opened the safe way (ResourceFile) as an SDL stream; null with `why` when it cannot be.
+SDL_RWops* OpenStream(const std::filesystem::path& file, std::string& why) {
+    auto streamed = std::make_unique<StreamedFile>();
+    if (!streamed->file.Open(file, why)) {
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = StreamSize;
+    rw->seek = StreamSeek;
+    rw->read = StreamRead;
+    rw->write = StreamWrite;
+    rw->close = StreamClose;
+    rw->hidden.unknown.data1 = streamed.release();
+    return rw;
 }
 
 } // namespace
@@ -107,18 +178,14 @@ _Mix_Music* MixerAudioDevice::Music(const std::string& clip, const std::filesyst
     if (it != music.end()) {
         return it->second;
     }
-    std::string& bytes = musicBytes[clip]; // music streams from these bytes while it plays: kept
     std::string why;
-    bool read = ReadResourceFile(file, bytes, why);
-    Mix_Music* loaded =
-        read ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
-    if (!read) {
+    SDL_RWops* stream = OpenStream(file, why);
+    // The music owns the stream from here, and closes it even when it fails to load.
+    Mix_Music* loaded = stream != nullptr ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+    if (stream == nullptr) {
         log.Error("Cannot load music clip " + clip + ": " + file.string() + ": " + why);
     } else if (loaded == nullptr) {
         log.Error("Cannot load music clip " + clip + ": " + Mix_GetError());
-    }
-    if (loaded == nullptr) {
-        musicBytes.erase(clip);
     }
     music[clip] = loaded;
     return loaded;

@@ -14,8 +14,8 @@ namespace platform {
 class Log;
 
 // Sound through SDL2_mixer: effects are decoded once into memory and mixed on channels, music is
-// streamed. When no sound device opens, it falls back to SDL's dummy audio driver so the game keeps
-// running (silently). Set SDL_AUDIODRIVER to choose the driver.
+// streamed from its file as it plays. When no sound device opens, it falls back to SDL's dummy audio driver
+// so the game keeps running (silently). Set SDL_AUDIODRIVER to choose the driver.
 class MixerAudioDevice : public AudioDevice {
   public:
     explicit MixerAudioDevice(Log& log);
@@ -51,7 +51,6 @@ class MixerAudioDevice : public AudioDevice {
     bool open = false;
     std::map<std::string, Mix_Chunk*> chunks;
     std::map<std::string, _Mix_Music*> music;
-    std::map<std::string, std::string> musicBytes; // what each track streams from, while it lives
     std::vector<int> channelVoice;
     int nextVoice = 1;
 };

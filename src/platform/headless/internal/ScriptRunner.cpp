@@ -1,7 +1,8 @@
 #include "platform/headless/internal/ScriptRunner.h"
 
+#include "platform/engine/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -27,9 +28,7 @@ bool Unavailable(const char* what, std::string& why) {
 
 // Stored floats print exactly as stored: the shortest text that reads back to the same value.
 std::string ShortestFloat(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+    return NumberText::Shortest(value);
 }
 
 } // namespace
@@ -62,8 +61,9 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 void ScriptRunner::Tick() {
     Input& input = engine.input;
     if (!engine.QuitRequested()) {
-        input.screenWidth = kScreenWidth;
-        input.screenHeight = kScreenHeight;
+        input.screenWidth = settings.screenWidth;
+        input.screenHeight = settings.screenHeight;
+        input.safeArea = settings.safeArea;
         engine.Tick(frameTime);
     }
     input.EndTick();
@@ -88,8 +88,9 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
         RunFor(command.seconds);
         return true;
     case Kind::Swipe: {
-        const Vec2 centre{kScreenWidth / 2.0f, kScreenHeight / 2.0f};
-        const float length = command.pixels.value_or(kScreenHeight / 10.0f);
+        const Vec2 centre{static_cast<float>(settings.screenWidth) / 2.0f,
+                          static_cast<float>(settings.screenHeight) / 2.0f};
+        const float length = command.pixels.value_or(static_cast<float>(settings.screenHeight) / 10.0f);
         Vec2 direction;
         switch (command.direction) {
         case ScriptCommand::Direction::Up:
