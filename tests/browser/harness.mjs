@@ -10,7 +10,10 @@ import puppeteer from 'puppeteer-core';
 import {startServer} from '../../tools/lib/web-serve.mjs';
 
 export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The web preset's build: the game's page and the services' probe page.
 export const webBuild = process.env.VELMORA_WEB_BUILD || path.join(repository, 'build/web');
+export const pageBuild = path.join(webBuild, 'page');
+export const probeBuild = path.join(webBuild, 'probe');
 export const chromium = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
 
 // A phone held sideways, and a tablet.
@@ -18,9 +21,9 @@ export const phoneLandscape = {width: 844, height: 390, deviceScaleFactor: 3, ha
 export const phonePortrait = {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 export const tablet = {width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
 
-// Serves `root` (the web build by default) with a fresh local leaderboard service when its program
+// Serves `root` (the game's page by default) with a fresh local leaderboard service when its program
 // exists, on `port` (0: a free one). Resolves to {url, port, close()}.
-export async function serve({root = webBuild, leaderboard = true, port = 0} = {}) {
+export async function serve({root = pageBuild, leaderboard = true, port = 0} = {}) {
   const program = path.join(repository, 'build/release/velmora-leaderboard');
   let service = null;
   const folder = mkdtempSync(path.join(os.tmpdir(), 'velmora-board-'));

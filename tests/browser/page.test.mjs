@@ -7,9 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {launch, makeProfile, openPage, phoneLandscape, phonePortrait, removeProfile, serve, webBuild} from './harness.mjs';
-
-const pageBuild = process.env.VELMORA_PAGE_BUILD || path.join(webBuild, 'page');
+import {launch, makeProfile, openPage, pageBuild, phoneLandscape, phonePortrait, removeProfile, serve} from './harness.mjs';
 
 let profile;
 let browser;
@@ -38,6 +36,7 @@ test('the game starts with no network from the offline copy, and a new build rep
     await page.goto(server.url);
     await started(page);
     await page.waitForLog('PAGE Offline copy ready: velmora-' + first);
+    await page.waitForLog('PAGE Looked for a new build', {timeoutMs: 60000});
 
     // The server gone, on another port next time: only the offline copy can start the game.
     const url = server.url;

@@ -3,7 +3,7 @@
 // the turn-your-phone notice go to build/web-screenshots (VELMORA_SCREENSHOTS). Exits 0 when all is
 // well, 1 with the reason otherwise.
 //
-//   node tests/browser/smoke.mjs          (after tools/web; VELMORA_WEB_BUILD names another page folder)
+//   node tests/browser/smoke.mjs    (after tools/web; VELMORA_WEB_BUILD names another web build folder)
 import {mkdirSync} from 'node:fs';
 import path from 'node:path';
 

@@ -4,15 +4,12 @@
 // fetch keeps the desktop client's limits and error reports.
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {kill, launch, makeProfile, openPage, removeProfile, serve, webBuild} from './harness.mjs';
-
-const probeRoot = process.env.VELMORA_PROBE_BUILD || path.join(webBuild, 'probe');
+import {kill, launch, makeProfile, openPage, probeBuild, removeProfile, serve} from './harness.mjs';
 
 let server;
-before(async () => { server = await serve({root: probeRoot, leaderboard: false}); });
+before(async () => { server = await serve({root: probeBuild, leaderboard: false}); });
 after(async () => { await server.close(); });
 
 async function openProbe(browser, prepare) {

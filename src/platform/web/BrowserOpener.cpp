@@ -1,6 +1,6 @@
 #include "platform/web/BrowserOpener.h"
 
-#include "platform/services/internal/XdgOpener.h"
+#include "platform/services/internal/StoreLink.h"
 #include "platform/web/internal/BrowserText.h"
 
 #include <emscripten.h>
@@ -20,7 +20,7 @@ EM_JS(int, VelmoraOpenTab, (const char* address), {
 namespace platform {
 
 void BrowserOpener::Open(const std::string& address) {
-    const std::string target = XdgOpener::DesktopAddress(address);
+    const std::string target = StoreLink::WebAddress(address);
     if (!target.starts_with("http://") && !target.starts_with("https://")) {
         log.Error("Not opening " + target + ": only http and https addresses open in a tab");
         return;

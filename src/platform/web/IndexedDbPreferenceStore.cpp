@@ -62,14 +62,16 @@ namespace {
 
 // A stored int the game never wrote (a fraction, beyond 32 bits) reads 0, as on the desktop.
 int StoredInt(double value) {
-    if (!std::isfinite(value) || value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0) {
+    if (!std::isfinite(value) || value != std::floor(value) || value < -2147483648.0 ||
+        value > 2147483647.0) {
         return 0;
     }
     return static_cast<int>(value);
 }
 
 float StoredFloat(double value) {
-    return std::isfinite(value) && std::fabs(value) > 3.4028234663852886e38 ? 0.0f : static_cast<float>(value);
+    return std::isfinite(value) && std::fabs(value) > 3.4028234663852886e38 ? 0.0f
+                                                                            : static_cast<float>(value);
 }
 
 } // namespace

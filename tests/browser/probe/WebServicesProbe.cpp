@@ -14,7 +14,9 @@ namespace {
 
 class ConsoleLog : public platform::Log {
   public:
-    void Info(std::string_view message) override { std::printf("INFO %.*s\n", int(message.size()), message.data()); }
+    void Info(std::string_view message) override {
+        std::printf("INFO %.*s\n", int(message.size()), message.data());
+    }
     void Error(std::string_view message) override {
         std::printf("ERROR %.*s\n", int(message.size()), message.data());
     }
@@ -88,7 +90,8 @@ EMSCRIPTEN_KEEPALIVE int ProbeIsStored(const char* key) {
 EMSCRIPTEN_KEEPALIVE const char* ProbeAll() {
     std::string out;
     for (const auto& entry : store->All()) {
-        out += entry.key + "=" + std::string(platform::PreferenceTypeName(entry.type)) + ":" + entry.valueText + "\n";
+        out += entry.key + "=" + std::string(platform::PreferenceTypeName(entry.type)) + ":" +
+               entry.valueText + "\n";
     }
     return Hand(out);
 }
@@ -108,7 +111,8 @@ EMSCRIPTEN_KEEPALIVE const char* ProbeResult(int id) {
     }
     const platform::HttpResult& result = request.Result();
     const char* kind = result.isNetworkError ? "network" : result.isHttpError ? "http" : "ok";
-    return Hand(std::string(kind) + " " + std::to_string(result.status) + " " + result.error + "\n" + result.text);
+    return Hand(std::string(kind) + " " + std::to_string(result.status) + " " + result.error + "\n" +
+                result.text);
 }
 
 } // extern "C"
