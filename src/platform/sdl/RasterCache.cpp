@@ -16,6 +16,7 @@ namespace platform {
 
 namespace {
 
+constexpr size_t kQueuedBytes = size_t{8} << 20;
 constexpr char kMagic[8] = {'V', 'L', 'R', 'A', 'S', 'T', 'R', '1'};
 
 // What a file starts with; the pixels follow, rows of width * 4 bytes.
@@ -137,10 +138,18 @@ void RasterCache::Save(uint64_t hash, SDL_Surface* surface) {
     if (argb == nullptr) {
         return;
     }
+    if (argb->pitch != argb->w * 4) {
+        SDL_FreeSurface(argb);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(argb->pitch) * static_cast<size_t>(argb->h);
     bool report = false;
     {
-        std::lock_guard lock(mutex);
+        // At most kQueuedBytes wait to be written: a first launch's memory stays what it was.
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return jobs.empty() || queued + bytes <= kQueuedBytes; });
         jobs.push_back({hash, argb});
+        queued += bytes;
         report = std::exchange(failedSinceReport, false);
     }
     changed.notify_all();
@@ -169,8 +178,10 @@ void RasterCache::Writer() {
         busy = true;
         lock.unlock();
         Write(job);
+        const size_t bytes = static_cast<size_t>(job.argb->pitch) * static_cast<size_t>(job.argb->h);
         SDL_FreeSurface(job.argb);
         lock.lock();
+        queued -= bytes;
         busy = false;
         changed.notify_all();
     }
@@ -178,19 +189,15 @@ void RasterCache::Writer() {
 
 void RasterCache::Write(const Job& job) {
     SDL_Surface* argb = job.argb;
-    const size_t row = static_cast<size_t>(argb->w) * 4;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
-        std::memcpy(pixels.data() + row * static_cast<size_t>(y),
-                    static_cast<const unsigned char*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
-                    row);
-    }
+    // Rows of a 32-bit surface are packed (its pitch is the row's width), so the pixels go out as they are.
+    const size_t size = static_cast<size_t>(argb->pitch) * static_cast<size_t>(argb->h);
+    const auto* pixels = static_cast<const unsigned char*>(argb->pixels);
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.width = static_cast<uint32_t>(argb->w);
     header.height = static_cast<uint32_t>(argb->h);
     header.hash = job.hash;
-    header.checksum = Checksum(pixels.data(), pixels.size());
+    header.checksum = Checksum(pixels, size);
     const std::filesystem::path file = File(job.hash, argb->w, argb->h);
     // Written aside and renamed into place, so a launch never reads half a file another is writing.
     char suffix[32];
@@ -201,7 +208,7 @@ void RasterCache::Write(const Job& job) {
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        out.write(reinterpret_cast<const char*>(pixels), static_cast<std::streamsize>(size));
         written = static_cast<bool>(out);
     }
     std::error_code ec;

@@ -53,6 +53,7 @@ class RasterCache {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
+    size_t queued = 0; // bytes of pixels in `jobs`
     bool busy = false;
     bool stopping = false;
     bool writeFailed = false; // reported once (from the main thread)
