@@ -38,17 +38,17 @@ bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, s
     http = std::make_unique<CurlHttpClient>();
     reachability = std::make_unique<SystemReachability>();
     reachability->Override(options.online);
-    if (headless || !options.time.empty()) {
-        // Scripted play runs the local clock on game time so that runs repeat exactly.
-        if (options.time.empty()) {
-            start = SystemClock().Now();
-        }
-        auto simulated = std::make_unique<SimulatedClock>(start, EngineTime);
-        simulatedClock = simulated.get();
-        clock = std::move(simulated);
-    } else {
-        clock = std::make_unique<SystemClock>();
+    // The clock runs on game time everywhere, so that runs repeat exactly; the window's follows the real
+    // one (SessionRecorder::Follow) unless --time set it.
+    if (options.time.empty()) {
+        const DateTime now = SystemClock().Now();
+        start = now - TimeSpan(now.Ticks() % TimeSpan::ticksPerSecond); // a whole second, as --time says
+        followsRealTime = !headless;
     }
+    auto simulated = std::make_unique<SimulatedClock>(start, EngineTime);
+    simulatedClock = simulated.get();
+    clock = std::move(simulated);
+    startTime = start;
     cache = std::make_unique<CacheFolder>();
     if (headless) {
         opener = std::make_unique<PrintingOpener>();
@@ -60,7 +60,13 @@ bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, s
     if (!headless) {
         adLines = [&log](const std::string& line) { log.Info(line); };
     }
-    ads = std::make_unique<StandInAdNetworks>(*reachability, std::move(adLines));
+    Reachability* seen = reachability.get();
+    if (!headless) {
+        // The window's game sees the network as sampled between ticks, which a recorded session notes.
+        sampledReachability = std::make_unique<SampledReachability>(*reachability);
+        seen = sampledReachability.get();
+    }
+    ads = std::make_unique<StandInAdNetworks>(*seen, std::move(adLines));
     leaderboardUrl = options.leaderboard;
     return true;
 }
@@ -68,7 +74,8 @@ bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, s
 void ServiceSet::Apply(Services& services) {
     services.prefs = prefs.get();
     services.http = http.get();
-    services.reachability = reachability.get();
+    services.reachability = sampledReachability ? static_cast<Reachability*>(sampledReachability.get())
+                                                : static_cast<Reachability*>(reachability.get());
     services.clock = clock.get();
     services.cache = cache.get();
     services.opener = opener.get();

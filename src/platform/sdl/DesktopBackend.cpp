@@ -3,10 +3,13 @@
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceSet.h"
+#include "platform/engine/SessionRecorder.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/services/internal/DataFolder.h"
 #include "platform/services/internal/FileLog.h"
+#include "platform/services/internal/NumberedFiles.h"
+#include "platform/services/internal/SystemClock.h"
 
 #include <cstdio>
 #include <random>
@@ -37,7 +40,16 @@ int RunDesktop(const LaunchOptions& options) {
         log.Info("Velmora " + CommandLine::Version() + ", seed " + std::to_string(seed));
         Engine engine(Engine::Options{options.resources, seed, 0.02f, 5}, log);
         services.Apply(engine.services);
+        // This launch as a replayable script, rotated like the logs; and into --record's file.
+        const std::filesystem::path folder = DataFolder();
+        RotateNumberedFiles(folder, "velmora.last-session", ".txt", 5);
+        std::vector<std::filesystem::path> records{NumberedFile(folder, "velmora.last-session", ".txt", 0)};
+        if (!options.record.empty()) {
+            records.push_back(options.record);
+        }
+        SessionRecorder recorder(records, log);
         SdlApp::Options window;
+        window.recorder = &recorder;
         window.screenshotDir = options.screenshots;
         window.width = options.screenWidth;
         window.height = options.screenHeight;
@@ -50,8 +62,22 @@ int RunDesktop(const LaunchOptions& options) {
             return 1;
         }
         services.ads->Attach(engine); // after the window's UI events: a full-screen ad then takes the touches
+        SessionRecorder::Launch launch;
+        launch.version = CommandLine::Version();
+        launch.seed = seed;
+        launch.time = services.startTime.ToString();
+        launch.scene = options.scene;
+        launch.screenWidth = engine.input.screenWidth;
+        launch.screenHeight = engine.input.screenHeight;
+        launch.online = engine.services.reachability->IsReachable();
+        recorder.Start(launch, engine.services.prefs);
+        if (services.followsRealTime) {
+            recorder.Follow(*services.simulatedClock, [] { return SystemClock().Now(); });
+        }
+        recorder.Watch(*services.sampledReachability);
         engine.LoadSceneNow(options.scene);
         const int status = app.Run();
+        recorder.Finish();
         if (!engine.DataErrorText().empty()) {
             std::fprintf(stderr, "%s\n", engine.DataErrorText().c_str());
         }

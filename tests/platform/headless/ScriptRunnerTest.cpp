@@ -174,13 +174,13 @@ TEST_F(ScriptRunnerTest, WiredHooksReceiveTheCommandsAndPrefsPrintSorted) {
     hooks.setOnline = [&](bool on) { calls.push_back(on ? "online" : "offline"); };
     hooks.setAdsReady = [&](bool ready) { calls.push_back(ready ? "ready" : "notready"); };
     hooks.setAdOutcome = [&](std::string_view outcome) { calls.push_back(std::string(outcome)); };
-    hooks.moveClock = [&](int minutes) { calls.push_back(std::to_string(minutes)); };
+    hooks.moveClock = [&](int64_t seconds) { calls.push_back(std::to_string(seconds)); };
     hooks.listPrefs = [] {
         return std::vector<std::pair<std::string, ScriptHooks::PrefValue>>{
             {"Volume", 0.1f}, {"Coins", 1250}, {"Name", std::string("Ada\tL")}, {"Best", -3}};
     };
-    EXPECT_EQ(Play("network offline\nads notready\nad skipped\nclock -2:30\nprefs"), "");
-    EXPECT_EQ(calls, (std::vector<std::string>{"offline", "notready", "skipped", "-150"}));
+    EXPECT_EQ(Play("network offline\nads notready\nad skipped\nclock -2:30\nclock +0:00:07\nprefs"), "");
+    EXPECT_EQ(calls, (std::vector<std::string>{"offline", "notready", "skipped", "-9000", "7"}));
     EXPECT_EQ(out, (std::vector<std::string>{"Best\tint\t-3", "Coins\tint\t1250", "Name\tstring\tAda\\tL",
                                              "Volume\tfloat\t0.1"}));
     EXPECT_EQ(engine.TickCount(), 1u); // none of them takes game time
