@@ -13,7 +13,6 @@ namespace platform {
 
 namespace {
 
-
 // The parts one after the other (appended: g++ 12 at -O3 warns falsely, -Wrestrict, on "text" + string).
 template <class... Parts> std::string Cat(const Parts&... parts) {
     std::string out;
@@ -110,19 +109,19 @@ std::string SessionRecorder::ClockOffset(int64_t seconds) {
     const char sign = seconds < 0 ? '-' : '+';
     const uint64_t total = seconds < 0 ? static_cast<uint64_t>(-seconds) : static_cast<uint64_t>(seconds);
     char text[48];
-    std::snprintf(text, sizeof text, "%c%llu:%02llu:%02llu", sign,
-                  static_cast<unsigned long long>(total / 3600), static_cast<unsigned long long>(total / 60 % 60),
-                  static_cast<unsigned long long>(total % 60));
+    std::snprintf(
+        text, sizeof text, "%c%llu:%02llu:%02llu", sign, static_cast<unsigned long long>(total / 3600),
+        static_cast<unsigned long long>(total / 60 % 60), static_cast<unsigned long long>(total % 60));
     return text;
 }
 
 void SessionRecorder::Start(const Launch& launch, PreferenceStore* prefs) {
     screenWidth = launch.screenWidth;
     screenHeight = launch.screenHeight;
-    const std::string launchLine =
-        Cat("launch --seed ", std::to_string(launch.seed), " --time \"", launch.time, "\" --scene ",
-            EscapeWord(launch.scene), " --screen ", std::to_string(launch.screenWidth), "x",
-            std::to_string(launch.screenHeight), launch.online ? " --online" : " --offline", " --prefs :memory:");
+    const std::string launchLine = Cat(
+        "launch --seed ", std::to_string(launch.seed), " --time \"", launch.time, "\" --scene ",
+        EscapeWord(launch.scene), " --screen ", std::to_string(launch.screenWidth), "x",
+        std::to_string(launch.screenHeight), launch.online ? " --online" : " --offline", " --prefs :memory:");
     Write(Cat("# Velmora ", launch.version, ", a session recorded as it was played. Replay it with"));
     Write("#   velmora --headless --script FILE");
     Write("# (add prefs as a last line to print the stored keys; README.md, \"Replaying a session\").");
@@ -223,7 +222,8 @@ void SessionRecorder::Flush() {
 
 void SessionRecorder::Check(Output& output) {
     if (!output.stream) {
-        log.Error(Cat("Could not write the session record ", output.path.string(), "; the rest is not recorded"));
+        log.Error(
+            Cat("Could not write the session record ", output.path.string(), "; the rest is not recorded"));
         output.stream.close();
     }
 }

@@ -68,8 +68,8 @@ void ApplyLaunchLines(const std::vector<headless::ScriptCommand>& commands, Laun
         std::string unused;
         CommandLine::Parse(command.words, options.resources, script, unused); // checked by the parser
         for (const std::string& name : script.given) {
-            if (given(name) || ((name == "--online" || name == "--offline") &&
-                                (given("--online") || given("--offline")))) {
+            if (given(name) ||
+                ((name == "--online" || name == "--offline") && (given("--online") || given("--offline")))) {
                 continue;
             }
             if (name == "--seed") {

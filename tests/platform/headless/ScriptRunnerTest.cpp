@@ -80,6 +80,45 @@ class ScriptRunnerTest : public ::testing::Test {
     InputRecorder* recorder = nullptr;
 };
 
+// A recorded window's events wait for the next tick and go through the window's own input path: the
+// mouse's touch gives every phase its own tick, an arrow key is the window's emulated swipe, and each
+// tick runs with the frame time written for it.
+TEST_F(ScriptRunnerTest, WindowEventsWaitForTheNextTickAndGoThroughTheWindowsPath) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> ticks;
+    };
+    const Case cases[] = {
+        // Pressed and released before one tick: began and ended still take a tick each.
+        {"mouse down 100 50\nmouse up 100 50\ntick 0.01 0.01 0.01",
+         {"began 100.000,50.000", "ended 100.000,50.000", ""}},
+        // A drag: the move while held is seen, a cancel (the window lost the focus) ends the touch.
+        {"mouse down 10 10\ntick 0.01\nmouse move 10 90\ntick 0.01\nmouse cancel\ntick 0.01 0.01",
+         {"began 10.000,10.000", "moved 10.000,90.000", "cancelled 10.000,90.000", ""}},
+        // The pointer moving with no button held is no touch.
+        {"mouse move 5 5\ntick 0.01", {""}},
+        {"keydown up\ntick 0.01 0.01 0.01 0.01",
+         {"began 640.000,360.000", "moved 640.000,450.000", "ended 640.000,540.000", ""}},
+        {"keydown escape\nkeydown enter\ntext Ad\\x20a\nkeydown backspace\ntick 0.01 0.01",
+         {"back | typed \nAd a\b", ""}},
+        // Events after `wait`'s first tick reach it too: the path is the same for every tick.
+        {"keydown left\nwait 0.05",
+         {"began 640.000,360.000", "moved 550.000,360.000", "ended 460.000,360.000"}},
+    };
+    for (const auto& c : cases) {
+        recorder->ticks.clear();
+        EXPECT_EQ(Play(c.script), "") << c.script;
+        EXPECT_EQ(recorder->ticks, c.ticks) << c.script;
+    }
+    // Each value of a tick line is one tick of that frame time.
+    const double before = engine.Time();
+    const uint64_t ticks = engine.TickCount();
+    EXPECT_EQ(Play("tick 0.0125 0.1 0.004"), "");
+    EXPECT_EQ(engine.TickCount(), ticks + 3);
+    EXPECT_FLOAT_EQ(static_cast<float>(engine.Time() - before), 0.1165f);
+    EXPECT_EQ(engine.FrameTime(), 0.004f);
+}
+
 TEST_F(ScriptRunnerTest, SwipeIsOneFingerBeganMovedEndedOnThreeTicksFromTheCentre) {
     struct Case {
         const char* line;

@@ -199,12 +199,12 @@ TEST(SessionReplay, AWindowSessionReplaysHeadlessToTheSameLogAndStoredKeys) {
     }
     const std::string script = velmora::test::ReadFile(record);
     // What the window took, in the script's words.
-    for (const char* expected : {"\nlaunch --seed 77 --time \"2026-11-30 23:59:00\" --scene Velmora --screen 1280x720 "
-                                 "--offline --prefs :memory:\n",
-                                 "\nstore Volume\\x20Ready int 1\n", "\nmouse down ", "\nmouse move ",
-                                 "\nmouse up ", "\ntext Adx\n", "\nkeydown backspace\n", "\nkeydown up\n",
-                                 "\nkeydown escape\n", "\nnetwork online\n", "\nnetwork offline\n",
-                                 "\nclock +0:02:00\n", "\ntick "}) {
+    for (const char* expected :
+         {"\nlaunch --seed 77 --time \"2026-11-30 23:59:00\" --scene Velmora --screen 1280x720 "
+          "--offline --prefs :memory:\n",
+          "\nstore Volume\\x20Ready int 1\n", "\nmouse down ", "\nmouse move ", "\nmouse up ", "\ntext Adx\n",
+          "\nkeydown backspace\n", "\nkeydown up\n", "\nkeydown escape\n", "\nnetwork online\n",
+          "\nnetwork offline\n", "\nclock +0:02:00\n", "\ntick "}) {
         EXPECT_NE(script.find(expected), std::string::npos) << expected << " not in\n" << script;
     }
 

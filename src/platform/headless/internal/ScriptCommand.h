@@ -58,9 +58,9 @@ struct ScriptCommand {
     // The command word as written in scripts ("wait", "swipe", ...).
     std::string_view Name() const {
         static constexpr std::string_view names[] = {
-            "wait",  "swipe", "touch", "press",  "key",   "type",    "network", "ads",  "ad",
-            "clock", "screenshot", "prefs", "find", "quit", "launch", "store", "tick", "mouse",
-            "keydown", "text", "screen"};
+            "wait",   "swipe", "touch", "press",      "key",     "type", "network",
+            "ads",    "ad",    "clock", "screenshot", "prefs",   "find", "quit",
+            "launch", "store", "tick",  "mouse",      "keydown", "text", "screen"};
         return names[static_cast<int>(kind)];
     }
 };

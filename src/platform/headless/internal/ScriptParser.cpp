@@ -150,8 +150,9 @@ bool ReadLaunch(std::string_view rest, std::vector<std::string>& words, std::str
         why = "a \" opens a value it never closes";
         return false;
     }
-    static constexpr std::string_view allowed[] = {"--seed",   "--time",    "--scene",   "--screen", "--safe-area",
-                                                   "--online", "--offline", "--prefs",   "--fps"};
+    static constexpr std::string_view allowed[] = {"--seed",    "--time",      "--scene",
+                                                   "--screen",  "--safe-area", "--online",
+                                                   "--offline", "--prefs",     "--fps"};
     for (const std::string& word : words) {
         if (!word.starts_with("--")) {
             continue;
@@ -295,7 +296,8 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
         } else if (words[1] == "float") {
             float f = 0.0f;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), f);
-            if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !std::isfinite(f)) {
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                !std::isfinite(f)) {
                 return expect("KEY float VALUE, VALUE a finite number");
             }
         }
@@ -349,8 +351,9 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
             auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
             return !t.empty() && ec == std::errc() && end == t.data() + t.size();
         };
-        if (x == std::string_view::npos || !whole(words[0].substr(0, x), w) || !whole(words[0].substr(x + 1), h) ||
-            w < CommandLine::kMinScreenSide || h < CommandLine::kMinScreenSide || w > CommandLine::kMaxScreenSide ||
+        if (x == std::string_view::npos || !whole(words[0].substr(0, x), w) ||
+            !whole(words[0].substr(x + 1), h) || w < CommandLine::kMinScreenSide ||
+            h < CommandLine::kMinScreenSide || w > CommandLine::kMaxScreenSide ||
             h > CommandLine::kMaxScreenSide) {
             return expect("WIDTHxHEIGHT in pixels, each from 16 to 4096");
         }

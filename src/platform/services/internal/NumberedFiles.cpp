@@ -16,8 +16,8 @@ std::filesystem::path NumberedFile(const std::filesystem::path& folder, std::str
     return folder / name;
 }
 
-void RotateNumberedFiles(const std::filesystem::path& folder, std::string_view stem, std::string_view extension,
-                         int keepFiles) {
+void RotateNumberedFiles(const std::filesystem::path& folder, std::string_view stem,
+                         std::string_view extension, int keepFiles) {
     keepFiles = keepFiles < 1 ? 1 : keepFiles;
     std::error_code ignored;
     std::filesystem::remove(NumberedFile(folder, stem, extension, keepFiles - 1), ignored);

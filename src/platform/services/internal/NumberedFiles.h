@@ -12,7 +12,7 @@ std::filesystem::path NumberedFile(const std::filesystem::path& folder, std::str
 
 // Moves each file up one number so that, with the new file about to be written, `keepFiles` remain: the
 // oldest is dropped. Files that are missing or cannot be moved are left as they are.
-void RotateNumberedFiles(const std::filesystem::path& folder, std::string_view stem, std::string_view extension,
-                         int keepFiles);
+void RotateNumberedFiles(const std::filesystem::path& folder, std::string_view stem,
+                         std::string_view extension, int keepFiles);
 
 } // namespace platform
