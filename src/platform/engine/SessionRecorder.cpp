@@ -1,11 +1,11 @@
 #include "platform/engine/SessionRecorder.h"
 
+#include "platform/engine/NumberText.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/SampledReachability.h"
 #include "platform/services/SimulatedClock.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +37,16 @@ int HexDigit(char c) {
     return -1;
 }
 
+// " --safe-area L,T,R,B" for insets other than none.
+std::string SafeAreaOption(const SafeArea& insets) {
+    if (insets == SafeArea{}) {
+        return "";
+    }
+    auto whole = [](float v) { return std::to_string(static_cast<int>(v)); };
+    return Cat(" --safe-area ", whole(insets.left), ",", whole(insets.top), ",", whole(insets.right), ",",
+               whole(insets.bottom));
+}
+
 } // namespace
 
 SessionRecorder::SessionRecorder(const std::vector<std::filesystem::path>& files, Log& log) : log(log) {
@@ -64,9 +74,7 @@ bool SessionRecorder::Ok() const {
 }
 
 std::string SessionRecorder::Number(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    return NumberText::Shortest(value);
 }
 
 std::string SessionRecorder::EscapeWord(std::string_view text) {
@@ -121,7 +129,8 @@ void SessionRecorder::Start(const Launch& launch, PreferenceStore* prefs) {
     const std::string launchLine = Cat(
         "launch --seed ", std::to_string(launch.seed), " --time \"", launch.time, "\" --scene ",
         EscapeWord(launch.scene), " --screen ", std::to_string(launch.screenWidth), "x",
-        std::to_string(launch.screenHeight), launch.online ? " --online" : " --offline", " --prefs :memory:");
+        std::to_string(launch.screenHeight), SafeAreaOption(launch.safeArea),
+        launch.online ? " --online" : " --offline", " --prefs :memory:");
     Write(Cat("# Velmora ", launch.version, ", a session recorded as it was played. Replay it with"));
     Write("#   velmora --headless --script FILE");
     Write("# (add prefs as a last line to print the stored keys; README.md, \"Replaying a session\").");

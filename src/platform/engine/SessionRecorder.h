@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Input.h"
 #include "platform/services/DateTime.h"
 
 #include <chrono>
@@ -37,6 +38,7 @@ class SessionRecorder {
         std::string scene;
         int screenWidth = 1280;
         int screenHeight = 720;
+        SafeArea safeArea;
         bool online = true;
         std::string adOutcome = "finished";
         bool adsReady = true;

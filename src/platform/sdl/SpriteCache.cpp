@@ -1,5 +1,7 @@
 #include "platform/sdl/SpriteCache.h"
 
+#include "platform/sdl/RasterCache.h"
+
 #include "platform/scene/ResourceFile.h"
 #include "platform/services/Log.h"
 
@@ -234,6 +236,9 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
             e.failed = true;
             e.data.clear();
         }
+        if (disk != nullptr) {
+            e.hash = RasterCache::Hash(e.data);
+        }
         return e; // rasterised when drawn, at the size drawn (at most kMaxRasterSide pixels a side)
     }
     // A PNG is loaded once and kept.
@@ -281,9 +286,15 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
         // A hair under a whole pixel counts as that pixel: 480 units at 1280/480 are 1280 pixels.
         int w = std::clamp(static_cast<int>(std::ceil(e.size.x * ppu - 0.01f)), 1, kMaxRasterSide);
         int h = std::clamp(static_cast<int>(std::ceil(e.size.y * ppu - 0.01f)), 1, kMaxRasterSide);
-        SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+        SDL_Surface* surface = disk != nullptr ? disk->Load(e.hash, w, h) : nullptr;
+        if (surface == nullptr) {
+            SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            if (disk != nullptr) {
+                disk->Save(e.hash, surface);
+            }
+        }
         Raster r;
         r.texture = Upload(renderer, surface, &r);
         if (r.texture == nullptr) {
