@@ -126,11 +126,11 @@ std::string SessionRecorder::ClockOffset(int64_t seconds) {
 void SessionRecorder::Start(const Launch& launch, PreferenceStore* prefs) {
     screenWidth = launch.screenWidth;
     screenHeight = launch.screenHeight;
-    const std::string launchLine = Cat(
-        "launch --seed ", std::to_string(launch.seed), " --time \"", launch.time, "\" --scene ",
-        EscapeWord(launch.scene), " --screen ", std::to_string(launch.screenWidth), "x",
-        std::to_string(launch.screenHeight), SafeAreaOption(launch.safeArea),
-        launch.online ? " --online" : " --offline", " --prefs :memory:");
+    const std::string launchLine =
+        Cat("launch --seed ", std::to_string(launch.seed), " --time \"", launch.time, "\" --scene ",
+            EscapeWord(launch.scene), " --screen ", std::to_string(launch.screenWidth), "x",
+            std::to_string(launch.screenHeight), SafeAreaOption(launch.safeArea),
+            launch.online ? " --online" : " --offline", " --prefs :memory:");
     Write(Cat("# Velmora ", launch.version, ", a session recorded as it was played. Replay it with"));
     Write("#   velmora --headless --script FILE");
     Write("# (add prefs as a last line to print the stored keys; README.md, \"Replaying a session\").");

@@ -36,8 +36,8 @@ class SdlGame {
     // scene. Returns 0 when the game runs, else the process exit status (2 bad options, 1 no window), the
     // reason on stderr. DataError from the scene's data propagates. The session is recorded into each of
     // `records` as a script that replays it (SessionRecorder), from its start.
-    int Start(const LaunchOptions& options, Log& log, const MakeServices& makeServices, SdlApp::Options window,
-              const std::vector<std::filesystem::path>& records = {});
+    int Start(const LaunchOptions& options, Log& log, const MakeServices& makeServices,
+              SdlApp::Options window, const std::vector<std::filesystem::path>& records = {});
 
     SdlApp& App() { return *app; }
     Engine& GameEngine() { return *engine; }
