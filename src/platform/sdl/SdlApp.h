@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sdl/TextRenderer.h"
 #include "platform/sdl/WindowInput.h"
 #include "platform/ui/EventSystem.h"
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -57,6 +59,8 @@ class SdlApp {
         bool fullscreen = false;
         std::string title = "Velmora";
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        // For the characters the font lacks (CJK, emoji); a browser build passes the files it ships.
+        std::vector<TextRenderer::FallbackFont> fallbackFonts = TextRenderer::SystemFallbacks();
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
         bool paced = true;                   // false: frames as fast as they come (measurements)
