@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         serving.threads = options.threads;
         serving.accessLog = accessLog;
         serving.behindProxy = options.behindProxy;
+        serving.maxConnections = options.maxConnections;
+        serving.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+        serving.allowedOrigins = options.allowedOrigins;
         service::HttpServer server(routes, serving);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

@@ -18,6 +18,7 @@ const platform::Registration<ScreenChanger> registration{
         t.Field("menu", &ScreenChanger::menu);
         t.Field("game", &ScreenChanger::game);
         t.Field("end", &ScreenChanger::end);
+        t.Field("curtain", &ScreenChanger::curtain);
         t.Op("ToStartAnim", &ScreenChanger::ToStartAnimControl);
         t.Op("ToResumeAnim", &ScreenChanger::ToResumeAnimControl);
         t.Op("ToRestartAnim", &ScreenChanger::ToRestartAnimControl);
@@ -70,6 +71,13 @@ void ScreenChanger::OnStart() {
 
 bool ScreenChanger::Busy() const {
     return pendingSteps > 0 && anim->IsPlaying(playing);
+}
+
+bool ScreenChanger::InTransition() {
+    if (instance == nullptr) {
+        return false;
+    }
+    return anim->IsPlaying() || (instance->curtain != nullptr && instance->curtain->IsPlaying());
 }
 
 bool ScreenChanger::Play(const std::string& clip, int steps) {

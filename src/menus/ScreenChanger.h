@@ -30,6 +30,8 @@ class ScreenChanger : public platform::Component {
     platform::Node* menu = nullptr; // the main menu screen
     platform::Node* game = nullptr; // the run's screen
     platform::Node* end = nullptr;  // the end screen
+    // Optional: the curtain's own animation, which uncovers the screen after every scene load.
+    platform::Animation* curtain = nullptr;
 
     static inline ScreenChanger* instance = nullptr;
 
@@ -55,6 +57,8 @@ class ScreenChanger : public platform::Component {
 
     // Whether a transition is under way that still has steps to fire (later requests are ignored).
     bool Busy() const;
+    // Whether a transition or the curtain's reveal is on screen now (the live changer's; false without one).
+    static bool InTransition();
 
     // Operations for controls that start the class-level transitions.
     void ToStartAnimControl() { ToStartAnim(); }

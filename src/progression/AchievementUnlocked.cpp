@@ -3,9 +3,12 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "menus/MainMenu.h"
+#include "menus/ScreenChanger.h"
 #include "run/Score.h"
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
@@ -18,12 +21,43 @@ namespace velmora {
 
 namespace {
 const platform::Registration<AchievementUnlocked> registration{
-    "AchievementUnlocked", [](auto& t) { t.Reset(&AchievementUnlocked::ResetClassState); }};
+    "AchievementUnlocked", [](auto& t) {
+        t.Reset(&AchievementUnlocked::ResetClassState);
+        t.Field("runBanner", &AchievementUnlocked::runBanner);
+    }};
 constexpr const char* kClip = "ShowAchievementUnlocked";
+constexpr const char* kRunClip = "ShowAchievementBanner";
+// An announcement on screen this long has been read: put away later, it is not shown again.
+constexpr double kReadAfter = 2.0;
+
+double Now() {
+    platform::Engine* engine = platform::Engine::Current();
+    return engine != nullptr ? engine->Time() : 0.0;
+}
+
+bool FullScreenAdShowing() {
+    platform::Engine* engine = platform::Engine::Current();
+    return engine != nullptr && engine->services.ads != nullptr &&
+           engine->services.ads->FullScreenAdShowing();
+}
 } // namespace
+
+bool AchievementUnlocked::Look::Playing() const {
+    return anim->IsPlaying(clip);
+}
+
+void AchievementUnlocked::Look::PutAway() const {
+    anim->Stop();
+    node->localPosition.y = hiddenY;
+}
 
 AchievementUnlocked::~AchievementUnlocked() {
     if (live == this) {
+        // The scene goes with an announcement on screen: the next scene shows it whole.
+        if (showing >= 0 && Now() - shownAt < kReadAfter) {
+            waiting.push_front(showing);
+        }
+        showing = -1;
         live = nullptr;
         achievementPanel = nullptr;
     }
@@ -31,16 +65,37 @@ AchievementUnlocked::~AchievementUnlocked() {
 
 void AchievementUnlocked::OnStart() {
     platform::Parts parts(*this);
-    anim = parts.Get<platform::Animation>("");
-    badge = parts.Get<platform::Image>("Badge");
-    badgeImage = parts.Get<platform::Image>("Badge/Image");
-    description = parts.Get<platform::Text>("Description");
+    wide.node = &GetNode();
+    wide.anim = parts.Get<platform::Animation>("");
+    wide.badge = parts.Get<platform::Image>("Badge");
+    wide.badgeImage = parts.Get<platform::Image>("Badge/Image");
+    wide.description = parts.Get<platform::Text>("Description");
+    wide.clip = kClip;
     if (!parts.Found()) {
         return;
     }
+    wide.hiddenY = GetNode().localPosition.y;
+    if (runBanner != nullptr) {
+        compact.node = runBanner;
+        compact.anim = runBanner->Get<platform::Animation>();
+        platform::Node* frame = runBanner->Find("Badge");
+        compact.badge = frame != nullptr ? frame->Get<platform::Image>() : nullptr;
+        platform::Node* image = runBanner->Find("Badge/Image");
+        compact.badgeImage = image != nullptr ? image->Get<platform::Image>() : nullptr;
+        platform::Node* description = runBanner->Find("Description");
+        compact.description = description != nullptr ? description->Get<platform::Text>() : nullptr;
+        compact.clip = kRunClip;
+        compact.hiddenY = runBanner->localPosition.y;
+        hasCompact = compact.anim != nullptr && compact.badge != nullptr && compact.badgeImage != nullptr &&
+                     compact.description != nullptr;
+        if (!hasCompact) {
+            GetEngine().log.Error("AchievementUnlocked on " + GetNode().name +
+                                  ": the run banner lacks its Animation, Badge, Badge/Image or Description; "
+                                  "a run's announcements wait for its end.");
+        }
+    }
     live = this;
     achievementPanel = &GetNode();
-    hiddenY = GetNode().localPosition.y;
 }
 
 void AchievementUnlocked::ResetClassState() {
@@ -51,23 +106,38 @@ void AchievementUnlocked::ResetClassState() {
 }
 
 bool AchievementUnlocked::HeldBack() {
-    return MainMenu::openMenu || Score::OnScreen();
+    return MainMenu::openMenu || FullScreenAdShowing() || ScreenChanger::InTransition();
+}
+
+AchievementUnlocked::Look* AchievementUnlocked::Wanted() {
+    if (Score::OnScreen()) {
+        return hasCompact ? &compact : nullptr;
+    }
+    return &wide;
 }
 
 void AchievementUnlocked::OnFrame(float /*dt*/) {
-    if (anim->IsPlaying(kClip) && HeldBack() && showing >= 0) {
-        // A panel opened or a run started under it: put it away and show it whole once they are gone.
-        anim->Stop();
-        GetNode().localPosition.y = hiddenY;
-        waiting.push_front(showing);
-        showing = -1;
+    if (live == this && showing >= 0 && shownOn != nullptr) {
+        if (!shownOn->Playing()) {
+            showing = -1; // shown whole
+            shownOn = nullptr;
+        } else if (HeldBack() || Wanted() != shownOn) {
+            // A panel, an ad or a transition came up over it, or the run began or ended under it: put it
+            // away and show it whole once the screen is clear again.
+            shownOn->PutAway();
+            if (Now() - shownAt < kReadAfter) {
+                waiting.push_front(showing);
+            }
+            showing = -1;
+            shownOn = nullptr;
+        }
     }
     ShowNext();
 }
 
 void AchievementUnlocked::ShowAchievementUnlocked(int i) {
     const Data& data = Initialization::Config();
-    if (live == nullptr || i < 0 || i >= static_cast<int>(data.achievements.size())) {
+    if (i < 0 || i >= static_cast<int>(data.achievements.size())) {
         return;
     }
     waiting.push_back(i);
@@ -76,7 +146,11 @@ void AchievementUnlocked::ShowAchievementUnlocked(int i) {
 
 void AchievementUnlocked::ShowNext() {
     const Data& data = Initialization::Config();
-    if (waiting.empty() || live == nullptr || HeldBack() || live->anim->IsPlaying(kClip)) {
+    if (waiting.empty() || live == nullptr || showing >= 0 || HeldBack()) {
+        return;
+    }
+    Look* look = live->Wanted();
+    if (look == nullptr) {
         return;
     }
     const int i = waiting.front();
@@ -85,12 +159,14 @@ void AchievementUnlocked::ShowNext() {
         return;
     }
     showing = i;
+    shownAt = Now();
+    live->shownOn = look;
     const Achievement& achievement = data.achievements[static_cast<size_t>(i)];
-    live->badge->sprite = StarsSprite(achievement);
-    live->badgeImage->sprite = achievement.completed;
-    live->description->text = achievement.name;
+    look->badge->sprite = StarsSprite(achievement);
+    look->badgeImage->sprite = achievement.completed;
+    look->description->text = achievement.name;
     GameSounds::Play(data.sounds.reward);
-    live->anim->Play(kClip);
+    look->anim->Play(look->clip);
 }
 
 void AchievementUnlocked::BadgeSprites(
@@ -110,6 +186,9 @@ void AchievementUnlocked::BadgeSprites(
 void AchievementUnlocked::SpritesShown(
     const std::function<void(const platform::Node&, const std::string&)>& show) const {
     BadgeSprites(GetNode().Child("Badge"), show);
+    if (runBanner != nullptr) {
+        BadgeSprites(runBanner->Child("Badge"), show);
+    }
 }
 
 std::string AchievementUnlocked::StarsSprite(const Achievement& achievement) {

@@ -222,11 +222,7 @@ void DailyGift::OpenDailyGift() {
 }
 
 void DailyGift::Reward() {
-    if (Claim(1)) {
-        Tools::AchievementIncrease("Gift Time!");
-        Tools::AchievementIncrease("Because You Are Special!");
-        Tools::AchievementIncrease("Every Day Like My Birthday!");
-    }
+    Claim(1);
 }
 
 void DailyGift::DoubleAdReward() {
@@ -262,6 +258,10 @@ bool DailyGift::Claim(int factor) {
     ++giftNumber;
     Rewards::ShowReward(factor * amount, {{SavedData::kDailyGiftNumber, giftNumber},
                                           {SavedData::kDailyGiftPreviousTime, StoredTimeText(now)}});
+    // A gift opened is a gift opened, doubled or not.
+    Tools::AchievementIncrease("Gift Time!");
+    Tools::AchievementIncrease("Because You Are Special!");
+    Tools::AchievementIncrease("Every Day Like My Birthday!");
     return true;
 }
 

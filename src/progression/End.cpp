@@ -2,6 +2,7 @@
 
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
+#include "config/SavedData.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
 #include "progression/Wallet.h"
@@ -11,6 +12,7 @@
 #include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
@@ -27,6 +29,7 @@ const platform::Registration<End> registration{"End", [](auto& t) {
                                                    t.Field("scoreUI", &End::scoreUI);
                                                    t.Field("coinsUI", &End::coinsUI);
                                                    t.Field("highscoreUI", &End::highscoreUI);
+                                                   t.Field("newBestUI", &End::newBestUI);
                                                    t.Op("CollectBonus", &End::CollectBonus);
                                                    t.Op("DeclineBonus", &End::DeclineBonus);
                                                }};
@@ -39,6 +42,11 @@ std::string GotText(long long coins) {
 std::string End::OfferText(int earned) {
     return "<color=white>GET</color> <color=#CD853F>" + std::to_string(earned) + "*2 = </color>" +
            std::to_string(2LL * earned);
+}
+
+bool End::NewBest() {
+    // The dead menu saves the best only after the end screen has shown, so the store still holds the old one.
+    return !Tools::challengeMode && Score::GetScore() > SavedData::GetInt(SavedData::kHighscore);
 }
 
 bool End::BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus) {
@@ -69,6 +77,9 @@ void End::OnStart() {
     } else {
         scoreUI->text = std::to_string(Score::GetScore());
         highscoreUI->text = "Best: " + std::to_string(Highscore::GetHighscore());
+    }
+    if (newBestUI != nullptr) {
+        newBestUI->SetActive(NewBest());
     }
     const int chance = config.settings.bonusChance;
     // A chance below 0 never offers the bonus, as 0 does.

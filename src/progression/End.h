@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 
 namespace platform {
+class Node;
 class Text;
 } // namespace platform
 
@@ -28,6 +29,8 @@ class End : public platform::Component {
     platform::Text* scoreUI = nullptr;     // the run's score
     platform::Text* coinsUI = nullptr;     // the coins earned
     platform::Text* highscoreUI = nullptr; // the best score or the challenge's target
+    // Optional: the "NEW BEST!" sticker, shown when the run beat the saved best (never in a challenge).
+    platform::Node* newBestUI = nullptr;
 
     // The offer's video control.
     void CollectBonus();
@@ -40,6 +43,8 @@ class End : public platform::Component {
 
     // "GET 7*2 = 14" with its colours.
     static std::string OfferText(int earned);
+    // Whether the run that just ended beat the best saved before it (a challenge run never does).
+    static bool NewBest();
     // The offer needs a draw of 0 out of bonusChance (0: never) and enough coins earned.
     static bool BonusOffered(int draw, int bonusChance, int earned, int coinsToGetBonus);
 

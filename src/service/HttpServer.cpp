@@ -1,5 +1,6 @@
 #include "service/HttpServer.h"
 
+#include "service/RateLimiter.h"
 #include "service/RequestParser.h"
 
 #include <arpa/inet.h>
@@ -44,6 +45,8 @@ const char* StatusText(int status) {
     switch (status) {
     case 200:
         return "200 OK";
+    case 204:
+        return "204 No Content";
     case 400:
         return "400 Bad Request";
     case 403:
@@ -139,9 +142,10 @@ int UsableProcessors() {
 // One client's connection, owned by one loop.
 struct Connection {
     int socket = -1;
-    std::string client; // the peer's address
-    std::string in;     // bytes received and not yet answered
-    std::string out;    // reply bytes, sent up to `sent`
+    std::string client;  // the peer's address
+    std::string counted; // the address its place under the per-address cap counts against
+    std::string in;      // bytes received and not yet answered
+    std::string out;     // reply bytes, sent up to `sent`
     std::size_t sent = 0;
     double deadline = 0;     // steady seconds; closed past it
     bool closing = false;    // close once `out` is sent: the last request said so, or was refused
@@ -218,7 +222,25 @@ class HttpServer::Loop {
 
 namespace {
 
-void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bool http10) {
+// What a reply tells a page on another origin: `origin` is the Access-Control-Allow-Origin value ("":
+// the page may not read it); a preflight also says which methods and headers the page may use.
+struct Cors {
+    std::string_view origin;
+    bool preflight = false;
+    std::string_view headers; // the headers the preflight asked for
+};
+
+// Whether the headers a preflight asks for are a plain list of header names, safe to echo.
+bool HeaderList(std::string_view headers) {
+    for (const char c : headers) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != ',' && c != ' ') {
+            return false;
+        }
+    }
+    return !headers.empty();
+}
+
+void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bool http10, const Cors& cors) {
     const char* status = StatusText(reply.status);
     out += "HTTP/1.1 ";
     if (status != nullptr) {
@@ -227,16 +249,37 @@ void AppendReply(std::string& out, const Reply& reply, bool head, bool close, bo
         AppendNumber(out, reply.status);
         out += " Error";
     }
-    out += "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ";
-    AppendNumber(out, static_cast<long long>(reply.body.size()));
-    out += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    out += "\r\nContent-Type: text/plain; charset=utf-8\r\n";
+    if (reply.status != 204) {
+        out += "Content-Length: ";
+        AppendNumber(out, static_cast<long long>(reply.body.size()));
+        out += "\r\n";
+    }
+    out += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
     if (reply.retryAfter > 0) {
         out += "Retry-After: ";
         AppendNumber(out, reply.retryAfter);
         out += "\r\n";
     }
     if (reply.status == 405) {
-        out += "Allow: GET, HEAD\r\n";
+        out += "Allow: ";
+        out += reply.allow != nullptr ? reply.allow : "GET, HEAD";
+        out += "\r\n";
+    }
+    if (!cors.origin.empty()) {
+        out += "Access-Control-Allow-Origin: ";
+        out += cors.origin;
+        out += cors.origin == "*" ? "\r\n" : "\r\nVary: Origin\r\n";
+        if (cors.preflight) {
+            out += "Access-Control-Allow-Methods: GET, HEAD\r\nAccess-Control-Max-Age: 600\r\n";
+            if (HeaderList(cors.headers)) {
+                out += "Access-Control-Allow-Headers: ";
+                out += cors.headers;
+                out += "\r\n";
+            }
+        } else {
+            out += "Access-Control-Expose-Headers: Retry-After\r\n";
+        }
     }
     if (close) {
         out += "Connection: close\r\n";
@@ -359,6 +402,38 @@ void HttpServer::Stop() {
     }
 }
 
+bool HttpServer::Admit(const std::string& address) {
+    if (open.fetch_add(1) >= maxOpen) {
+        open.fetch_sub(1);
+        return false;
+    }
+    if (address.empty()) {
+        return true;
+    }
+    std::lock_guard guard(perAddressLock);
+    int& count = perAddress[address];
+    if (count >= options.maxConnectionsPerAddress) {
+        if (count == 0) {
+            perAddress.erase(address);
+        }
+        open.fetch_sub(1);
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void HttpServer::Release(const std::string& address) {
+    open.fetch_sub(1);
+    if (address.empty()) {
+        return;
+    }
+    std::lock_guard guard(perAddressLock);
+    if (const auto found = perAddress.find(address); found != perAddress.end() && --found->second <= 0) {
+        perAddress.erase(found); // the table holds only addresses with connections open
+    }
+}
+
 HttpServer::Loop::Loop(HttpServer& server)
     : server(server), epoll(epoll_create1(EPOLL_CLOEXEC)), wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     limits.maxTarget = server.service.MaxTarget();
@@ -477,13 +552,13 @@ void HttpServer::Loop::Run() {
     }
     for (const auto& [socket, connection] : connections) {
         close(socket);
-        server.open.fetch_sub(1);
+        server.Release(connection->counted);
     }
     connections.clear();
     std::lock_guard guard(handoverLock);
     for (const auto& connection : handedOver) {
         close(connection->socket);
-        server.open.fetch_sub(1);
+        server.Release(connection->counted);
     }
     handedOver.clear();
 }
@@ -504,16 +579,18 @@ void HttpServer::Loop::Accept(double now) {
         }
         return;
     }
-    if (server.open.fetch_add(1) >= server.maxOpen) {
-        server.open.fetch_sub(1);
-        close(socket); // over the cap: refused at once rather than served slowly
+    auto connection = std::make_unique<Connection>();
+    connection->client = PeerAddress(peer);
+    if (server.options.maxConnectionsPerAddress > 0 && !server.options.behindProxy) {
+        connection->counted = RateLimitKey(connection->client);
+    }
+    if (!server.Admit(connection->counted)) {
+        close(socket); // over a cap: refused at once rather than served slowly
         return;
     }
     int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto connection = std::make_unique<Connection>();
     connection->socket = socket;
-    connection->client = PeerAddress(peer);
     connection->deadline = now + server.options.timeoutSeconds;
     // Whichever loop wakes first accepts; the connections go round the loops in turn, so that each serves
     // its share.
@@ -531,7 +608,7 @@ void HttpServer::Loop::Adopt(std::unique_ptr<Connection> connection) {
     event.data.ptr = connection.get();
     if (epoll_ctl(epoll, EPOLL_CTL_ADD, connection->socket, &event) != 0) {
         close(connection->socket);
-        server.open.fetch_sub(1);
+        server.Release(connection->counted);
         return;
     }
     const int socket = connection->socket;
@@ -612,7 +689,22 @@ std::size_t HttpServer::Loop::Parse(Connection& connection, double now) {
     return at;
 }
 
-// Answers the round's requests: the service's with one HandleAll, the refused ones at once.
+// The Access-Control-Allow-Origin value for a request from `origin`: "" when that page may not read
+// the reply.
+std::string_view HttpServer::AllowedOrigin(std::string_view origin) const {
+    for (const std::string& allowed : options.allowedOrigins) {
+        if (allowed == "*") {
+            return allowed;
+        }
+        if (!origin.empty() && allowed == origin) {
+            return origin;
+        }
+    }
+    return {};
+}
+
+// Answers the round's requests: the service's with one HandleAll; the refused ones and the preflights of
+// allowed pages at once.
 void HttpServer::Loop::Answer() {
     clients.clear();
     std::vector<Service::Request> asked;
@@ -623,11 +715,21 @@ void HttpServer::Loop::Answer() {
                                   : request.connection->client);
         }
     }
+    const auto preflight = [&](const Pending& request) {
+        return request.request.method == "OPTIONS" && !server.AllowedOrigin(request.request.origin).empty();
+    };
     for (std::size_t i = 0, c = 0; i < pending.size(); ++i) {
-        if (pending[i].parsed.outcome == ParseOutcome::Complete) {
-            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c++],
-                             static_cast<std::uint64_t>(pending[i].connection->socket)});
+        if (pending[i].parsed.outcome != ParseOutcome::Complete) {
+            continue;
         }
+        if (!preflight(pending[i])) {
+            const auto arrived = std::chrono::steady_clock::time_point(
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(pending[i].started)));
+            asked.push_back({pending[i].request.method, pending[i].request.target, clients[c],
+                             static_cast<std::uint64_t>(pending[i].connection->socket), arrived});
+        }
+        ++c;
     }
     std::vector<Reply> replies;
     if (!asked.empty()) {
@@ -637,27 +739,36 @@ void HttpServer::Loop::Answer() {
             std::fprintf(stderr, "velmora-leaderboard: request failed: %s\n", e.what());
         }
     }
-    for (std::size_t i = 0, answered = 0; i < pending.size(); ++i) {
+    for (std::size_t i = 0, answered = 0, c = 0; i < pending.size(); ++i) {
         const Pending& request = pending[i];
         const bool refused = request.parsed.outcome == ParseOutcome::Refused;
         Reply reply;
+        Cors cors;
         if (refused) {
             reply = {request.parsed.status, std::string("error: ") + request.parsed.why + "\n", 0};
-        } else if (answered < replies.size()) {
-            reply = std::move(replies[answered]);
         } else {
-            reply = {500, "error: the service failed on this request\n", 0};
+            cors.origin = server.AllowedOrigin(request.request.origin);
+            if (preflight(request)) {
+                reply = {204, "", 0};
+                cors.preflight = true;
+                cors.headers = request.request.corsHeaders;
+            } else if (answered < replies.size()) {
+                reply = std::move(replies[answered++]);
+            } else {
+                reply = {500, "error: the service failed on this request\n", 0};
+            }
         }
         const bool last = refused || !request.request.keepAlive;
         std::string& out = request.connection->out;
         const std::size_t before = out.size();
-        AppendReply(out, reply, !refused && request.request.method == "HEAD", last, request.request.http10);
+        AppendReply(out, reply, !refused && request.request.method == "HEAD", last, request.request.http10,
+                    cors);
         queued += out.size() - before;
         if (server.accessLog) {
-            Log(request, reply, refused ? std::string_view(request.connection->client) : clients[answered]);
+            Log(request, reply, refused ? std::string_view(request.connection->client) : clients[c]);
         }
         if (!refused) {
-            ++answered;
+            ++c;
         }
     }
 }
@@ -670,7 +781,7 @@ void HttpServer::Loop::Log(const Pending& request, const Reply& reply, std::stri
     if (request.parsed.outcome == ParseOutcome::Refused) {
         logLines += "- -";
     } else {
-        logLines += request.request.method;
+        logLines += server.service.LoggedMethod(request.request.method);
         logLines += ' ';
         logLines += server.service.LoggedTarget(request.request.target);
     }
@@ -763,7 +874,7 @@ void HttpServer::Loop::Rewatch(Connection& connection) {
 void HttpServer::Loop::Close(Connection& connection) {
     queued -= connection.out.size() - connection.sent;
     close(connection.socket);
-    server.open.fetch_sub(1);
+    server.Release(connection.counted);
     connections.erase(connection.socket); // frees `connection`
 }
 

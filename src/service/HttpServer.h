@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace service {
@@ -17,10 +19,17 @@ struct HttpServerOptions {
     std::FILE* accessLog = nullptr; // one line per request; nullptr: none
     bool behindProxy = false;       // the client address is the last entry of X-Forwarded-For
     int maxConnections = 10'000;    // open at once; more are closed as soon as they are accepted
-    double timeoutSeconds = 5;      // for an idle connection, a slow request head or a stuck reply
+    // Open at once from one client address (an IPv6 client by its /64 network, as the write limit counts),
+    // so that one address can't take every connection; 0: no limit. Not applied behind a proxy, where
+    // every connection comes from the proxy.
+    int maxConnectionsPerAddress = 100;
+    double timeoutSeconds = 5; // for an idle connection, a slow request head or a stuck reply
     // Reply bytes a loop holds unsent before it takes no more requests until they drain, so that clients
     // who pipeline large reads and never read the replies can't make it hold memory without bound.
     std::size_t maxQueuedBytes = std::size_t{64} << 20;
+    // Origins (scheme://host[:port], or "*" for any) of pages that may read the replies: their requests
+    // get CORS headers and their preflights (OPTIONS) an answer. None by default.
+    std::vector<std::string> allowedOrigins;
 };
 
 // Serves a Service over HTTP/1.1 (and 1.0) with keep-alive and pipelining: a few event loops, each with
@@ -57,8 +66,16 @@ class HttpServer {
     std::vector<std::unique_ptr<Loop>> loops;
     std::atomic<bool> running = false;
     std::atomic<bool> stopping = false;
-    std::atomic<int> open = 0;          // connections, over all loops
-    std::atomic<unsigned> nextLoop = 0; // the loop that gets the next connection
+    // Counts a new connection from `address` against the caps; false when it is over one of them.
+    bool Admit(const std::string& address);
+    // Gives back what Admit counted.
+    void Release(const std::string& address);
+    std::string_view AllowedOrigin(std::string_view origin) const;
+
+    std::atomic<int> open = 0; // connections, over all loops
+    std::mutex perAddressLock;
+    std::unordered_map<std::string, int> perAddress; // open connections by client address (as counted)
+    std::atomic<unsigned> nextLoop = 0;              // the loop that gets the next connection
     int maxOpen = 0;
 };
 

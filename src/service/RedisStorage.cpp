@@ -1,7 +1,11 @@
 #include "service/RedisStorage.h"
 
+#include "service/RequestArrival.h"
+
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -110,7 +114,13 @@ enum { addSlot, topSlot, findSlot, addAllSlot };
 // back every other instance's requests.
 constexpr std::size_t postsPerCall = 64;
 
-constexpr timeval timeout{2, 0};
+// What is left until the deadline, at least a millisecond, for hiredis's blocking calls.
+timeval Left(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::max<long long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                    deadline - std::chrono::steady_clock::now())
+                                                    .count());
+    return {static_cast<time_t>(left / 1'000'000), static_cast<suseconds_t>(left % 1'000'000)};
+}
 
 std::string Padded(std::int64_t key) {
     char text[24];
@@ -204,7 +214,7 @@ RedisStorage::RedisStorage(const std::string& url, std::chrono::microseconds rep
         }
         address.host = rest.empty() ? "127.0.0.1" : rest;
     }
-    Return(Connect());
+    Return(Connect(Clock::now() + timeout));
     for (std::size_t which = 0; which < std::size(scripts); ++which) {
         const Reply reply = Run({"SCRIPT", "LOAD", scripts[which]});
         if (reply->type != REDIS_REPLY_STRING) {
@@ -212,24 +222,44 @@ RedisStorage::RedisStorage(const std::string& url, std::chrono::microseconds rep
         }
         hashes[which] = std::string(reply->str, reply->len);
     }
+    watcher = std::thread([this] { Watch(); });
 }
 
 RedisStorage::~RedisStorage() {
+    {
+        std::lock_guard lock(watchLock);
+        stopping = true;
+    }
+    watchWake.notify_all();
+    if (watcher.joinable()) {
+        watcher.join();
+    }
     for (redisContext* context : pool) {
         redisFree(context);
     }
 }
 
-redisContext* RedisStorage::Connect() {
+RedisStorage::Clock::time_point RedisStorage::Deadline() const {
+    if (stalled) {
+        throw StorageError("Redis stopped answering: refused at once until it answers again");
+    }
+    const Clock::time_point deadline = RequestArrival::Oldest() + timeout;
+    if (Clock::now() >= deadline) {
+        throw StorageError("Redis: the request waited past its time-out before Redis was asked");
+    }
+    return deadline;
+}
+
+redisContext* RedisStorage::Connect(Clock::time_point deadline) {
     redisContext* context = address.socketPath.empty()
-                                ? redisConnectWithTimeout(address.host.c_str(), address.port, timeout)
-                                : redisConnectUnixWithTimeout(address.socketPath.c_str(), timeout);
+                                ? redisConnectWithTimeout(address.host.c_str(), address.port, Left(deadline))
+                                : redisConnectUnixWithTimeout(address.socketPath.c_str(), Left(deadline));
     if (context == nullptr || context->err != 0) {
         const std::string why = context != nullptr ? context->errstr : "out of memory";
         redisFree(context);
         throw StorageError("Redis: cannot connect: " + why);
     }
-    redisSetTimeout(context, timeout);
+    redisSetTimeout(context, Left(deadline));
     const auto setUp = [&](std::vector<std::string> command) {
         std::vector<const char*> argv;
         std::vector<std::size_t> lengths;
@@ -254,7 +284,7 @@ redisContext* RedisStorage::Connect() {
     return context;
 }
 
-redisContext* RedisStorage::Borrow() {
+redisContext* RedisStorage::Borrow(Clock::time_point deadline) {
     {
         std::lock_guard lock(poolLock);
         if (!pool.empty()) {
@@ -263,7 +293,7 @@ redisContext* RedisStorage::Borrow() {
             return context;
         }
     }
-    return Connect();
+    return Connect(deadline);
 }
 
 void RedisStorage::Return(redisContext* context) {
@@ -271,23 +301,104 @@ void RedisStorage::Return(redisContext* context) {
     pool.push_back(context);
 }
 
-void RedisStorage::AwaitReply(redisContext* context) const {
-    if (replyPoll.count() <= 0) {
-        return;
-    }
+RedisStorage::Wait RedisStorage::Flush(redisContext* context, Clock::time_point deadline) const {
+    // A blocking send may wait for a full socket, but never past the deadline.
+    redisSetTimeout(context, Left(deadline));
     int sent = 0;
     while (sent == 0) {
         if (redisBufferWrite(context, &sent) != REDIS_OK) {
-            return; // the read that follows reports it
+            return Clock::now() + std::chrono::milliseconds(10) >= deadline ? Wait::TimedOut : Wait::Broken;
         }
     }
-    const auto until = std::chrono::steady_clock::now() + replyPoll;
-    pollfd socket{context->fd, POLLIN, 0};
-    while (poll(&socket, 1, 0) == 0 && std::chrono::steady_clock::now() < until) {
+    return Wait::Done;
+}
+
+RedisStorage::Wait RedisStorage::Next(redisContext* context, Clock::time_point deadline, void** reply) const {
+    *reply = nullptr;
+    const Clock::time_point spinUntil = Clock::now() + replyPoll;
+    while (true) {
+        if (redisGetReplyFromReader(context, reply) != REDIS_OK) {
+            return Wait::Broken;
+        }
+        if (*reply != nullptr) {
+            return Wait::Done;
+        }
+        pollfd socket{context->fd, POLLIN, 0};
+        int ready = 0;
+        while ((ready = poll(&socket, 1, 0)) == 0 && Clock::now() < spinUntil) {
+        }
+        if (ready == 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || (ready = poll(&socket, 1, static_cast<int>(left))) == 0) {
+                return Wait::TimedOut;
+            }
+        }
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Wait::Broken;
+        }
+        if (redisBufferRead(context) != REDIS_OK) {
+            return Wait::Broken;
+        }
     }
 }
 
+void RedisStorage::Failed(Clock::time_point started) {
+    // A refused connection fails at once; only a Redis that holds its answers back makes one wait this
+    // long.
+    if (Clock::now() - started < timeout / 2 || stalled.exchange(true)) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "velmora-leaderboard: Redis did not answer in time: every request that needs it is refused "
+                 "at once until it answers again\n");
+    std::lock_guard lock(watchLock);
+    watchWake.notify_all();
+}
+
+void RedisStorage::Watch() {
+    std::unique_lock lock(watchLock);
+    while (!stopping) {
+        if (!stalled) {
+            watchWake.wait(lock, [this] { return stopping || stalled; });
+            continue;
+        }
+        lock.unlock();
+        const bool answers = Pings();
+        lock.lock();
+        if (answers) {
+            stalled = false;
+            std::fprintf(stderr, "velmora-leaderboard: Redis answers again\n");
+        } else {
+            watchWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; });
+        }
+    }
+}
+
+bool RedisStorage::Pings() {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    redisContext* context = nullptr;
+    try {
+        context = Connect(deadline);
+    } catch (const StorageError&) {
+        return false;
+    }
+    const char* ping[] = {"PING"};
+    const std::size_t length[] = {4};
+    void* raw = nullptr;
+    const bool answered = redisAppendCommandArgv(context, 1, ping, length) == REDIS_OK &&
+                          Flush(context, deadline) == Wait::Done &&
+                          Next(context, deadline, &raw) == Wait::Done;
+    const Reply reply(static_cast<redisReply*>(raw));
+    redisFree(context);
+    return answered && reply->type == REDIS_REPLY_STATUS;
+}
+
 RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = Deadline();
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& part : command) {
@@ -296,25 +407,37 @@ RedisStorage::Reply RedisStorage::Run(const std::vector<std::string>& command) {
     }
     std::string why;
     // A pooled connection may have been closed by Redis (a restart, an idle time-out): one more try on a
-    // fresh connection. Every operation here may safely run twice.
+    // fresh connection, within the same time. Every operation here may safely run twice.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        redisContext* context = Borrow();
+        redisContext* context = nullptr;
+        try {
+            context = Borrow(deadline);
+        } catch (const StorageError& e) {
+            why = e.what();
+            break;
+        }
         void* raw = nullptr;
+        Wait waited = Wait::Broken;
         if (redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()) ==
             REDIS_OK) {
-            AwaitReply(context);
-            redisGetReply(context, &raw);
+            waited = Flush(context, deadline);
+            if (waited == Wait::Done) {
+                waited = Next(context, deadline, &raw);
+            }
         }
-        Reply reply(static_cast<redisReply*>(raw));
-        if (reply.reply == nullptr) {
-            why = context->errstr;
-            redisFree(context);
-            continue;
+        if (waited == Wait::Done) {
+            Return(context);
+            return Reply(static_cast<redisReply*>(raw));
         }
-        Return(context);
-        return reply;
+        // A connection that timed out may still get the late reply: it is never used again.
+        why = waited == Wait::TimedOut ? "no answer in time" : context->errstr;
+        redisFree(context);
+        if (waited == Wait::TimedOut) {
+            break;
+        }
     }
-    throw StorageError("Redis: " + why);
+    Failed(started);
+    throw StorageError(why.starts_with("Redis") ? why : "Redis: " + why);
 }
 
 RedisStorage::Reply RedisStorage::Script(int which, int keys, const std::vector<std::string>& keysAndArgs) {
@@ -368,17 +491,21 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
     }
 
     std::vector<bool> stored(posts.size(), false);
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = Deadline();
     // The calls from `next` on have no answer yet. A broken connection leaves them for one more try on a
     // fresh one (a post stored twice ends as once); a Redis that has forgotten the script gets those from
-    // the first NOSCRIPT on again by the script's text, still in order.
+    // the first NOSCRIPT on again by the script's text, still in order. All within the one time-out.
     std::size_t next = 0;
     bool byText = false;
-    for (int attempt = 0; attempt < 3 && next < calls.size(); ++attempt) {
+    bool timedOut = false;
+    for (int attempt = 0; attempt < 3 && next < calls.size() && !timedOut; ++attempt) {
         redisContext* context = nullptr;
         try {
-            context = Borrow();
+            context = Borrow(deadline);
         } catch (const StorageError& e) {
             std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
+            timedOut = Clock::now() >= deadline;
             continue;
         }
         for (std::size_t c = next; c < calls.size(); ++c) {
@@ -395,13 +522,12 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
             }
             redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data());
         }
-        AwaitReply(context);
-        bool broken = false;
+        Wait waited = Flush(context, deadline);
         std::size_t noScript = calls.size();
-        for (std::size_t c = next; c < calls.size(); ++c) {
+        for (std::size_t c = next; c < calls.size() && waited == Wait::Done; ++c) {
             void* raw = nullptr;
-            if (redisGetReply(context, &raw) != REDIS_OK) {
-                broken = true;
+            waited = Next(context, deadline, &raw);
+            if (waited != Wait::Done) {
                 break;
             }
             const Reply reply(static_cast<redisReply*>(raw));
@@ -421,8 +547,10 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
             }
             next = c + 1;
         }
-        if (broken) {
-            std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n", context->errstr);
+        if (waited != Wait::Done) {
+            timedOut = waited == Wait::TimedOut;
+            std::fprintf(stderr, "velmora-leaderboard: storage error: Redis: %s\n",
+                         timedOut ? "no answer in time" : context->errstr);
             redisFree(context);
             continue;
         }
@@ -430,6 +558,9 @@ std::vector<bool> RedisStorage::AddAll(std::span<const Post> posts) {
         if (noScript < calls.size()) {
             byText = true;
         }
+    }
+    if (next < calls.size()) {
+        Failed(started);
     }
     return stored;
 }

@@ -2,10 +2,13 @@
 
 #include "service/Storage.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct redisContext;
@@ -20,7 +23,12 @@ namespace service {
 // The braces keep both keys of a board on one Redis Cluster slot. Every operation is one Lua script, so
 // it is atomic however many instances write at once; several posts at once go as one script call per
 // board, all in one pipelined round trip. Connections are pooled; a broken one is dropped and the operation
-// tried once more on a fresh one. Connecting and every command time out after 2 s.
+// tried once more on a fresh one.
+//
+// Time-outs: everything an operation does (connecting, sending, every reply, a second try) must be done
+// within 2 s of when the oldest request it serves arrived (RequestArrival). An operation that failed
+// only after a second or more found Redis stalled (stopped, swamped): from then on every operation fails
+// at once, on every thread, while a thread of its own pings Redis until it answers again.
 //
 // A thread waiting for a reply polls its socket for up to `replyPoll` before it sleeps. Redis runs on
 // one thread, and waking a sleeping reader costs that thread more than a small script does, so under
@@ -29,6 +37,7 @@ namespace service {
 class RedisStorage : public Storage {
   public:
     static constexpr std::chrono::microseconds defaultReplyPoll{500};
+    static constexpr std::chrono::milliseconds timeout{2000};
 
     // url: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH. Throws StorageError when Redis can't be
     // reached.
@@ -45,6 +54,7 @@ class RedisStorage : public Storage {
     bool Healthy() override;
 
   private:
+    using Clock = std::chrono::steady_clock;
     struct Reply;
     struct Address {
         std::string host;
@@ -53,20 +63,37 @@ class RedisStorage : public Storage {
         std::string password;
         int database = 0;
     };
+    enum class Wait { Done, Broken, TimedOut };
 
-    redisContext* Connect();
-    redisContext* Borrow();
+    // When the operation starting now must be done; throws while Redis is stalled or when the requests
+    // it serves are already past their time-out.
+    Clock::time_point Deadline() const;
+    redisContext* Connect(Clock::time_point deadline);
+    redisContext* Borrow(Clock::time_point deadline);
     void Return(redisContext* context);
     Reply Run(const std::vector<std::string>& command);
-    // Sends what the context holds and polls until a reply starts to come or replyPoll has passed.
-    void AwaitReply(redisContext* context) const;
+    // Sends what the context holds.
+    Wait Flush(redisContext* context, Clock::time_point deadline) const;
+    // Reads the next reply into `reply`, polling for up to replyPoll before it sleeps.
+    Wait Next(redisContext* context, Clock::time_point deadline, void** reply) const;
     Reply Script(int which, int keys, const std::vector<std::string>& keysAndArgs);
+    // An operation that started at `started` failed: slowly enough, that means Redis is stalled.
+    void Failed(Clock::time_point started);
+    // The stall watcher's thread: pings Redis while it is stalled, until it answers.
+    void Watch();
+    bool Pings();
 
     Address address;
     std::chrono::microseconds replyPoll;
     std::string hashes[4]; // SHA-1 of each script, as Redis names it
     std::mutex poolLock;
     std::vector<redisContext*> pool;
+
+    std::atomic<bool> stalled = false;
+    std::mutex watchLock;
+    std::condition_variable watchWake;
+    bool stopping = false; // under watchLock
+    std::thread watcher;
 };
 
 } // namespace service

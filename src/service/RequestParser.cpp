@@ -201,6 +201,10 @@ ParseResult ParseRequest(std::string_view bytes, const RequestLimits& limits, Pa
             ReadConnection(value, request);
         } else if (SameLetters(name, "x-forwarded-for")) {
             request.forwardedFor = value;
+        } else if (SameLetters(name, "origin")) {
+            request.origin = value;
+        } else if (SameLetters(name, "access-control-request-headers")) {
+            request.corsHeaders = value;
         }
     }
     if (chunked) {

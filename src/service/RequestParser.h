@@ -16,6 +16,8 @@ struct ParsedRequest {
     std::string_view method;
     std::string_view target;
     std::string_view forwardedFor; // the last X-Forwarded-For header, "" without one
+    std::string_view origin;       // the Origin header: the page that asks, for a cross-origin request
+    std::string_view corsHeaders;  // Access-Control-Request-Headers, of a cross-origin preflight
     bool http10 = false;
     bool keepAlive = true;  // false: the connection closes after the reply
     std::size_t length = 0; // bytes taken: the head and the body

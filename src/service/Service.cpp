@@ -1,7 +1,9 @@
 #include "service/Service.h"
 
+#include "service/RequestArrival.h"
 #include "service/internal/Names.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -77,6 +79,20 @@ double SteadyNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Hides the private codes; the public codes and the route names are no secret.
+CodeRedactor PrivateCodeRedactor(const std::vector<Board>& boards) {
+    std::vector<std::string> secrets;
+    std::vector<std::string> shown = {"health", "pipe", "pipe-get", "add"};
+    for (const Board& board : boards) {
+        secrets.push_back(board.privateCode);
+        shown.push_back(board.publicCode);
+    }
+    std::erase_if(shown, [&](const std::string& word) {
+        return std::find(secrets.begin(), secrets.end(), word) != secrets.end();
+    });
+    return CodeRedactor(secrets, shown);
+}
+
 } // namespace
 
 std::string CheckBoards(const std::vector<Board>& boards) {
@@ -119,7 +135,8 @@ bool SameSecret(std::string_view a, std::string_view b) {
 
 Service::Service(Storage& storage, ServiceSettings settings, Clock clock, SteadyClock steady)
     : storage(storage), settings(std::move(settings)), clock(clock ? std::move(clock) : Clock(UnixNow)),
-      steady(steady ? std::move(steady) : SteadyClock(SteadyNow)), limiter(this->settings.writeLimit) {
+      steady(steady ? std::move(steady) : SteadyClock(SteadyNow)), limiter(this->settings.writeLimit),
+      redactor(PrivateCodeRedactor(this->settings.boards)) {
     for (std::size_t i = 0; i < this->settings.boards.size(); ++i) {
         byPublicCode.emplace(this->settings.boards[i].publicCode, i);
     }
@@ -131,6 +148,11 @@ Reply Service::Handle(std::string_view method, std::string_view target, const st
 }
 
 std::vector<Reply> Service::HandleAll(std::span<const Request> requests) {
+    auto oldest = std::chrono::steady_clock::time_point::max();
+    for (const Request& request : requests) {
+        oldest = std::min(oldest, request.arrived);
+    }
+    const RequestArrival arrival(oldest);
     std::vector<Reply> replies;
     replies.reserve(requests.size());
     PendingPosts pending;
@@ -160,6 +182,13 @@ Reply Service::Route(const Request& request, PendingPosts& pending, std::vector<
             return storage.Healthy() ? Reply{200, "ok\n", 0} : Error(503, "the storage does not answer");
         }
         if (segments.size() >= 2 && segments[1] == "add") {
+            if (request.method != "GET") {
+                // A HEAD is answered as its GET would be, and a write can't be answered without writing.
+                // Refused before the code is looked at, so a HEAD says nothing about it either.
+                Reply refused = Error(405, "a write must be a GET request; nothing was written");
+                refused.allow = "GET";
+                return refused;
+            }
             Post post;
             Reply reply = Write(segments, request.client, post);
             if (reply.status == 0) {
@@ -342,9 +371,12 @@ Reply Service::Write(const std::vector<std::string_view>& segments, std::string_
 
 std::string Service::LoggedTarget(std::string_view target) const {
     constexpr std::size_t maxLogged = 300;
-    std::string_view shown = target.substr(0, maxLogged);
+    // Redacted whole before it is cut, so that a code cut in two can't slip out half by half.
+    const std::string redacted = redactor.Redact(target);
+    std::string_view shown = std::string_view(redacted).substr(0, maxLogged);
     std::string out;
-    // The first segment is shown only when it is a public code; anything else could be a private code.
+    // The first segment, where codes go, is shown only when it is a public code: a wrong guess at a
+    // private code stays out too.
     if (!shown.empty() && shown[0] == '/') {
         const std::size_t end = std::min(shown.find_first_of("/?", 1), shown.size());
         const std::string first(shown.substr(1, end - 1));
@@ -362,10 +394,14 @@ std::string Service::LoggedTarget(std::string_view target) const {
             out += c;
         }
     }
-    if (target.size() > maxLogged) {
+    if (redacted.size() > maxLogged) {
         out += "...";
     }
     return out;
+}
+
+std::string Service::LoggedMethod(std::string_view method) const {
+    return redactor.Secret(method) ? "[redacted]" : std::string(method);
 }
 
 } // namespace service

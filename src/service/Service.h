@@ -1,8 +1,10 @@
 #pragma once
 
+#include "service/CodeRedactor.h"
 #include "service/RateLimiter.h"
 #include "service/Storage.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,7 +42,8 @@ struct ServiceSettings {
 struct Reply {
     int status = 200;
     std::string body;
-    int retryAfter = 0; // seconds, with status 429
+    int retryAfter = 0;          // seconds, with status 429
+    const char* allow = nullptr; // with status 405: the methods the address takes ("GET, HEAD" if none)
 };
 
 // Why a board list is unusable, or "" when it is fine: codes are 1 to 64 letters, digits, "-" or "_",
@@ -67,11 +70,13 @@ class Service {
     // One request: `target` is its address as sent (still escaped); `client` the address the rate limit
     // counts; `connection` the connection it came on. The requests of one connection keep their order;
     // those of different connections were under way at once, so either may go first.
+    // `arrived`: when it was read (max: now), from which the storage's time-outs count.
     struct Request {
         std::string_view method;
         std::string_view target;
         std::string_view client;
         std::uint64_t connection = 0;
+        std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::time_point::max();
     };
 
     Reply Handle(std::string_view method, std::string_view target, const std::string& client);
@@ -84,9 +89,12 @@ class Service {
 
     std::size_t MaxTarget() const { return settings.maxTarget; }
 
-    // The address as it may be written to a log: a first segment that is not a public code (a private
-    // code, say) is masked, over-long addresses are cut and bytes outside printable ASCII are escaped.
+    // The address as it may be written to a log: every part that holds or nearly holds a private code,
+    // wherever it stands, and a first segment that is not a public code are masked, over-long addresses
+    // are cut and bytes outside printable ASCII are escaped.
     std::string LoggedTarget(std::string_view target) const;
+    // The method as it may be written to a log (one could be sent a private code as its method).
+    std::string LoggedMethod(std::string_view method) const;
 
   private:
     // The posts of a HandleAll that wait for their AddAll, with the replies they answer.
@@ -111,6 +119,7 @@ class Service {
     SteadyClock steady;
     RateLimiter limiter;
     std::unordered_map<std::string, std::size_t> byPublicCode;
+    CodeRedactor redactor;
 
     // List replies by board and length, reused while the board's version stays the same.
     struct CachedList {

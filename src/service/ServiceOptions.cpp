@@ -43,6 +43,31 @@ bool ReadBoards(const std::string& file, std::vector<Board>& boards, std::string
     return true;
 }
 
+// "*", or scheme://host[:port] as a browser sends it in Origin: http or https, a host name or address,
+// no path. Returns it in lower case, or "" when it is no such origin.
+std::string Origin(const std::string& text) {
+    if (text == "*") {
+        return text;
+    }
+    std::string origin;
+    for (const char c : text) {
+        origin += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::size_t start = origin.starts_with("http://") ? 7 : origin.starts_with("https://") ? 8 : 0;
+    if (start == 0 || start == origin.size()) {
+        return "";
+    }
+    for (std::size_t i = start; i < origin.size(); ++i) {
+        const char c = origin[i];
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                             c == ':' || c == '[' || c == ']';
+        if (!allowed) {
+            return "";
+        }
+    }
+    return origin;
+}
+
 } // namespace
 
 bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& out, std::string& error) {
@@ -148,6 +173,31 @@ bool ParseServiceOptions(const std::vector<std::string>& args, ServiceOptions& o
                 return false;
             }
             out.threads = static_cast<int>(number);
+        } else if (name == "--max-connections") {
+            if (!next() || !ParseInt(value, 1, 1'000'000, number)) {
+                error = "--max-connections expects a number from 1 to 1000000";
+                return false;
+            }
+            out.maxConnections = static_cast<int>(number);
+        } else if (name == "--max-connections-per-address") {
+            if (!next() || !ParseInt(value, 0, 1'000'000, number)) {
+                error = "--max-connections-per-address expects a number from 0 to 1000000";
+                return false;
+            }
+            out.maxConnectionsPerAddress = static_cast<int>(number);
+        } else if (name == "--allow-origin") {
+            if (!next()) {
+                return false;
+            }
+            const std::string origin = Origin(value);
+            if (origin.empty()) {
+                error =
+                    "--allow-origin expects * or an origin such as https://game.example.org (scheme, host "
+                    "and port, no path), not \"" +
+                    value + "\"";
+                return false;
+            }
+            out.allowedOrigins.push_back(origin);
         } else if (name == "--access-log") {
             if (!next()) {
                 return false;
@@ -196,8 +246,17 @@ The Velmora leaderboard service: answers the game's leaderboard requests over HT
   --behind-proxy         the client address is the last entry of X-Forwarded-For (set it only
                          behind a reverse proxy that sets that header)
   --max-list N           entries in a whole-list reply and most entries of any read (default 10000)
+  --max-connections N    connections open at once (default 10000, fewer when the process may
+                         open fewer files); more are closed as soon as they are accepted
+  --max-connections-per-address N
+                         connections open at once from one client address, an IPv6 client
+                         counted by its /64 network (default 100; 0: no limit; not applied
+                         with --behind-proxy, where the proxy is every connection's peer)
   --threads N            event loops serving the connections (default: one per processor
                          the service may run on)
+  --allow-origin ORIGIN  a page on ORIGIN (such as https://game.example.org, or * for any) may
+                         read the replies: they carry CORS headers for it and its preflight
+                         requests (OPTIONS) are answered (repeatable; none by default)
   --access-log FILE      one line per request to FILE ("-": standard output, the default;
                          "off": none); private codes are never written
   --help, -h             print this help

@@ -1,10 +1,14 @@
 #include "menus/MenuState.h"
+#include "menus/ScreenChanger.h"
 #include "progression/AchievementButton.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/AchievementsMenu.h"
 #include "progression/Wallet.h"
 #include "run/Score.h"
+#include "tests/progression/CanvasWithScreens.h"
 #include "tests/progression/ProgressionFixture.h"
+
+#include "platform/ads/StandInAdNetworks.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/ui/Image.h"
@@ -191,45 +195,173 @@ TEST_F(AchievementsTest, TheResetForgetsThePopUp) {
     EXPECT_EQ(popup.Find("Description")->Get<platform::Text>()->text, ""); // nothing reaches the old one
 }
 
-// The pop-up slides over the top centre: it waits while a panel is open (over its title ribbon) and while
-// the run's score is shown, then comes up once they are gone.
-TEST_F(AchievementsTest, TheAnnouncementWaitsForOpenPanelsAndTheRunsScore) {
-    LoadParts([](platform::Node& root) {
-        platform::Node& popup = root.CreateChild("Achievement Unlocked");
-        popup.Add<platform::Animation>();
-        popup.Add<AchievementUnlocked>();
-        popup.CreateChild("Badge").Add<platform::Image>();
-        popup.Find("Badge")->CreateChild("Image").Add<platform::Image>();
-        popup.CreateChild("Description").Add<platform::Text>();
-        platform::Node& panel = root.CreateChild("Settings");
-        panel.Add<platform::Animation>();
-        panel.Add<MenuState>();
-        platform::Node& score = root.CreateChild("Score");
-        score.Add<platform::Text>();
-        score.Add<Score>();
-        score.SetActive(false);
-    });
-    platform::Node& root = engine->Root();
-    platform::Text& description = *root.Find("Achievement Unlocked/Description")->Get<platform::Text>();
-    MenuState& panel = *root.Child("Settings")->Get<MenuState>();
+// The wide pop-up with its clip and, when asked, the run's compact banner, as the game's template has them;
+// a run's score display (off until a run starts) and a panel.
+void AddAnnouncementParts(platform::Node& root, bool withBanner) {
+    platform::Node& popup = root.CreateChild("Achievement Unlocked");
+    popup.localPosition.y = 170;
+    popup.Add<platform::Animation>().clips = {"Animations/UI/ShowAchievementUnlocked"};
+    auto& unlocked = popup.Add<AchievementUnlocked>();
+    for (platform::Node* look : {&popup, withBanner ? &popup.CreateChild("Run Banner") : nullptr}) {
+        if (look == nullptr) {
+            continue;
+        }
+        look->CreateChild("Badge").Add<platform::Image>();
+        look->Find("Badge")->CreateChild("Image").Add<platform::Image>();
+        look->CreateChild("Description").Add<platform::Text>();
+    }
+    if (withBanner) {
+        platform::Node& banner = *popup.Child("Run Banner");
+        banner.localPosition.y = 120;
+        banner.Add<platform::Animation>().clips = {"Animations/UI/ShowAchievementBanner"};
+        unlocked.runBanner = &banner;
+    }
+    platform::Node& panel = root.CreateChild("Settings");
+    panel.Add<platform::Animation>().clips = {"Animations/UI/MenuGrow", "Animations/UI/MenuShrink"};
+    panel.Add<MenuState>();
+    platform::Node& score = root.CreateChild("Score");
+    score.Add<platform::Text>();
+    score.Add<Score>();
+    score.SetActive(false);
+}
 
-    panel.OpenMenu();
-    Tools::AchievementIncrease("Earned", 100);
-    Tick(5);
-    EXPECT_EQ(description.text, "");
-    panel.CloseMenu();
-    Tick();
-    EXPECT_EQ(description.text, "Earned");
+class AnnouncementsTest : public AchievementsTest {
+  protected:
+    void SetUp() override {
+        AchievementsTest::SetUp();
+        engine->services.ads = &ads;
+        ads.Attach(*engine);
+    }
+    void TearDown() override {
+        engine->services.ads = nullptr;
+        AchievementsTest::TearDown();
+    }
+    void Load(bool withBanner = true) {
+        LoadParts([withBanner](platform::Node& root) {
+            AddCanvasWithScreens(root, {"Animations/Screens/ToStart"});
+            AddAnnouncementParts(root, withBanner);
+        });
+    }
+    // The name on the wide pop-up and on the run's banner ("" where nothing was shown).
+    std::string Wide() { return Text("Achievement Unlocked/Description"); }
+    std::string Compact() { return Text("Achievement Unlocked/Run Banner/Description"); }
+    std::string Text(const std::string& path) {
+        platform::Node* node = engine->Root().Find(path);
+        return node != nullptr ? node->Get<platform::Text>()->text : "";
+    }
+    void Clear() {
+        for (const char* path :
+             {"Achievement Unlocked/Description", "Achievement Unlocked/Run Banner/Description"}) {
+            if (platform::Node* node = engine->Root().Find(path)) {
+                node->Get<platform::Text>()->text.clear();
+            }
+        }
+    }
+    void SetRun(bool on) { engine->Root().Child("Score")->SetActive(on); }
+    // Puts up, and takes away, what covers the screen: an open panel, an interstitial ad, a transition.
+    void Raise(const std::string& cover) {
+        if (cover == "panel") {
+            engine->Root().Child("Settings")->Get<MenuState>()->OpenMenu();
+        } else if (cover == "interstitial") {
+            ads.ShowScreen(platform::AdScreen::Interstitial, "admob", [](platform::ShowResult) {});
+        } else {
+            ScreenChanger::ToStartAnim();
+        }
+    }
+    void Lower(const std::string& cover) {
+        if (cover == "panel") {
+            engine->Root().Child("Settings")->Get<MenuState>()->CloseMenu();
+        } else {
+            Run(cover == "interstitial" ? 5.5f : 0.7f); // the ad closes by itself; the clip ends
+        }
+    }
 
-    description.text.clear();
-    root.Child("Score")->SetActive(true);
+    platform::StandInAdNetworks ads{network};
+};
+
+// Whatever covers the screen holds an announcement back; once it is gone the announcement shows, and
+// one that was up when it came is put away and shown whole again.
+TEST_F(AnnouncementsTest, AnAnnouncementWaitsForPanelsAdsAndTransitions) {
+    for (const std::string cover : {"panel", "interstitial", "transition"}) {
+        SCOPED_TRACE(cover);
+        prefs.DeleteAll();
+        Load();
+        Raise(cover);
+        Tick();
+        Tools::AchievementIncrease("Earned", 100);
+        Tick(5);
+        EXPECT_EQ(Wide(), "");
+        EXPECT_EQ(AchievementUnlocked::Showing(), -1);
+        Lower(cover);
+        Tick(2);
+        EXPECT_EQ(Wide(), "Earned");
+        EXPECT_EQ(AchievementUnlocked::Showing(), 2);
+
+        // Up for half a second when the cover comes: put away, and shown again once it is gone.
+        Run(0.5f);
+        Raise(cover);
+        Tick(2);
+        EXPECT_EQ(AchievementUnlocked::Showing(), -1);
+        EXPECT_EQ(engine->Root().Child("Achievement Unlocked")->localPosition.y, 170.0f);
+        Clear();
+        Lower(cover);
+        Tick(2);
+        EXPECT_EQ(Wide(), "Earned");
+        Run(4.0f); // shown whole, and not again
+        Clear();
+        Run(4.0f);
+        EXPECT_EQ(Wide(), "");
+        EXPECT_EQ(AchievementUnlocked::Showing(), -1);
+    }
+}
+
+// During a run the compact banner announces at once, clear of the score; a scene without one keeps the
+// announcement for the menus.
+TEST_F(AnnouncementsTest, DuringARunTheCompactBannerAnnouncesAtOnce) {
+    Load();
+    SetRun(true);
     Tick();
     Tools::AchievementIncrease("Total", 3);
-    Tick(5);
-    EXPECT_EQ(description.text, "");
-    root.Child("Score")->SetActive(false);
     Tick();
-    EXPECT_EQ(description.text, "Total");
+    EXPECT_EQ(Compact(), "Total");
+    EXPECT_EQ(Wide(), "");
+    Run(0.5f);
+    EXPECT_LT(engine->Root().Find("Achievement Unlocked/Run Banner")->localPosition.y, 0.0f); // slid in
+    Run(3.0f);
+    EXPECT_EQ(AchievementUnlocked::Showing(), -1);
+
+    Load(false);
+    SetRun(true);
+    Tick();
+    Tools::AchievementIncrease("Earned", 100);
+    Run(2.0f);
+    EXPECT_EQ(Wide(), "");
+    SetRun(false);
+    Tick(2);
+    EXPECT_EQ(Wide(), "Earned");
+}
+
+// An announcement cut by a scene load shows whole in the next scene; one that had been read does not come
+// back, and those waiting keep their order.
+TEST_F(AnnouncementsTest, AnnouncementsOutliveASceneLoadAndEachShowsOnce) {
+    Load();
+    Tools::AchievementIncrease("Total", 3);
+    Tools::AchievementIncrease("Earned", 100);
+    Tick();
+    EXPECT_EQ(Wide(), "Total");
+    Run(0.5f);
+    Load(); // the run's reload cuts it
+    Tick();
+    EXPECT_EQ(Wide(), "Total");
+    Run(2.5f);
+    Load(); // cut once read: the next one follows
+    Tick();
+    EXPECT_EQ(Wide(), "Earned");
+    Run(4.0f);
+    Clear();
+    Load();
+    Run(4.0f);
+    EXPECT_EQ(Wide(), "");
 }
 
 TEST_F(AchievementsTest, SwitchedOffNothingCounts) {

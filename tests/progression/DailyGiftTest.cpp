@@ -177,7 +177,7 @@ TEST_F(DailyGiftTest, TheFirstClaimWinsWhateverTheOrderOfPressesAndVideos) {
     EXPECT_EQ(prefs.GetInt("DailyGiftNumber"), 7);
     EXPECT_EQ(prefs.GetInt("Gift Time!"), 1);
 
-    // A finished double video pays twice the rung, once, and leaves the achievements alone.
+    // A finished double video pays twice the rung, once, and counts as a gift opened like a plain one.
     Store(0, "2026-12-20 10:00:00");
     DailyGift& again = Launch({2026, 12, 24, 10, 0, 0});
     again.DoubleAdReward();
@@ -187,7 +187,7 @@ TEST_F(DailyGiftTest, TheFirstClaimWinsWhateverTheOrderOfPressesAndVideos) {
     Collect();
     EXPECT_EQ(Balance(), 240);
     EXPECT_EQ(prefs.GetInt("DailyGiftNumber"), 1);
-    EXPECT_EQ(prefs.GetInt("Gift Time!"), 1);
+    EXPECT_EQ(prefs.GetInt("Gift Time!"), 2);
 }
 
 TEST_F(DailyGiftTest, OfflineOrSwitchedOffTheDoubleControlIsHidden) {

@@ -47,6 +47,8 @@ class EndTest : public GiftsFixture {
             screen.scoreUI = &end.CreateChild("Score").Add<platform::Text>();
             screen.coinsUI = &end.CreateChild("Coins").Add<platform::Text>();
             screen.highscoreUI = &end.CreateChild("Best").Add<platform::Text>();
+            screen.newBestUI = &end.CreateChild("New Best");
+            screen.newBestUI->SetActive(false);
         });
         Run(1.5f); // the video of the load has come in
         if (beforeEnd) {
@@ -159,6 +161,32 @@ TEST_F(EndTest, AChallengeRunShowsItsTargetAndANormalRunTheBest) {
     EndRun(0, 0, [] { Tools::challengeScore = 6; });
     EXPECT_EQ(Shown("Score"), "6");
     EXPECT_EQ(Shown("Best"), "Reach: 25");
+}
+
+// "NEW BEST!" shows when the run beat the best saved before it (and the dead menu then saves that score).
+TEST_F(EndTest, TheStickerShowsOnlyForARunThatBeatTheSavedBest) {
+    struct Case {
+        int saved;
+        int score;
+        bool challenge;
+        bool shown;
+    };
+    const Case cases[] = {{0, 0, false, false},
+                          {0, 1, false, true},
+                          {12, 12, false, false},
+                          {12, 13, false, true},
+                          {12, 30, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("saved " + std::to_string(c.saved) + " score " + std::to_string(c.score));
+        prefs.SetInt("Highscore", c.saved);
+        Tools::challengeMode = c.challenge;
+        Tools::challengeNumber = 0;
+        EndRun(0, 0, [&c] { Score::Increase(c.score - Score::GetScore()); }); // the run scored c.score
+        EXPECT_EQ(engine->Root().Find("End/New Best")->ActiveInHierarchy(), c.shown);
+        Run(6.0f); // the dead menu's interstitial closes
+        EXPECT_EQ(prefs.GetInt("Highscore"), c.shown ? c.score : c.saved);
+    }
+    Tools::challengeMode = false;
 }
 
 TEST_F(EndTest, AfterAContinueTheRunKeepsTheBalanceItStartedWith) {

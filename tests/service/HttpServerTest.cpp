@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+#include <regex>
 #include <thread>
 
 namespace service::test {
@@ -17,9 +20,10 @@ class HttpServerTest : public ::testing::Test {
   protected:
     ~HttpServerTest() override { StopServer(); }
 
-    void Start(HttpServerOptions options = {}, RateLimit limit = {0, 1}) {
+    void Start(HttpServerOptions options = {}, RateLimit limit = {0, 1},
+               std::vector<Board> boards = {{"pub", "priv"}}) {
         ServiceSettings settings;
-        settings.boards = {{"pub", "priv"}};
+        settings.boards = std::move(boards);
         settings.writeLimit = limit;
         service = std::make_unique<Service>(storage, settings);
         if (options.threads == 0) {
@@ -257,6 +261,101 @@ TEST_F(HttpServerTest, ConnectionsPastTheCapAreClosed) {
     EXPECT_TRUE(first.Get("/health")); // those within the cap are still served
 }
 
+// One address that opens connections and leaves them idle keeps only its share of them, and the other
+// clients are still served; a connection that closes gives its place back. Behind a proxy, which is
+// the peer of every connection, the share is not applied.
+TEST_F(HttpServerTest, OneAddressCannotTakeEveryConnection) {
+    for (const bool behindProxy : {false, true}) {
+        SCOPED_TRACE(behindProxy ? "behind a proxy" : "facing clients");
+        StopServer();
+        HttpServerOptions options;
+        options.maxConnections = 20;
+        options.maxConnectionsPerAddress = 5;
+        options.behindProxy = behindProxy;
+        Start(options);
+        std::vector<std::unique_ptr<HttpConnection>> idle;
+        for (int i = 0; i < 30; ++i) {
+            idle.push_back(std::make_unique<HttpConnection>(port, "127.0.0.2"));
+            ASSERT_TRUE(idle.back()->Connected());
+        }
+        int answered = 0;
+        for (const auto& connection : idle) {
+            answered += connection->Get("/health") ? 1 : 0;
+        }
+        EXPECT_EQ(answered, behindProxy ? 20 : 5);
+        if (behindProxy) {
+            continue;
+        }
+        HttpConnection other(port, "127.0.0.3");
+        EXPECT_TRUE(other.Get("/health"));
+        idle.clear();
+        bool again = false;
+        for (int i = 0; i < 100 && !again; ++i) { // bounded: the server sees the closes within a round
+            again = HttpConnection(port, "127.0.0.2").Get("/health").has_value();
+            if (!again) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        EXPECT_TRUE(again);
+    }
+}
+
+// A page on an allowed origin may read every reply, errors included, and gets its preflights answered;
+// other pages, and every page when no origin is allowed, get no CORS header at all.
+TEST_F(HttpServerTest, AllowedOriginsGetCorsHeadersAndPreflightAnswers) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> allowed;
+        std::string request;
+        int status;
+        std::string allowOrigin; // "": no Access-Control-Allow-Origin
+        bool preflight;
+    };
+    const std::vector<std::string> two = {"https://game.example", "http://127.0.0.1:8080"};
+    const std::string list = "GET /pub/pipe/ HTTP/1.1\r\n";
+    const std::string preflight =
+        "OPTIONS /priv/add/1/1/0/x HTTP/1.1\r\nAccess-Control-Request-Method: GET\r\n"
+        "Access-Control-Request-Headers: x-velmora, accept\r\n";
+    const Case cases[] = {
+        {"none allowed", {}, list + "Origin: https://game.example\r\n\r\n", 200, "", false},
+        {"none allowed: a preflight", {}, preflight + "Origin: https://game.example\r\n\r\n", 405, "", false},
+        {"an allowed page", two, list + "Origin: https://game.example\r\n\r\n", 200, "https://game.example",
+         false},
+        {"the other one", two, list + "Origin: http://127.0.0.1:8080\r\n\r\n", 200, "http://127.0.0.1:8080",
+         false},
+        {"an error", two, "GET /nope/pipe/ HTTP/1.1\r\nOrigin: https://game.example\r\n\r\n", 404,
+         "https://game.example", false},
+        {"another page", two, list + "Origin: https://evil.example\r\n\r\n", 200, "", false},
+        {"not a page", two, list + "\r\n", 200, "", false},
+        {"a preflight", two, preflight + "Origin: https://game.example\r\n\r\n", 204, "https://game.example",
+         true},
+        {"another page's preflight", two, preflight + "Origin: https://evil.example\r\n\r\n", 405, "", false},
+        {"any page", {"*"}, list + "Origin: https://evil.example\r\n\r\n", 200, "*", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StopServer();
+        HttpServerOptions options;
+        options.allowedOrigins = c.allowed;
+        Start(options);
+        HttpConnection client(port);
+        ASSERT_TRUE(client.Send(c.request));
+        const auto reply = client.Read();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->Header("Access-Control-Allow-Origin"), c.allowOrigin);
+        EXPECT_EQ(reply->Header("Vary"), c.allowOrigin.empty() || c.allowOrigin == "*" ? "" : "Origin");
+        EXPECT_EQ(reply->Header("Access-Control-Allow-Methods"), c.preflight ? "GET, HEAD" : "");
+        EXPECT_EQ(reply->Header("Access-Control-Allow-Headers"), c.preflight ? "x-velmora, accept" : "");
+        EXPECT_EQ(reply->Header("Access-Control-Expose-Headers"),
+                  c.allowOrigin.empty() || c.preflight ? "" : "Retry-After");
+        // The connection goes on, and a preflight wrote nothing.
+        const auto entry = client.Get("/pub/pipe-get/1");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->status, 404);
+    }
+}
+
 TEST_F(HttpServerTest, TheForwardedAddressCountsOnlyBehindAProxy) {
     for (const bool behindProxy : {false, true}) {
         SCOPED_TRACE(behindProxy ? "behind a proxy" : "facing clients");
@@ -311,6 +410,184 @@ TEST_F(HttpServerTest, TheAccessLogHasALinePerRequestAndNoPrivateCode) {
     EXPECT_EQ(text.find("priv"), std::string::npos) << text;
     EXPECT_NE(text.find(" 127.0.0.1 GET /[redacted]/add/1/1/0/x 200 3 "), std::string::npos) << text;
     EXPECT_NE(text.find(" 127.0.0.1 - - 400 "), std::string::npos) << text;
+}
+
+std::string ReadAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+// Lower case, percent-escapes undone (three times over), as a reader of the log could read it.
+std::string Plain(std::string text) {
+    for (int round = 0; round < 3; ++round) {
+        std::string decoded;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += text[i];
+            }
+        }
+        text = decoded;
+    }
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Requests of every shape carry a private code, as it is or nearly (a character in five changed, added
+// or dropped, another letter case, escaped once or twice), anywhere in the request line: no line of the
+// log may show the code, the near miss that was sent, or half of the code in one stretch.
+TEST_F(HttpServerTest, NoRequestShapeGetsAPrivateCodeIntoTheAccessLog) {
+    platform::test::TempFolder folder;
+    std::FILE* log = std::fopen((folder / "access.log").c_str(), "w+");
+    ASSERT_NE(log, nullptr);
+    HttpServerOptions options;
+    options.accessLog = log;
+    options.threads = 1; // the log's lines in the order of the requests
+    const std::vector<Board> boards = {{"scores", "velmora-dev-private"},
+                                       {"weekly", "k9Q-x_42"},
+                                       {"all", "Zq7wWn0rT5mBv2Lc8YhpXsKd6Fu1Je4Ga9"}};
+    Start(options, {0, 1}, boards);
+
+    std::mt19937 random(20270104);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const std::string inserted = "abcXYZ019-_.~!$'()*+:@/?&=;,";
+    const auto nearMiss = [&](std::string code) {
+        if (pick(2) == 0) {
+            const std::size_t at = pick(code.size());
+            switch (pick(3)) {
+            case 0:
+                code[at] = code[at] == 'x' ? 'y' : 'x';
+                break;
+            case 1:
+                code.insert(at, 1, inserted[pick(inserted.size())]);
+                break;
+            default:
+                code.erase(at, 1);
+            }
+        }
+        if (pick(2) == 0) {
+            for (char& c : code) {
+                if (pick(3) == 0) {
+                    c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                                      : std::toupper(c));
+                }
+            }
+        }
+        if (pick(3) == 0) {
+            std::string escaped;
+            const bool twice = pick(2) == 0;
+            for (const char c : code) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, pick(2) == 0 ? "%%%02X" : "%%%02x",
+                              static_cast<unsigned char>(c));
+                escaped += pick(3) == 0 ? std::string(hex) : std::string(1, c);
+            }
+            code = twice ? std::regex_replace(escaped, std::regex("%"), "%25") : escaped;
+        }
+        return code;
+    };
+    const std::string shapes[] = {
+        "/{V}/add/{K}/9/0/{N}",
+        "//{V}/add/{K}/9/0/{N}",
+        "///{V}/add/{K}/9/0/{N}",
+        "http://host/{V}/add/{K}/9/0/{N}",
+        "https://host:8765//{V}/add/{K}/9/0/{N}",
+        "{V}/add/{K}/9/0/{N}",
+        "/health/{V}",
+        "/{V}",
+        "/scores/pipe/?code={V}",
+        "/scores/pipe?{V}",
+        "/weekly/pipe-get/{K}?a=1&{V}=2",
+        "/weekly/pipe-get/{K};{V}",
+        "/{V}%2Fadd%2F{K}",
+        "/%2F%2F{V}/add/{K}/9/0/{N}",
+        "/x/add/{K}/9/0/{V}",
+        "/x/add/{K}/9/0/{N}+{V}+{N}",
+        "/{V}?t={V}",
+        "/all/pipe/{K}#{V}",
+    };
+    const char* names[] = {"Ann", "Bob+Lee", "Jos%c3%a9"};
+    const char* methods[] = {"GET", "GET", "HEAD", "POST", "OPTIONS"};
+
+    struct Sent {
+        std::string request;
+        std::string variant;
+    };
+    std::vector<Sent> sent;
+    auto client = std::make_unique<HttpConnection>(port);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string variant = nearMiss(boards[pick(std::size(boards))].privateCode);
+        std::string method = methods[pick(std::size(methods))];
+        std::string target = shapes[pick(std::size(shapes))];
+        if (pick(10) == 0) {
+            method = variant; // a code where the method goes
+            target = "/scores/pipe/";
+        }
+        // The code goes in last, so that nothing in it is taken for a mark.
+        for (const auto& [mark, by] :
+             {std::pair<std::string, std::string>{"{K}", std::to_string(pick(100) + 1)},
+              {"{N}", names[pick(std::size(names))]},
+              {"{V}", variant}}) {
+            for (std::size_t at = target.find(mark); at != std::string::npos;
+                 at = target.find(mark, at + by.size())) {
+                target.replace(at, mark.size(), by);
+            }
+        }
+        const std::string request = method + " " + target + " HTTP/1.1";
+        ASSERT_TRUE(client->Send(request + "\r\nHost: x\r\n\r\n")) << request;
+        const auto reply = client->Read(method == "HEAD");
+        ASSERT_TRUE(reply) << request;
+        sent.push_back({request, variant});
+        if (reply->Header("Connection") == "close") {
+            client = std::make_unique<HttpConnection>(port);
+        }
+    }
+    StopServer();
+    const std::string text = ReadAll(log);
+    std::fclose(log);
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end = 0; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), sent.size());
+    int failures = 0;
+    for (std::size_t i = 0; i < lines.size() && failures < 5; ++i) {
+        const std::string plain = Plain(lines[i]);
+        std::vector<std::string> shown = {Plain(sent[i].variant)};
+        for (const Board& board : boards) {
+            const std::string code = Plain(board.privateCode);
+            for (std::size_t at = 0; at + (code.size() + 1) / 2 <= code.size(); ++at) {
+                shown.push_back(code.substr(at, (code.size() + 1) / 2));
+            }
+        }
+        for (const std::string& secret : shown) {
+            if (plain.find(secret) != std::string::npos) {
+                ADD_FAILURE() << "\"" << secret << "\" is in the log line " << lines[i] << "\nof "
+                              << sent[i].request;
+                ++failures;
+                break;
+            }
+        }
+        if (lines[i].find("[redacted]") == std::string::npos && lines[i].find(" - - ") == std::string::npos) {
+            ADD_FAILURE() << "nothing was redacted in " << lines[i] << "\nof " << sent[i].request;
+            ++failures;
+        }
+    }
 }
 
 TEST_F(HttpServerTest, StopFromAnotherThreadEndsRunWithClientsConnected) {

@@ -155,6 +155,12 @@ RedisProcess::~RedisProcess() {
     }
 }
 
+void RedisProcess::Signal(int signal) const {
+    if (pid > 0) {
+        kill(pid, signal);
+    }
+}
+
 void RedisProcess::Stop() {
     if (pid > 0) {
         kill(pid, SIGKILL);

@@ -30,6 +30,9 @@ class RedisProcess {
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
 
+    // Sends the redis-server a signal: SIGSTOP freezes it as a stalled Redis would be, SIGCONT thaws it.
+    void Signal(int signal) const;
+
     std::string url;
     std::string why;
 

@@ -164,8 +164,17 @@ std::string HttpReply::Header(std::string_view name) const {
     return "";
 }
 
-HttpConnection::HttpConnection(int port) {
+HttpConnection::HttpConnection(int port, const char* from) {
     socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (from != nullptr && socket >= 0) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &local.sin_addr) != 1 ||
+            bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+            close(socket);
+            socket = -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -55,7 +55,8 @@ struct HttpReply {
 // is bounded (5 s), so a server that never answers fails the test instead of hanging it.
 class HttpConnection {
   public:
-    explicit HttpConnection(int port);
+    // `from`: the loopback address it connects from (any of 127.0.0.0/8), to stand for another client.
+    explicit HttpConnection(int port, const char* from = nullptr);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;

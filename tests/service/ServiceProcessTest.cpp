@@ -177,5 +177,68 @@ TEST(ServiceProcess, KillNineLosesNoAcknowledgedWriteRedis) {
     KillAtRandomMoments({"--redis", url});
 }
 
+// A Redis stopped in its tracks (SIGSTOP) holds every reply back. Every request that needs it must be
+// answered 503 within its one time-out (2 s) from its arrival, however many arrive at once on however few
+// loops, and the later ones at once; once Redis goes on (SIGCONT) all is served again. Each client waits
+// at most 5 s for a reply: more than one time-out, less than a few of them queued one after another.
+TEST(ServiceProcess, AFrozenRedisIsRefusedFastOnEveryLoopAndServedAgainOnceItThaws) {
+    RedisProcess redis({"--save", "", "--appendonly", "no"});
+    if (redis.url.empty()) {
+        GTEST_SKIP() << "Redis backend not tested: " << redis.why;
+    }
+    ServiceProcess process({"--redis", redis.url, "--board", "pub:priv", "--access-log", "off",
+                            "--write-limit", "0", "--threads", "2"});
+    ASSERT_NE(process.port(), 0) << process.errors();
+    constexpr int clients = 16;
+    std::vector<std::unique_ptr<HttpConnection>> connections;
+    for (int i = 0; i < clients; ++i) {
+        connections.push_back(std::make_unique<HttpConnection>(process.port()));
+        const auto health = connections.back()->Get("/health");
+        ASSERT_TRUE(health);
+        ASSERT_EQ(health->status, 200);
+    }
+
+    redis.Signal(SIGSTOP);
+    const auto all = [&](const char* when) {
+        std::vector<int> statuses(clients);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i) {
+            threads.emplace_back([&, i] {
+                const auto reply = connections[i]->Get(
+                    i % 4 == 0 ? std::string("/health") : "/priv/add/" + std::to_string(i + 1) + "/5/0/x");
+                statuses[i] = reply ? reply->status : 0;
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (int i = 0; i < clients; ++i) {
+            EXPECT_EQ(statuses[i], 503) << when << ", request " << i << " (0: no reply within 5 s)";
+        }
+    };
+    all("while Redis is frozen");
+    all("once the service knows that Redis is frozen");
+
+    redis.Signal(SIGCONT);
+    int health = 0;
+    for (int i = 0; i < 100 && health != 200; ++i) { // bounded: 5 s at most
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto reply = HttpConnection(process.port()).Get("/health");
+        health = reply ? reply->status : 0;
+    }
+    EXPECT_EQ(health, 200) << process.errors();
+    HttpConnection client(process.port());
+    const auto write = client.Get("/priv/add/1/7/0/x");
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->status, 200);
+    const auto entry = client.Get("/pub/pipe-get/1");
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->body.starts_with("1|7|0|x|")) << entry->body;
+    process.Signal(SIGTERM);
+    EXPECT_EQ(process.Wait(), 0);
+    EXPECT_NE(process.errors().find("Redis did not answer in time"), std::string::npos) << process.errors();
+    EXPECT_NE(process.errors().find("Redis answers again"), std::string::npos) << process.errors();
+}
+
 } // namespace
 } // namespace service::test

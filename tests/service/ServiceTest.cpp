@@ -87,6 +87,9 @@ TEST_F(ServiceTest, BadRequestsGetAClearErrorAndChangeNothing) {
         {"GET", "pub/pipe/", 400},
         {"GET", "", 400},
         {"POST", "/secret-code/add/5/99/0/Eve", 405},
+        // A HEAD is answered as its GET would be, without the write; a write is refused whatever its code.
+        {"HEAD", "/secret-code/add/5/99/0/Eve", 405},
+        {"HEAD", "/wrong-code/add/5/99/0/Eve", 405},
         {"DELETE", "/pub/pipe/", 405},
         {"GET", tooLong, 414},
         {"GET", "/secret-code/add/5/99/0/" + std::string(1100, 'a'), 414},
@@ -99,6 +102,7 @@ TEST_F(ServiceTest, BadRequestsGetAClearErrorAndChangeNothing) {
         EXPECT_EQ(std::count(reply.body.begin(), reply.body.end(), '\n'), 1) << reply.body;
     }
     EXPECT_EQ(Get("/pub/pipe/").body, before);
+    EXPECT_STREQ(service->Handle("HEAD", "/secret-code/add/5/99/0/Eve", "10.0.0.1").allow, "GET");
 }
 
 TEST_F(ServiceTest, ReadsAcceptTrailingSlashesAndIgnoreQueries) {
@@ -179,6 +183,18 @@ TEST_F(ServiceTest, TheLoggedAddressNeverShowsAPrivateCode) {
         {"/other-secret/add/5/10/0/Ann", "/[redacted]/add/5/10/0/Ann"},
         {"/secret-cod/add/1/1/0/x", "/[redacted]/add/1/1/0/x"}, // a near miss is as secret
         {"/secret-code?x", "/[redacted]?x"},
+        // Wherever the request puts it, whatever its case or escapes, and nearly right or in part.
+        {"//secret-code/add/5/10/0/Ann", "//[redacted]/add/5/10/0/Ann"},
+        {"http://host/secret-code/add/5/10/0/Ann", "http://host/[redacted]/add/5/10/0/Ann"},
+        {"secret-code/add/5/10/0/Ann", "[redacted]/add/5/10/0/Ann"},
+        {"/health/secret-code", "/health/[redacted]"},
+        {"/pub/pipe/?t=secret-code&n=1", "/pub/pipe/?t=[redacted]&n=1"},
+        {"/pub/pipe/?SECRET-C0DE", "/pub/pipe/?[redacted]"},
+        {"/pub/pipe-get/1;secret%2Dcode", "/pub/pipe-get/1;[redacted]"},
+        {"/pub/pipe-get/1;secret%252Dcode", "/pub/pipe-get/1;[redacted]"},
+        {"/x/add/1/1/0/my+secretcode+name", "/[redacted]/add/1/1/0/[redacted]"},
+        {"/pub/pipe/?t=other-sec", "/pub/pipe/?t=[redacted]"},
+        {"/pub/pipe-get/12?t=Ann+Lee", "/pub/pipe-get/12?t=Ann+Lee"},
         {"/pub/pipe/10", "/pub/pipe/10"},
         {"/health", "/health"},
         {"/pub/pipe-get/1\x1b[2J\n", "/pub/pipe-get/1\\x1b[2J\\x0a"},
@@ -298,6 +314,20 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
     EXPECT_TRUE(options.behindProxy);
     EXPECT_TRUE(options.syncFull);
 
+    ServiceOptions serving;
+    const std::vector<std::string> servingArgs = {"--board=a:b",
+                                                  "--max-connections=500",
+                                                  "--max-connections-per-address=0",
+                                                  "--allow-origin=*",
+                                                  "--allow-origin=https://Game.example.org",
+                                                  "--allow-origin",
+                                                  "http://[::1]:8080"};
+    ASSERT_TRUE(ParseServiceOptions(servingArgs, serving, error)) << error;
+    EXPECT_EQ(serving.maxConnections, 500);
+    EXPECT_EQ(serving.maxConnectionsPerAddress, 0);
+    EXPECT_EQ(serving.allowedOrigins,
+              (std::vector<std::string>{"*", "https://game.example.org", "http://[::1]:8080"}));
+
     ServiceOptions ipv6;
     ASSERT_TRUE(ParseServiceOptions(
         {"--listen", "[::1]:0", "--redis", "redis://h:1", "--redis-poll", "0", "--board", "a:b"}, ipv6,
@@ -324,6 +354,13 @@ TEST(ServiceOptions, ParsesTheCommandLine) {
         {"--board", "a:b", "--max-list"},
         {"--board", "a:b", "--boards", "/nonexistent/boards"},
         {"--board", "a:b", "--frobnicate"},
+        {"--board", "a:b", "--max-connections", "0"},
+        {"--board", "a:b", "--max-connections-per-address", "-1"},
+        {"--board", "a:b", "--allow-origin", "game.example.org"},
+        {"--board", "a:b", "--allow-origin", "https://game.example.org/"},
+        {"--board", "a:b", "--allow-origin", "https://game.example.org/play"},
+        {"--board", "a:b", "--allow-origin", "https://"},
+        {"--board", "a:b", "--allow-origin", "null"},
     };
     for (const auto& args : bad) {
         ServiceOptions out;

@@ -12,6 +12,8 @@ class AdNetworks {
 
     virtual AdMobNetwork& AdMob() = 0;
     virtual OrvexNetwork& Orvex() = 0;
+    // Whether a full-screen ad (an interstitial or a video, of either network) covers the game now.
+    virtual bool FullScreenAdShowing() const = 0;
 };
 
 } // namespace platform

@@ -72,6 +72,7 @@ class StandInAdNetworks : public AdNetworks {
 
     AdMobNetwork& AdMob() override;
     OrvexNetwork& Orvex() override;
+    bool FullScreenAdShowing() const override { return ScreenBusy(); }
 
     // Outcomes.
     void SetVideoOutcome(ShowResult result) { outcome = result; }

@@ -336,6 +336,19 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                 if (block == nullptr) {
                     continue;
                 }
+                if (rect != nullptr && text->shrinkToFit && request.wrapWidth == 0) {
+                    const float room = rect->width * k;
+                    if (static_cast<float>(block->width) > room && block->width > 0) {
+                        const int smallest = static_cast<int>(std::lround(text->minFontSize * k));
+                        const int fitting = static_cast<int>(static_cast<float>(request.pixelSize) * room /
+                                                             static_cast<float>(block->width));
+                        request.pixelSize = std::max({fitting, smallest, 1});
+                        block = texts.Render(request);
+                        if (block == nullptr) {
+                            continue;
+                        }
+                    }
+                }
                 float w = static_cast<float>(block->width) / k * std::abs(scale.x);
                 float h = static_cast<float>(block->height) / k * std::abs(scale.y);
                 Rect::Box area;
@@ -373,8 +386,32 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Lett
                     left = area.left - w * 0.5f; // no Rect: centred on the node
                     top = area.top + h * 0.5f;
                 }
+                const bool clipped = rect != nullptr && text->clip && w > area.Width();
+                SDL_Rect outer{};
+                const bool outerSet = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+                if (clipped) {
+                    if (text->alignment.horizontal == HorizontalAlignment::Left) {
+                        left = area.right - w; // the end of the line, where typing goes on
+                    }
+                    SDL_FRect cut = ToDrawing(area, view);
+                    SDL_Rect inner{static_cast<int>(std::floor(cut.x)), static_cast<int>(std::floor(cut.y)),
+                                   static_cast<int>(std::ceil(cut.w)), static_cast<int>(std::ceil(cut.h))};
+                    if (outerSet) {
+                        // A clip already set (the view's) keeps cutting; an empty overlap draws nothing.
+                        SDL_RenderGetClipRect(renderer, &outer);
+                        SDL_Rect both{};
+                        if (SDL_IntersectRect(&outer, &inner, &both) == SDL_FALSE) {
+                            continue;
+                        }
+                        inner = both;
+                    }
+                    SDL_RenderSetClipRect(renderer, &inner);
+                }
                 Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view), {1, 1, 1, a},
                      scale);
+                if (clipped) {
+                    SDL_RenderSetClipRect(renderer, outerSet ? &outer : nullptr);
+                }
                 ++stats.texts;
             } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
                 if (effect->Particles().empty()) {

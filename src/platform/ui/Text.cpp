@@ -13,6 +13,9 @@ const Registration<Text> registration{"Text", [](auto& t) {
                                           t.Field("wrap", &Text::wrap);
                                           t.Field("bold", &Text::bold);
                                           t.Field("richText", &Text::richText);
+                                          t.Field("shrinkToFit", &Text::shrinkToFit);
+                                          t.Field("minFontSize", &Text::minFontSize);
+                                          t.Field("clip", &Text::clip);
                                           t.Op("SetText", &Text::SetText);
                                       }};
 } // namespace

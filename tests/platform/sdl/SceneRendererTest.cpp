@@ -108,6 +108,42 @@ TEST_F(SceneRendererTest, PngSpritesAreTintedScaledAndBadFilesAreReportedOnce) {
     EXPECT_NE(log.Texts()[1].find("None.svg"), std::string::npos);
 }
 
+// A line wider than its Rect runs past it unless it shrinks to fit or is clipped; a clipped left-aligned
+// line shows its end.
+TEST_F(SceneRendererTest, ALongLineShrinksToFitOrIsClippedAtItsRect) {
+    std::ofstream(dir / "Scenes/Lines.json") << R"({"nodes": [
+      {"name": "Plain", "position": [0, 90], "components": [{"type": "Rect", "width": 60, "height": 30},
+        {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false}]},
+      {"name": "Shrunk", "position": [0, 30], "components": [{"type": "Rect", "width": 60, "height": 30},
+        {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false,
+         "shrinkToFit": true, "minFontSize": 4}]},
+      {"name": "Clipped", "position": [0, -30], "components": [{"type": "Rect", "width": 60, "height": 30},
+        {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false,
+         "alignment": "left", "clip": true}]}]})";
+    engine->LoadSceneNow("Lines");
+    SceneRenderer scene(renderer, log);
+    scene.Draw(*engine, 480, 270);
+    SDL_RenderFlush(renderer);
+    // Whether any pixel of the band around `y` is lit, between x0 and x1.
+    auto lit = [this](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) {
+            for (int dy = -10; dy <= 10; ++dy) {
+                if (At(x, y + dy) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(lit(90, 31, 200));  // past the Rect's right edge
+    EXPECT_FALSE(lit(30, 31, 200)); // drawn smaller
+    EXPECT_TRUE(lit(30, -30, 30));
+    EXPECT_FALSE(lit(-30, 31, 200)); // cut at both edges
+    EXPECT_FALSE(lit(-30, -200, -31));
+    EXPECT_TRUE(lit(-30, -30, 30));
+    EXPECT_TRUE(log.Texts().empty());
+}
+
 TEST_F(SceneRendererTest, ASpriteOfOneColourDrawsAsAFadedFillAndKeepsNoLargeRaster) {
     std::ofstream(dir / "Sprites/Square.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#00ff00"/></svg>)";

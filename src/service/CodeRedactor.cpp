@@ -1,0 +1,141 @@
+#include "service/CodeRedactor.h"
+
+#include <algorithm>
+
+namespace service {
+
+namespace {
+
+constexpr std::size_t maxCode = 64; // board codes are at most this long
+constexpr std::string_view separators = "/?&=#;,";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Percent-decoded (again while that changes it, so that an escaped escape hides nothing) and in lower case.
+std::string Plain(std::string_view piece) {
+    std::string text(piece);
+    for (int round = 0; round < 3 && text.find('%') != std::string::npos; ++round) {
+        std::string decoded;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
+            const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+            if (low >= 0) {
+                decoded += static_cast<char>(high * 16 + low);
+                i += 2;
+            } else {
+                decoded += text[i];
+            }
+        }
+        if (decoded == text) {
+            break;
+        }
+        text = std::move(decoded);
+    }
+    std::transform(text.begin(), text.end(), text.begin(), Lower);
+    return text;
+}
+
+// The fewest edits that turn the code into some stretch of the text (a stretch may start and end
+// anywhere, so the text around it costs nothing).
+int EditsToAStretch(std::string_view code, std::string_view text) {
+    int column[maxCode + 1];
+    for (std::size_t i = 0; i <= code.size(); ++i) {
+        column[i] = static_cast<int>(i);
+    }
+    int best = column[code.size()];
+    for (const char c : text) {
+        int diagonal = column[0]; // a stretch may start at every character
+        for (std::size_t i = 1; i <= code.size(); ++i) {
+            const int kept = diagonal + (code[i - 1] == c ? 0 : 1);
+            diagonal = column[i];
+            column[i] = std::min({kept, column[i] + 1, column[i - 1] + 1});
+        }
+        best = std::min(best, column[code.size()]);
+    }
+    return best;
+}
+
+// The length of the longest stretch that the code and the text share.
+int LongestSharedStretch(std::string_view code, std::string_view text) {
+    int previous[maxCode + 1] = {};
+    int current[maxCode + 1] = {};
+    int best = 0;
+    for (const char c : text) {
+        for (std::size_t i = 1; i <= code.size(); ++i) {
+            current[i] = code[i - 1] == c ? previous[i - 1] + 1 : 0;
+            best = std::max(best, current[i]);
+        }
+        std::copy(std::begin(current), std::end(current), std::begin(previous));
+    }
+    return best;
+}
+
+} // namespace
+
+CodeRedactor::CodeRedactor(const std::vector<std::string>& secrets, const std::vector<std::string>& shown)
+    : shown(shown) {
+    for (const std::string& secret : secrets) {
+        if (secret.empty()) {
+            continue;
+        }
+        Code code;
+        code.text = secret.substr(0, maxCode);
+        std::transform(code.text.begin(), code.text.end(), code.text.begin(), Lower);
+        const int length = static_cast<int>(code.text.size());
+        code.edits = length / 5;
+        code.stretch = std::min(length, std::max(4, (length + 2) / 3));
+        codes.push_back(std::move(code));
+    }
+}
+
+bool CodeRedactor::Secret(std::string_view piece) const {
+    if (std::find(shown.begin(), shown.end(), piece) != shown.end()) {
+        return false;
+    }
+    const std::string text = Plain(piece);
+    for (const Code& code : codes) {
+        const auto length = static_cast<int>(text.size());
+        // Too short to hold a near miss or a long enough stretch: most pieces of an address.
+        if (length < code.stretch && length < static_cast<int>(code.text.size()) - code.edits) {
+            continue;
+        }
+        if (LongestSharedStretch(code.text, text) >= code.stretch ||
+            EditsToAStretch(code.text, text) <= code.edits) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CodeRedactor::Redact(std::string_view text) const {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(separators, start), text.size());
+        const std::string_view piece = text.substr(start, end - start);
+        out += Secret(piece) ? std::string_view("[redacted]") : piece;
+        if (end < text.size()) {
+            out += text[end];
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace service
