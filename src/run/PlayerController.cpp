@@ -6,6 +6,7 @@
 #include "run/Game.h"
 #include "run/Pause.h"
 #include "run/RoadPath.h"
+#include "run/RoadRoom.h"
 #include "run/SpawnTraffic.h"
 
 #include "platform/animation/Animation.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/ParticleEffect.h"
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -107,6 +109,8 @@ void PlayerController::OnStart() {
 
     roadLane = 1;
     journey = 1.0f;
+    bufferedLane = 0;
+    touchBegan = false;
     node.SetSiblingIndex(roadLane + 1);
     staticSpeed = speed;
     endPos = RoadPath::LocalPoint(node);
@@ -120,11 +124,14 @@ void PlayerController::OnFrame(float dt) {
     if (journey < 1.0f) {
         journey += dt * staticSwitchSpeed;
         RoadPath::Place(node, RoadPath::At(startPos, endPos, journey));
-    } else {
-        ReadTouch();
     }
+    // Touches are read during a switch too, so that a swipe made meanwhile is never lost.
+    ReadTouch();
     if (journey >= 1.0f) {
         node.SetSiblingIndex(roadLane + 1);
+        if (bufferedLane != 0) {
+            SwitchBy(std::exchange(bufferedLane, 0));
+        }
     }
 }
 
@@ -145,7 +152,7 @@ void PlayerController::ReadTouch() {
         break;
     case platform::TouchPhase::Ended:
         touchLast = touch.position;
-        // A touch that began during a lane switch has no start of its own: it decides nothing.
+        // A touch whose start was not seen (it began before the controls were on) decides nothing.
         if (touchBegan) {
             touchBegan = false;
             Decide();
@@ -164,12 +171,24 @@ void PlayerController::Decide() {
         return; // a tap
     }
     if (std::fabs(dy) <= std::fabs(dx)) {
+        // A jump may start in the middle of a lane switch.
         if (dx > 0.0f && !isJumping) {
             Jump();
         }
-    } else if (dy > 0.0f && roadLane > 0) {
+        return;
+    }
+    int laneChange = dy > 0.0f ? -1 : +1;
+    if (journey < 1.0f) {
+        bufferedLane = laneChange; // the latest swipe made during a switch runs when the switch ends
+    } else {
+        SwitchBy(laneChange);
+    }
+}
+
+void PlayerController::SwitchBy(int laneChange) {
+    if (laneChange < 0 && roadLane > 0) {
         Up();
-    } else if (dy < 0.0f && roadLane < 2) {
+    } else if (laneChange > 0 && roadLane < 2) {
         Down();
     }
 }
@@ -313,6 +332,7 @@ void PlayerController::EnableControls() {
     }
     playerController->enableControls = true;
     playerController->ResetSpeed();
+    RoadRoom::GiveRoom();
 }
 
 void PlayerController::DriveOut() {

@@ -77,6 +77,8 @@ class PlayerController : public platform::Component {
   private:
     void ReadTouch();
     void Decide();
+    // One lane up (-1) or down (+1) when there is a lane that way.
+    void SwitchBy(int laneChange);
     void Up();
     void Down();
     void Jump();
@@ -98,7 +100,8 @@ class PlayerController : public platform::Component {
     platform::Vec2 endPos;
     platform::Vec2 touchStart; // where the current touch began, in pixels
     platform::Vec2 touchLast;  // where it was last seen
-    bool touchBegan = false;   // the current touch's start was seen (not during a lane switch)
+    bool touchBegan = false;   // the current touch's start was seen
+    int bufferedLane = 0;      // a lane swipe completed during a switch, run when it ends: -1 up, +1 down
     float dragDistance = 0.0f;
     bool hasCrashed = false;
     bool windBlowing = false;

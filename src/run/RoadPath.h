@@ -20,9 +20,11 @@ struct RoadPath {
 
     static platform::Vec2 EndOf(platform::Vec2 start) { return {-start.x, start.y - kLaneDrop}; }
 
-    // The point at `journey` between start and end; journey is clamped to [0, 1] for the position only.
-    static platform::Vec2 At(platform::Vec2 start, platform::Vec2 end, float journey) {
-        float t = std::clamp(journey, 0.0f, 1.0f);
+    // The point at `journey` between start and end; journey is clamped to [from, to] for the position only.
+    // A `from` below 0 lets the point lie before the start, a `to` above 1 past the end, on the same line.
+    static platform::Vec2 At(platform::Vec2 start, platform::Vec2 end, float journey, float from = 0.0f,
+                             float to = 1.0f) {
+        float t = std::clamp(journey, std::min(from, 0.0f), std::max(to, 1.0f));
         return {platform::Lerp(start.x, end.x, t), platform::Lerp(start.y, end.y, t)};
     }
 

@@ -6,6 +6,7 @@
 #include "run/Pause.h"
 #include "run/PlayerController.h"
 #include "run/RoadPath.h"
+#include "run/RoadRoom.h"
 #include "run/SpawnTraffic.h"
 #include "run/Tools.h"
 
@@ -15,6 +16,9 @@
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -42,19 +46,34 @@ void Traffic::OnStart() {
     defStartPos = startPos;
     defEndPos = endPos;
     normal = bodyImage->sprite;
+    started = true;
 }
 
-void Traffic::OnPhysicsStep(float dt) {
-    if (Pause::pauseGame) {
-        return;
-    }
+void Traffic::OnEnable() {
+    entering = true;
+}
+
+bool Traffic::OnLane() const {
+    return started && !entering && !push && GetNode().ActiveSelf();
+}
+
+float Traffic::Rate() const {
+    return (PlayerController::staticSpeed - speed) * 0.1f;
+}
+
+float Traffic::Span() const {
+    return std::fabs(defEndPos.x - defStartPos.x);
+}
+
+void Traffic::PlaceAt(float to) {
+    journey = to;
+    entry = std::min(entry, to);
+    // Past the end it is drawn further on for the step before it leaves, never held over the car behind.
+    RoadPath::Place(GetNode(), RoadPath::At(startPos, endPos, journey, entry, journey));
+}
+
+void Traffic::ReturnToPool() {
     platform::Node& node = GetNode();
-    if (journey < 1.0f) {
-        float rate = push ? kPushRate : (PlayerController::staticSpeed - speed) * 0.1f;
-        journey += dt * rate;
-        RoadPath::Place(node, RoadPath::At(startPos, endPos, journey));
-        return;
-    }
     node.SetActive(false);
     if (push) {
         push = false;
@@ -65,8 +84,35 @@ void Traffic::OnPhysicsStep(float dt) {
         smokes->SetActive(false);
     }
     journey = 0.0f;
+    entry = 0.0f;
+    passedRoad = false;
     // Back at the start while in the pool, so that the next activation never shows the old end point.
     RoadPath::Place(node, startPos);
+}
+
+void Traffic::OnPhysicsStep(float dt) {
+    if (Pause::pauseGame) {
+        return;
+    }
+    if (entering) {
+        entering = false;
+        if (!push) {
+            PlaceAt(std::min(journey, RoadRoom::Entry(GetNode(), Span(), Rate(), true)));
+        }
+    }
+    if (journey < 1.0f) {
+        if (push) {
+            journey += dt * kPushRate;
+            RoadPath::Place(GetNode(), RoadPath::At(startPos, endPos, journey));
+        } else {
+            // A vehicle faster than the road speed (after a crash) backs up to where it entered and waits.
+            journey = std::max(entry, journey + dt * Rate());
+            RoadRoom::KeepDistance(*this);
+            PlaceAt(journey);
+        }
+        return;
+    }
+    ReturnToPool();
 }
 
 void Traffic::OnContactBegin(platform::Node& other) {
@@ -91,6 +137,7 @@ void Traffic::OnContactBegin(platform::Node& other) {
         GameSounds::Play(Initialization::Config().sounds.carCrash);
     }
     if (other.name == "Road") {
+        passedRoad = true;
         SpawnTraffic::Passed();
         if (GetEngine().random.Range(0, 20) == 0) {
             GameSounds::Play(Initialization::Config().sounds.carHonk);

@@ -33,11 +33,28 @@ class Traffic : public platform::Component {
     platform::Vec2 defEndPos;
     platform::Vec2 endPos;
 
+    // Where this pass along the lane began: 0, or below when it entered further back to keep its distance
+    // or the run's fair start (it is drawn before the path's start then).
+    float entry = 0.0f;
+    bool passedRoad = false; // counted by the region named "Road" on this pass
+
     // A knock-away lasts 1 / kPushRate seconds.
     static constexpr float kPushRate = 5.0f;
 
+    // Driving along its lane: placed, set up, and neither just placed nor being knocked away.
+    bool OnLane() const;
+    // Journeys per second along the lane at the current road speed.
+    float Rate() const;
+    // Length of the lane path in x.
+    float Span() const;
+    // Moves it to `journey` along its lane path (lower than its entry: it entered there).
+    void PlaceAt(float journey);
+    // Leaves the road at once, back to the pool.
+    void ReturnToPool();
+
   protected:
     void OnStart() override;
+    void OnEnable() override;
     void OnPhysicsStep(float dt) override;
     void OnContactBegin(platform::Node& other) override;
 
@@ -46,6 +63,8 @@ class Traffic : public platform::Component {
 
     platform::Image* bodyImage = nullptr;
     platform::Animation* bodyAnim = nullptr;
+    bool started = false;
+    bool entering = false; // placed in its lane; it takes its entry at its next step
 };
 
 } // namespace velmora

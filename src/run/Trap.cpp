@@ -5,11 +5,15 @@
 #include "menus/Flash.h"
 #include "run/PlayerController.h"
 #include "run/RoadPath.h"
+#include "run/RoadRoom.h"
 #include "run/Tools.h"
 #include "run/Traffic.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -23,14 +27,43 @@ void Trap::OnStart() {
     defStartPos = startPos;
     defEndPos = endPos;
     playerEnter = false;
+    started = true;
+}
+
+void Trap::OnEnable() {
+    entering = true;
+}
+
+bool Trap::OnLane() const {
+    return started && !entering && !push && GetNode().ActiveSelf();
+}
+
+float Trap::Rate() const {
+    return PlayerController::staticSpeed * 0.1f;
+}
+
+float Trap::Span() const {
+    return std::fabs(defEndPos.x - defStartPos.x);
+}
+
+void Trap::PlaceAt(float to) {
+    journey = to;
+    entry = std::min(entry, to);
+    RoadPath::Place(GetNode(), RoadPath::At(startPos, endPos, journey, entry));
 }
 
 void Trap::OnPhysicsStep(float dt) {
     platform::Node& node = GetNode();
+    if (entering) {
+        entering = false;
+        if (!push) {
+            PlaceAt(std::min(journey, RoadRoom::Entry(node, Span(), Rate(), false)));
+        }
+    }
     if (journey < 1.0f) {
-        float rate = push ? Traffic::kPushRate : PlayerController::staticSpeed * 0.1f;
+        float rate = push ? Traffic::kPushRate : Rate();
         journey += dt * rate;
-        RoadPath::Place(node, RoadPath::At(startPos, endPos, journey));
+        RoadPath::Place(node, RoadPath::At(startPos, endPos, journey, push ? 0.0f : entry));
         return;
     }
     node.SetActive(false);
@@ -40,6 +73,7 @@ void Trap::OnPhysicsStep(float dt) {
         endPos = defEndPos;
     }
     journey = 0.0f;
+    entry = 0.0f;
     RoadPath::Place(node, startPos);
 }
 

@@ -1,15 +1,20 @@
+#include "menus/ScreenChanger.h"
+#include "run/Game.h"
 #include "run/PlayerController.h"
 #include "run/RoadPath.h"
 #include "run/Score.h"
 #include "run/SpawnTraffic.h"
+#include "run/Traffic.h"
 #include "tests/fixtures/GameFixture.h"
 
+#include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -186,6 +191,110 @@ TEST_F(DriveSceneTest, TheHudIsDrawnUnderTheRunsPanelsAndTheEndScreen) {
     }
     EXPECT_NE(canvas->Find("End/Dim"), nullptr);
     ExpectNoErrors();
+}
+
+// Every moving vehicle of the lanes, with the box its body is drawn in.
+struct DrawnVehicle {
+    platform::Node* node;
+    platform::Rect::Box body;
+};
+std::vector<std::vector<DrawnVehicle>> VehiclesByLane(const std::filesystem::path& resources) {
+    std::vector<std::vector<DrawnVehicle>> lanes;
+    if (SpawnTraffic::spawnTraffic == nullptr) {
+        return lanes;
+    }
+    for (const RoadObjects& pool : SpawnTraffic::spawnTraffic->Pools()) {
+        lanes.emplace_back();
+        for (platform::Node* n : pool.vehicles) {
+            if (n->ActiveSelf() && !n->Get<Traffic>()->push) {
+                lanes.back().push_back({n, ImageBox(*n->Find("Vehicle/Body"), resources)});
+            }
+        }
+    }
+    return lanes;
+}
+
+// Traffic in a lane never drives through slower traffic ahead of it: on the menu's road, then in runs
+// (crashes and the reloads after them included), no two vehicles of a lane are drawn over each other.
+TEST_F(DriveSceneTest, NoTwoVehiclesOfALaneAreEverDrawnOverEachOther) {
+    prefs.SetString("Username", "Ana"); // not a first launch: the menu's road
+    engine->LoadSceneNow("Velmora");
+    int checked = 0;
+    int overlaps = 0;
+    auto check = [&] {
+        for (const auto& lane : VehiclesByLane(engine->resources.Root())) {
+            for (size_t i = 0; i < lane.size(); ++i) {
+                for (size_t j = i + 1; j < lane.size(); ++j) {
+                    const float apart = std::max(lane[i].body.left, lane[j].body.left) -
+                                        std::min(lane[i].body.right, lane[j].body.right);
+                    ++checked;
+                    if (apart < 0.0f && ++overlaps <= 3) {
+                        ADD_FAILURE() << lane[i].node->name << " and " << lane[j].node->name << " overlap by "
+                                      << -apart << " at t=" << engine->Time();
+                    }
+                }
+            }
+        }
+    };
+    for (int tick = 0; tick < 60 * 40; ++tick) {
+        engine->Tick(1.0f / 60.0f);
+        check();
+    }
+    ScreenChanger::instance->ToGameAnim();
+    for (int tick = 0; tick < 60 * 40; ++tick) {
+        engine->Tick(1.0f / 60.0f);
+        check();
+        if (PlayerController::playerController != nullptr &&
+            PlayerController::playerController->HasCrashed() && ScreenChanger::instance != nullptr &&
+            !ScreenChanger::instance->Busy()) {
+            Game::RestartRun(); // straight into the next run
+        }
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_GT(checked, 1000); // the lanes did carry traffic side by side
+}
+
+// A run starts fair: from the moment its controls come on, the player has 1.5 s of road before any
+// hazard reaches the vehicle, in any lane it might switch to, whatever the menu's road carried.
+TEST_F(DriveSceneTest, NoHazardReachesTheVehicleInTheRunsFirstSecondAndAHalf) {
+    prefs.SetString("Username", "Ana");
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        options.seed = seed;
+        NewEngine();
+        engine->LoadSceneNow("Velmora");
+        Run(5.0f + static_cast<float>(seed) * 1.7f); // the menu's road, a different moment each time
+        ScreenChanger::instance->ToGameAnim();
+        for (int i = 0; i < 120 && !PlayerController::playerController->ControlsEnabled(); ++i) {
+            engine->Tick(1.0f / 60.0f);
+        }
+        ASSERT_TRUE(PlayerController::playerController->ControlsEnabled());
+        const double start = engine->Time();
+        const auto* vehicle = PlayerController::playerController->GetNode().Get<platform::Collider>();
+        bool reached = false;
+        for (int tick = 0; engine->Time() < start + 1.5 && !reached; ++tick) {
+            const platform::Collider::Box me = vehicle->WorldBox();
+            for (const RoadObjects& pool : SpawnTraffic::spawnTraffic->Pools()) {
+                for (const auto* list : {&pool.vehicles, &pool.traps}) {
+                    for (platform::Node* n : *list) {
+                        const platform::Collider::Box box = n->Get<platform::Collider>()->WorldBox();
+                        if (n->ActiveSelf() && box.minX < me.maxX && box.maxX > me.minX) {
+                            ADD_FAILURE() << n->Parent()->name << "/" << n->name << " reached the vehicle "
+                                          << engine->Time() - start << " s into the run";
+                            reached = true;
+                        }
+                    }
+                }
+            }
+            engine->Tick(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(PlayerController::stopPlayer);
+        // The road is not emptied for good: the run's hazards come soon after.
+        for (int tick = 0; tick < 60 * 10 && !PlayerController::stopPlayer; ++tick) {
+            engine->Tick(1.0f / 60.0f);
+        }
+        EXPECT_TRUE(PlayerController::playerController->HasCrashed()) << "no hazard in 10 s without steering";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/run/RoadFixture.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/engine/SwipeEmulator.h"
 #include "platform/sdl/MouseTouch.h"
 #include "platform/services/Vibrator.h"
 #include "platform/ui/Image.h"
@@ -104,7 +105,7 @@ TEST_F(PlayerControllerTest, AMouseFlickWithinOneFrameIsASwipe) {
     }
 }
 
-TEST_F(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMeanwhile) {
+TEST_F(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndASwipeMeanwhileRunsWhenItEnds) {
     Start();
     PlayerController& pc = Drive();
     platform::Node& node = pc.GetNode();
@@ -112,20 +113,30 @@ TEST_F(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMean
 
     Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
     EXPECT_EQ(PlayerController::roadLane, 0); // at once, at the start of the movement
-    Tick(2);                                  // 0.04 s of the 0.1 s switch
-    EXPECT_NEAR(node.localPosition.y, 18.0f, 0.01f);
-    EXPECT_EQ(node.SiblingIndex(), 2); // redrawn among the lanes only once the switch is over
-
-    // A whole swipe inside the switch is not read; nor is a touch that began inside it and ends later.
+    // A whole swipe inside the switch (0.06 s of its 0.1 s) waits for its end, then switches back.
     Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
-    Touch(TouchPhase::Began, kCentre);
-    Run(0.1f);
-    EXPECT_FLOAT_EQ(node.localPosition.y, 45.0f);
-    EXPECT_EQ(node.SiblingIndex(), 1);
-    Touch(TouchPhase::Moved, {kCentre.x, kCentre.y - 100.0f});
+    EXPECT_EQ(PlayerController::roadLane, 0);
+    EXPECT_NEAR(node.localPosition.y, 27.0f, 0.01f);
+    EXPECT_EQ(node.SiblingIndex(), 2); // redrawn among the lanes only once the switch is over
+    Tick(3);
+    EXPECT_EQ(PlayerController::roadLane, 1);
+    EXPECT_GE(node.localPosition.y, 35.9f); // the second switch starts where the first ended
+    EXPECT_LE(node.localPosition.y, 45.0f);
+    EXPECT_EQ(node.SiblingIndex(), 1); // drawn in lane 0's place in between
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(node.localPosition.y, 0.0f);
+
+    // A touch that begins inside a switch is measured from its own start, not from the last touch's:
+    // this one is a tap where it began, so it does nothing.
+    Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
+    Touch(TouchPhase::Began, {kCentre.x, kCentre.y - 100.0f});
+    Run(0.2f);
     Touch(TouchPhase::Ended, {kCentre.x, kCentre.y - 100.0f});
     Run(0.2f);
-    EXPECT_EQ(PlayerController::roadLane, 0);
+    EXPECT_EQ(PlayerController::roadLane, 2);
+    Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    Run(0.2f);
+    ASSERT_EQ(PlayerController::roadLane, 1);
 
     // Two fingers are ignored.
     engine->input.touches = {{0, TouchPhase::Began, kCentre}, {1, TouchPhase::Began, kCentre}};
@@ -135,12 +146,9 @@ TEST_F(PlayerControllerTest, LaneSwitchTakesATenthOfASecondAndIgnoresTouchesMean
     Tick();
     engine->input.touches.clear();
     Run(0.2f);
-    EXPECT_EQ(PlayerController::roadLane, 0);
+    ASSERT_EQ(PlayerController::roadLane, 1);
 
     // Three swipes up from the start lane end in lane 0 after the first.
-    Swipe(kCentre, {kCentre.x, kCentre.y - 100.0f});
-    Run(0.2f);
-    ASSERT_EQ(PlayerController::roadLane, 1);
     for (int i = 0; i < 3; ++i) {
         Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
         Run(0.2f);
@@ -273,6 +281,54 @@ TEST_F(PlayerControllerTest, JumpFlagFollowsTheClipEventsAndBlocksASecondJump) {
     Run(length);
     EXPECT_FALSE(PlayerController::isJumping);
     EXPECT_EQ(PlayerController::roadLane, 2);
+}
+
+// "Change lane, then jump" made as fast as fingers go: the jump swipes land inside the lane switches.
+TEST_F(PlayerControllerTest, QuickSwipesAreNeverDropped) {
+    Start();
+    PlayerController& pc = Drive();
+    platform::Animation& anim = OwnAnimation(pc);
+    const Vec2 up{kCentre.x, kCentre.y + 100.0f};
+    const Vec2 down{kCentre.x, kCentre.y - 100.0f};
+    const Vec2 right{kCentre.x + 100.0f, kCentre.y};
+    int jumps = 0;
+    auto jump = [&] {
+        Swipe(kCentre, right);
+        jumps += anim.IsPlaying("Jump") && anim.ClipTime("Jump") < 0.1f ? 1 : 0;
+    };
+    Swipe(kCentre, up);
+    jump();
+    Run(anim.ClipLength("Jump"));
+    EXPECT_EQ(PlayerController::roadLane, 0);
+    Swipe(kCentre, down);
+    jump();
+    Run(anim.ClipLength("Jump"));
+    jump();
+    Run(anim.ClipLength("Jump"));
+    EXPECT_EQ(jumps, 3);
+    EXPECT_EQ(PlayerController::roadLane, 1);
+}
+
+// The desktop's arrow keys are emulated swipes of three ticks each: two quick presses move two lanes.
+TEST_F(PlayerControllerTest, TwoQuickKeyPressesMoveTwoLanes) {
+    Start();
+    PlayerController& pc = Drive();
+    Swipe(kCentre, {kCentre.x, kCentre.y + 100.0f});
+    Run(0.2f);
+    ASSERT_EQ(PlayerController::roadLane, 0);
+    platform::SwipeEmulator keys;
+    keys.Queue(platform::SwipeDirection::Down);
+    keys.Queue(platform::SwipeDirection::Down);
+    for (int tick = 0; tick < 30; ++tick) {
+        engine->input.touches.clear();
+        if (auto touch = keys.Next(1080, 1920)) {
+            engine->input.touches.push_back(*touch);
+        }
+        Tick();
+    }
+    engine->input.touches.clear();
+    EXPECT_EQ(PlayerController::roadLane, 2);
+    EXPECT_FLOAT_EQ(pc.GetNode().localPosition.y, -45.0f);
 }
 
 TEST_F(PlayerControllerTest, BoostRaisesHoldsAndLowersTheSpeed) {

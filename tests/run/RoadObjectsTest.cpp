@@ -4,6 +4,7 @@
 #include "run/Coin.h"
 #include "run/Pause.h"
 #include "run/PlayerController.h"
+#include "run/RoadRoom.h"
 #include "run/SpawnTraffic.h"
 #include "run/Traffic.h"
 #include "run/Trap.h"
@@ -42,6 +43,8 @@ class RoadObjectsTest : public RoadFixture {
         flash.Add<Flash>();
         Start();
         player = &Drive();
+        // These hazards are placed right at the vehicle: no fair start setting them back.
+        RoadRoom::fairUntil = -1.0;
     }
 
     Node& Place(const std::string& templatePath, int lane, Vec2 at = kStart) {

@@ -43,7 +43,7 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
           "Canvas/Game/Continue/Panel/Heart/Count\tactive=1\tpos=0.000,3.000\tscale=1.000,1.000\ttext=10\n",
           "Canvas/Game/Continue/Panel/Heart/Count\tactive=1\tpos=0.000,3.000\tscale=1.000,1.000\ttext=1\n",
           "Canvas/Game/Continue/Panel/Heart/Fill\tactive=1\tpos=0.000,-39.000\tscale=1.000,0.0",
-          "Canvas/End\tactive=1", "Highscore\tint\t2\n",
+          "Canvas/End\tactive=1", "Highscore\tint\t1\n",
           // the restart goes straight into a run, which may offer its continue again
           "Canvas/Game\tactive=1", "INFO <b>(Game)</b> Continue offered.",
           "Canvas/Game/Continue\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
@@ -51,13 +51,13 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
         {"continue",
          "--online",
          {"INFO <b>(Game)</b> Continue offered.",
-          "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=2\n",
+          "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=1\n",
           "Canvas/Game/Continue/Panel/Heart/Count\tactive=1\tpos=0.000,3.000\tscale=1.000,1.000\ttext=7\n",
           "Canvas/Game/Continue/Panel/Heart/Fill\tactive=1\tpos=0.000,-39.000\tscale=1.000,0.667",
           "AD orvex show rewardedVideo", "AD orvex result finished", "INFO <b>(Game)</b> Continuing the run.",
           // the same run, its score kept and the best counting it
-          "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=2\n",
-          "Canvas/Top/Highscore\tactive=1\tpos=0.000,87.000\tscale=1.000,1.000\ttext=TOP: 2\n",
+          "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=1\n",
+          "Canvas/Top/Highscore\tactive=1\tpos=0.000,87.000\tscale=1.000,1.000\ttext=TOP: 1\n",
           // its crash offers nothing more and ends the run
           "Canvas/Game/Continue\tactive=0", "Canvas/End\tactive=1", "Highscore\tint\t3\n",
           "RewardedVideoType\tint\t1\n"}},
@@ -71,6 +71,26 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
             EXPECT_EQ(o.out.find("Continue offered.", o.out.find("Continuing the run.")), std::string::npos);
         }
     }
+}
+
+// Swipes made while a lane switch runs are kept: "change lane, then jump" three times over, fast, and two
+// lane swipes back to back give every switch and every jump (each plays its sound once).
+TEST(RunScripts, QuickSwipesAreNeverDropped) {
+    const Outcome o = Play("quick-swipes", "--offline");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const size_t from = o.out.find("Canvas/Game\tactive=1");
+    ASSERT_NE(from, std::string::npos);
+    // Up to the crash that ends the run a little after the last swipe.
+    const std::string run = o.out.substr(from, o.out.find("Continue offered") - from);
+    auto count = [&run](const std::string& line) {
+        int n = 0;
+        for (size_t at = run.find(line); at != std::string::npos; at = run.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("SOUND Audio/Sounds/CarSwitchLane.wav"), 4);
+    EXPECT_EQ(count("SOUND Audio/Sounds/CarJump.wav"), 3);
 }
 
 } // namespace
