@@ -18,8 +18,11 @@ namespace velmora {
 //
 // Every request gets a fresh token and clears both networks' finished flags before its video is shown, so
 // a flag left over from an earlier video never pays. Only the poll of the latest request pays, once; the
-// polls of earlier requests end unpaid. The poll has no time limit: the owner's screen keeps a way out,
-// and stopping the owner's routines (closing its panel, a scene load) ends it unpaid.
+// polls of earlier requests end unpaid. A second press never discards a watched video: an owner asking
+// again while its own request's video has finished unpaid gets that request back and no new video, so its
+// new poll pays it. The poll has no time limit: the owner's screen keeps a way out, and stopping the
+// owner's routines (a scene load) ends it unpaid; an owner that closes its panel first checks once and
+// pays a video finished meanwhile.
 class RewardedVideo {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -30,7 +33,9 @@ class RewardedVideo {
     // The alternation: with the second network on and "RewardedVideoType" at 0, or with AdMob's videos
     // off, the second network shows the video and the key becomes 1; otherwise AdMob shows it and the key
     // becomes 0. The key is rewritten whether or not a video appears. Returns the request's token.
-    static int Show();
+    // `previous` is the caller's own earlier request (0: none): while it is the latest and its video has
+    // finished unpaid, nothing is shown or rewritten and `previous` is returned.
+    static int Show(int previous = 0);
 
     // One check of the poll. Finished (once) when a video finished for the latest request `token`; the
     // flags are cleared and the token is spent. Superseded when a newer request was made or the token was
