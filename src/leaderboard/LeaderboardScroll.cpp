@@ -6,9 +6,9 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +107,7 @@ void LeaderboardScroll::OnFrame(float dt) {
         }
     }
     if (touch != nullptr) {
-        const platform::Vec2 at =
-            platform::Letterbox(input.screenWidth, input.screenHeight).ToUnits(touch->position);
+        const platform::Vec2 at = platform::ScreenView::Of(input).ToUnits(touch->position);
         if (touch->phase == platform::TouchPhase::Began) {
             dragging = box.Contains(at);
         } else if (dragging && (touch->phase == platform::TouchPhase::Moved ||

@@ -4,9 +4,9 @@
 #include "tests/fixtures/GameFixture.h"
 
 #include "platform/scene/Node.h"
-#include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ class LeaderboardScrollTest : public GameFixture {
     }
     // One touch a tick, at a point in units.
     void Touch(platform::TouchPhase phase, float x, float y) {
-        const platform::Vec2 pixels = platform::Letterbox(1280, 720).ToPixels({x, y});
+        const platform::Vec2 pixels = platform::ScreenView(1280, 720).ToPixels({x, y});
         engine->input.touches.push_back({0, phase, pixels, false});
         engine->Tick(0.02f);
         engine->input.EndTick();

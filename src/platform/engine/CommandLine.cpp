@@ -23,9 +23,9 @@ bool IsFlag(std::string_view name) {
 }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view valued[] = {"--script",      "--seed",        "--fps",
-                                                  "--scene",       "--resources",   "--prefs",
-                                                  "--screenshots", "--leaderboard", "--time"};
+    static constexpr std::string_view valued[] = {"--script",    "--seed",   "--fps",         "--scene",
+                                                  "--resources", "--prefs",  "--screenshots", "--leaderboard",
+                                                  "--time",      "--screen", "--safe-area"};
     for (std::string_view v : valued) {
         if (v == name) {
             return true;
@@ -40,6 +40,39 @@ std::string Quoted(std::string_view text) {
     out += text;
     out += '"';
     return out;
+}
+
+// "1560x720": each side a whole number of pixels in the range.
+bool ReadSize(std::string_view text, int& width, int& height) {
+    auto x = text.find('x');
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (x == std::string_view::npos || !ReadUnsigned(text.substr(0, x), w) ||
+        !ReadUnsigned(text.substr(x + 1), h) || w < CommandLine::kMinScreenSide ||
+        h < CommandLine::kMinScreenSide || w > CommandLine::kMaxScreenSide ||
+        h > CommandLine::kMaxScreenSide) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// "132,0,132,63": left, top, right, bottom, whole pixels.
+bool ReadInsets(std::string_view text, SafeArea& out) {
+    float* sides[] = {&out.left, &out.top, &out.right, &out.bottom};
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',');
+        const bool last = i == 3;
+        uint64_t v = 0;
+        if (last != (comma == std::string_view::npos) || !ReadUnsigned(text.substr(0, comma), v) ||
+            v > CommandLine::kMaxScreenSide) {
+            return false; // not four numbers, or one out of range
+        }
+        *sides[i] = static_cast<float>(v);
+        text = last ? std::string_view() : text.substr(comma + 1);
+    }
+    return true;
 }
 
 // Applies one option with its value (already known to be present for valued options).
@@ -83,6 +116,18 @@ bool Apply(std::string_view name, const std::string& value, LaunchOptions& out, 
             return false;
         }
         out.leaderboard = value;
+    } else if (name == "--screen") {
+        if (!ReadSize(value, out.screenWidth, out.screenHeight)) {
+            error = "--screen expects WIDTHxHEIGHT in pixels, each from " +
+                    std::to_string(CommandLine::kMinScreenSide) + " to " +
+                    std::to_string(CommandLine::kMaxScreenSide) + ", not " + Quoted(value);
+            return false;
+        }
+    } else if (name == "--safe-area") {
+        if (!ReadInsets(value, out.safeArea)) {
+            error = "--safe-area expects LEFT,TOP,RIGHT,BOTTOM in whole pixels, not " + Quoted(value);
+            return false;
+        }
     } else if (value.empty()) {
         error = std::string(name) + " needs a value";
         return false;
@@ -175,6 +220,8 @@ Options:
   --leaderboard URL      address of the leaderboard service
   --time "YYYY-MM-DD HH:MM:SS"
                          local date and time the clock starts at (default: now)
+  --screen WxH           the headless screen, or the window's first size (default 1280x720)
+  --safe-area L,T,R,B    insets in pixels kept clear of controls, as a phone's notch (default none)
   --trace-audio          print SOUND and MUSIC lines in headless output
   --version              print the version
   --help, -h             print this text

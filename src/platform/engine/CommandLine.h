@@ -13,6 +13,10 @@ namespace platform {
 // ("--seed 7", "--seed=7"); a later option overrides an earlier one (so "--online --offline" is offline).
 class CommandLine {
   public:
+    // The range of --screen's sides, in pixels.
+    static constexpr int kMinScreenSide = 16;
+    static constexpr int kMaxScreenSide = 4096;
+
     // Parses the arguments after the program name into `out`; `defaultResources` stands when no
     // --resources is given. Returns false with a one-line reason in `error` on a bad argument. --help stops
     // the parse: what follows it is not checked.

@@ -17,11 +17,22 @@ struct Touch {
     bool emulated = false;
 };
 
+// How far the platform keeps its own things (a notch, rounded corners, a home bar) in from each edge of
+// the screen, in pixels; nothing that matters is drawn there.
+struct SafeArea {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    friend bool operator==(const SafeArea&, const SafeArea&) = default;
+};
+
 // What the player did this tick, filled by the backend before the tick runs.
 struct Input {
     std::vector<Touch> touches;
     int screenWidth = 1280;
     int screenHeight = 720;
+    SafeArea safeArea;        // none on the desktop
     bool backKeyDown = false; // the back key (Escape) went down this tick
     // Text typed this tick, UTF-8; a backspace is '\b' and the enter key '\n'.
     std::string textTyped;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Input.h"
+
 namespace platform {
 
 // How the game was started: the command line, parsed by CommandLine, read by both backends.
@@ -20,9 +22,12 @@ struct LaunchOptions {
     std::optional<bool> online;        // --online / --offline; none: what the network interfaces say
     std::string leaderboard;           // --leaderboard URL; empty: the game's own default
     std::string time;                  // --time "YYYY-MM-DD HH:MM:SS"; empty: the real local time
-    bool traceAudio = false;           // --trace-audio: print SOUND and MUSIC lines in headless output
-    bool help = false;                 // --help
-    bool version = false;              // --version
+    int screenWidth = 1280;            // --screen WxH: the headless screen, or the window's first size
+    int screenHeight = 720;
+    SafeArea safeArea;       // --safe-area L,T,R,B: insets in pixels the platform reports
+    bool traceAudio = false; // --trace-audio: print SOUND and MUSIC lines in headless output
+    bool help = false;       // --help
+    bool version = false;    // --version
 };
 
 } // namespace platform

@@ -13,8 +13,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Letterbox.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
 
 #include <cstdio>
 #include <fstream>
@@ -35,10 +35,6 @@ void WriteLine(std::string_view line) {
 void Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
 }
-
-// The headless screen, in pixels, for screenshots (the same 16:9 as the window's default size).
-constexpr int kScreenshotWidth = 1280;
-constexpr int kScreenshotHeight = 720;
 
 bool AnyFocused(const Node& node) {
     if (const auto* field = node.Get<InputField>(); field != nullptr && field->IsFocused()) {
@@ -136,6 +132,10 @@ int RunHeadless(const LaunchOptions& options) {
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
         services.Apply(engine.services);
         engine.services.audio = &audio;
+        // The screen from the start, so the first scene lays itself out for it.
+        engine.input.screenWidth = options.screenWidth;
+        engine.input.screenHeight = options.screenHeight;
+        engine.input.safeArea = options.safeArea;
         engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
         // Requests complete in the tick after they were made, however long the network takes.
         engine.beforeRoutines.push_back([&engine] {
@@ -145,10 +145,11 @@ int RunHeadless(const LaunchOptions& options) {
         });
         services.ads->Attach(engine); // after the UI events: a full-screen ad then takes the touches
         hooks.nodeText = [](const Node& node) { return TextOf(node); };
-        hooks.screenshot = [&engine](const std::filesystem::path& file) {
+        hooks.screenshot = [&engine, &options](const std::filesystem::path& file) {
             std::string why;
-            return RenderScreenshot(engine, kScreenshotWidth, kScreenshotHeight, file, why) ? std::string()
-                                                                                            : why;
+            return RenderScreenshot(engine, options.screenWidth, options.screenHeight, file, why)
+                       ? std::string()
+                       : why;
         };
         hooks.pressPoint = [&engine](Node& node, Vec2& pixels, std::string& why) {
             auto* control = node.Get<Control>();
@@ -164,13 +165,16 @@ int RunHeadless(const LaunchOptions& options) {
                 why = "covered by another control or panel";
                 return false;
             }
-            pixels = Letterbox(engine.input.screenWidth, engine.input.screenHeight).ToPixels(centre);
+            pixels = ScreenView::Of(engine.input).ToPixels(centre);
             return true;
         };
         hooks.textFieldFocused = [&engine] { return AnyFocused(engine.Root()); };
 
         engine.LoadSceneNow(options.scene);
-        headless::ScriptRunner runner(engine, hooks, {options.fps, options.screenshots}, WriteLine);
+        headless::ScriptRunner runner(
+            engine, hooks,
+            {options.fps, options.screenshots, options.screenWidth, options.screenHeight, options.safeArea},
+            WriteLine);
         bool ok = true;
         if (options.script.empty()) {
             runner.RunFor(kUnscriptedSeconds);

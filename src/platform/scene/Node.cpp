@@ -118,14 +118,17 @@ std::unique_ptr<Node> Node::ReleaseChild(Node& child) {
 
 Vec3 Node::WorldPosition() const {
     if (parent == nullptr) {
-        return localPosition;
+        return {localPosition.x + screenOffset.x, localPosition.y + screenOffset.y, localPosition.z};
     }
     Vec3 p = parent->WorldPosition();
     Vec2 s = parent->WorldScale();
-    return {p.x + localPosition.x * s.x, p.y + localPosition.y * s.y, p.z + localPosition.z};
+    return {p.x + localPosition.x * s.x + screenOffset.x, p.y + localPosition.y * s.y + screenOffset.y,
+            p.z + localPosition.z};
 }
 
 void Node::SetWorldPosition(Vec3 position) {
+    position.x -= screenOffset.x;
+    position.y -= screenOffset.y;
     if (parent == nullptr) {
         localPosition = position;
         return;

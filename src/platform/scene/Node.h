@@ -28,6 +28,9 @@ class Node {
     std::string tag;
     Vec3 localPosition;
     Vec2 localScale{1.0f, 1.0f};
+    // A shift in world units that the layout adds to where the node would be (an Anchor keeps it at a
+    // screen edge); animations and game code move localPosition and never see it.
+    Vec2 screenOffset;
 
     // Activation. SetActive(true) on a node that thereby becomes active in the hierarchy runs, inside the
     // call, OnCreate (first time only) on every component of every node of its subtree that became
@@ -54,7 +57,8 @@ class Node {
     // Detaches a child from this node and hands it back (no hooks run; for loaders and tools).
     std::unique_ptr<Node> ReleaseChild(Node& child);
 
-    // Transform. World position composes parent positions scaled by parent scales (no rotation).
+    // Transform. World position composes parent positions scaled by parent scales (no rotation), plus
+    // each node's screenOffset unscaled.
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 position);
     Vec2 WorldScale() const;

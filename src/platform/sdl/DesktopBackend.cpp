@@ -39,6 +39,11 @@ int RunDesktop(const LaunchOptions& options) {
         services.Apply(engine.services);
         SdlApp::Options window;
         window.screenshotDir = options.screenshots;
+        window.width = options.screenWidth;
+        window.height = options.screenHeight;
+        if (options.safeArea != SafeArea{}) {
+            window.safeArea = [insets = options.safeArea](int, int) { return insets; };
+        }
         SdlApp app(engine, window);
         if (!app.Ok()) {
             std::fprintf(stderr, "velmora: %s\n", app.Error().c_str());

@@ -8,7 +8,8 @@ namespace platform {
 //  - clock: real frame time per tick;
 //  - input: the left mouse button as the one finger (MouseTouch), arrow keys as swipes (SwipeEmulator),
 //    Escape as the back key, typed text; UI pointer events through the EventSystem;
-//  - drawing: a resizable window letterboxed to the 16:9 view, a hardware renderer with a software
+//  - drawing: a resizable window that shows the 16:9 view and the world around it, a hardware renderer with a
+//  software
 //    fallback, SVG/PNG sprites at the window's scale, text with SDL2_ttf; F11 / Alt+Enter full screen,
 //    F12 screenshots;
 //  - audio: SDL2_mixer (MixerAudioDevice); vibration: game controllers' rumble (SdlVibrator);

@@ -33,7 +33,7 @@ Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-SDL_FRect ToDrawing(const Rect::Box& box, const Letterbox& view) {
+SDL_FRect ToDrawing(const Rect::Box& box, const ScreenView& view) {
     Vec2 topLeft = view.ToDrawing({box.left, box.top});
     return {topLeft.x, topLeft.y, box.Width() * view.Scale(), box.Height() * view.Scale()};
 }
@@ -112,12 +112,12 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats = {};
     sprites.SetRoot(engine.resources.Root());
-    Letterbox view(width, height);
+    ScreenView view(width, height);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    Letterbox::Area area = view.View();
+    ScreenView::Area area = view.Shown();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(renderer, &clip);
     const Color& bg = options.background;
@@ -135,7 +135,7 @@ void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
     sprites.SetRoot(engine.resources.Root());
     sprites.ReleaseKept();
     warmJobs.clear();
-    const float ppu = Letterbox(width, height).Scale();
+    const float ppu = ScreenView(width, height).Scale();
     WarmTree(engine, engine.Root(), ppu);
     WarmTree(engine, engine.Overlay(), ppu);
     for (const Node* source : engine.resources.LoadedTemplates()) {
@@ -233,7 +233,7 @@ void SceneRenderer::WarmSprite(Engine& engine, const Node& node, const std::stri
     WarmAt(file, size, ppu, factor);
 }
 
-void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view) {
+void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const ScreenView& view) {
     if (!node.ActiveInHierarchy()) {
         return;
     }

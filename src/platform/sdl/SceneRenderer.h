@@ -3,7 +3,7 @@
 #include "platform/scene/Types.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
-#include "platform/ui/Letterbox.h"
+#include "platform/ui/ScreenView.h"
 
 #include <filesystem>
 #include <string>
@@ -18,7 +18,8 @@ class Node;
 
 // Draws the scene tree into an SDL renderer: pre-order, so a parent is drawn before its children and
 // siblings in order (the sibling index is the drawing order). The 480 x 270 view is scaled to fit the
-// output and centred, with black bars; nothing is drawn outside it. Images, texts and particle effects
+// output and centred, and the world around it fills the rest (ScreenView); only an output beyond 64:27
+// or 4:3 gets black bars, and nothing is drawn on them. Images, texts and particle effects
 // of nodes active in the hierarchy are drawn; an OpacityGroup multiplies the alpha of its subtree.
 class SceneRenderer {
   public:
@@ -58,7 +59,7 @@ class SceneRenderer {
     TextRenderer& Texts() { return texts; }
 
   private:
-    void DrawNode(Engine& engine, Node& node, float alpha, const Letterbox& view);
+    void DrawNode(Engine& engine, Node& node, float alpha, const ScreenView& view);
     void WarmTree(Engine& engine, const Node& node, float ppu);
     void WarmSprite(Engine& engine, const Node& node, const std::string& sprite, float ppu);
     void WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor);

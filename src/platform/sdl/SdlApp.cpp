@@ -115,6 +115,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     SceneRenderer::Options drawing;
     drawing.fontPath = options.fontPath;
     scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+    FillScreen(); // before the first scene loads, so it lays itself out for this screen
 
     if (engine.services.audio == nullptr) {
         audio = std::make_unique<MixerAudioDevice>(engine.log);
@@ -331,13 +332,21 @@ void SdlApp::Handle(const SDL_Event& e) {
     }
 }
 
-void SdlApp::FillInput() {
+void SdlApp::FillScreen() {
     Input& input = engine.input;
     int w = options.width;
     int h = options.height;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     input.screenWidth = w;
     input.screenHeight = h;
+    input.safeArea = options.safeArea ? options.safeArea(w, h) : SafeArea{};
+}
+
+void SdlApp::FillInput() {
+    Input& input = engine.input;
+    FillScreen();
+    const int w = input.screenWidth;
+    const int h = input.screenHeight;
     input.touches.clear();
     if (auto touch = mouse.Next()) {
         input.touches.push_back(*touch);

@@ -5,6 +5,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ class SdlVibrator;
 // a controller's d-pad and its A button (a rightward swipe) emulate swipes; Escape and the controller's
 // B or Back button are the back key; typed text, backspace and enter go to Input::textTyped), the UI's
 // pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s),
-// then the scene is drawn letterboxed and presented. After a scene load (and when the output's size
+// then the scene is drawn (ScreenView) and presented. After a scene load (and when the output's size
 // changes) the first frame draws what it shows, then after its present every other sprite the scene can
 // show is listed and rasterised a few milliseconds per frame, largest first while the opening transition
 // covers the screen (SceneRenderer::QueueWarm), so no panel opened later stalls on them. F11 and Alt+Enter
@@ -57,6 +58,9 @@ class SdlApp {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
+        // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
+        // reports its page's); empty: none, as on the desktop.
+        std::function<SafeArea(int w, int h)> safeArea;
     };
 
     SdlApp(Engine& appEngine, Options appOptions);
@@ -78,6 +82,7 @@ class SdlApp {
 
   private:
     void Handle(const SDL_Event& e);
+    void FillScreen();
     void FillInput();
     void Suspend(bool on);
     void ToggleFullscreen();

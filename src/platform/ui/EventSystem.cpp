@@ -5,9 +5,9 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/internal/RichText.h"
 
@@ -194,8 +194,7 @@ void EventSystem::Process(Engine& engine) {
         }
         return;
     }
-    Letterbox view(engine.input.screenWidth, engine.input.screenHeight);
-    Vec2 p = view.ToUnits(touch->position);
+    Vec2 p = ScreenView::Of(engine.input).ToUnits(touch->position);
     last = p;
     Control* hit = HitTest(engine, p);
     switch (touch->phase) {

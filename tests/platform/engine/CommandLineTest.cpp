@@ -39,6 +39,9 @@ TEST(CommandLine, DefaultsAndEveryOption) {
                        "http://127.0.0.1:8080/",
                        "--time",
                        "2024-02-29 23:59:59",
+                       "--screen",
+                       "2400x1080",
+                       "--safe-area=132,0,0,63",
                        "--trace-audio"},
                       o, error))
         << error;
@@ -53,7 +56,15 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(o.online, true);
     EXPECT_EQ(o.leaderboard, "http://127.0.0.1:8080/");
     EXPECT_EQ(o.time, "2024-02-29 23:59:59");
+    EXPECT_EQ(o.screenWidth, 2400);
+    EXPECT_EQ(o.screenHeight, 1080);
+    EXPECT_EQ(o.safeArea, (SafeArea{132, 0, 0, 63}));
     EXPECT_TRUE(o.traceAudio);
+    // Without them: the 16:9 screen of 1280 x 720 and no insets.
+    ASSERT_TRUE(Parse({"--headless"}, o, error));
+    EXPECT_EQ(o.screenWidth, 1280);
+    EXPECT_EQ(o.screenHeight, 720);
+    EXPECT_EQ(o.safeArea, SafeArea{});
 
     // The later of --online and --offline wins.
     ASSERT_TRUE(Parse({"--online", "--offline"}, o, error));
@@ -89,6 +100,17 @@ TEST(CommandLine, BadArgumentsAreRejectedWithTheirReason) {
         {{"--leaderboard", "ftp://x"},
          "--leaderboard expects an http:// or https:// address, not \"ftp://x\""},
         {{"--script", "play.txt"}, "--script needs --headless"},
+        {{"--screen", "1280"}, "--screen expects WIDTHxHEIGHT in pixels, each from 16 to 4096, not \"1280\""},
+        {{"--screen", "15x720"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "1280x4097"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "1280x-720"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "1280 x 720"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--safe-area", "1,2,3"},
+         "--safe-area expects LEFT,TOP,RIGHT,BOTTOM in whole pixels, not \"1,2,3\""},
+        {{"--safe-area", "1,2,3,4,5"}, "--safe-area expects"},
+        {{"--safe-area", "1,,3,4"}, "--safe-area expects"},
+        {{"--safe-area", "1.5,0,0,0"}, "--safe-area expects"},
+        {{"--safe-area", "0,0,0,5000"}, "--safe-area expects"},
     };
     for (const auto& c : cases) {
         LaunchOptions o;

@@ -65,8 +65,10 @@ class ScriptRunnerTest : public ::testing::Test {
             ADD_FAILURE() << error;
             return error;
         }
-        ScriptRunner runner(engine, hooks, {fps, screenshots},
-                            [this](std::string_view l) { out.emplace_back(l); });
+        ScriptRunner::Settings settings;
+        settings.fps = fps;
+        settings.screenshots = screenshots;
+        ScriptRunner runner(engine, hooks, settings, [this](std::string_view l) { out.emplace_back(l); });
         return runner.Run(commands) ? "" : runner.Error();
     }
 

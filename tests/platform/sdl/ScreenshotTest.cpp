@@ -1,7 +1,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/sdl/internal/RenderScreenshot.h"
-#include "platform/ui/Letterbox.h"
 #include "platform/ui/OpacityGroup.h"
+#include "platform/ui/ScreenView.h"
 #include "tests/platform/Probe.h"
 
 #include <SDL.h>
@@ -47,7 +47,7 @@ class Picture {
     }
     // The pixel under a point of the view, in units.
     Rgb AtUnits(Vec2 u) const {
-        Vec2 d = Letterbox(Width(), Height()).ToDrawing(u);
+        Vec2 d = ScreenView(Width(), Height()).ToDrawing(u);
         return At(static_cast<int>(d.x), static_cast<int>(d.y));
     }
     size_t DistinctColours() const {
@@ -139,18 +139,28 @@ TEST_F(ScreenshotTest, ShowcaseHasItsColoursWhereTheSceneDrawsThem) {
     EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
 }
 
-TEST_F(ScreenshotTest, OtherWindowShapesAreLetterboxedAndOpacityHidesASubtree) {
+TEST_F(ScreenshotTest, OtherShapesShowMoreWorldAndOnlyShapesBeyondTheRangeGetBarsAndOpacityHidesASubtree) {
     std::string error;
-    ASSERT_TRUE(RenderScreenshot(*engine, 1000, 720, out / "tall.png", error)) << error;
-    ASSERT_TRUE(RenderScreenshot(*engine, 1280, 600, out / "wide.png", error)) << error;
-    Picture tall(out / "tall.png");
-    Picture wide(out / "wide.png");
-    ASSERT_TRUE(tall.Ok() && wide.Ok());
-    for (Rgb bar : {tall.At(500, 5), tall.At(500, 714), wide.At(5, 300), wide.At(1274, 300)}) {
+    ASSERT_TRUE(RenderScreenshot(*engine, 1024, 768, out / "tablet.png", error)) << error;
+    ASSERT_TRUE(RenderScreenshot(*engine, 1560, 702, out / "phone.png", error)) << error;
+    ASSERT_TRUE(RenderScreenshot(*engine, 1280, 360, out / "beyond.png", error)) << error;
+    Picture tablet(out / "tablet.png");
+    Picture phone(out / "phone.png");
+    Picture beyond(out / "beyond.png");
+    ASSERT_TRUE(tablet.Ok() && phone.Ok() && beyond.Ok());
+    // The corners of a 4:3 tablet and of a 20:9 phone show the scene's sky and road, never black.
+    for (Rgb corner : {tablet.At(3, 3), tablet.At(1020, 764), phone.At(3, 3), phone.At(1556, 698)}) {
+        EXPECT_GT(corner.r + corner.g + corner.b, 100) << Show(corner);
+    }
+    EXPECT_TRUE(tablet.AtUnits({0, 175}).b > 180) << Show(tablet.AtUnits({0, 175})); // sky above the view
+    EXPECT_TRUE(phone.AtUnits({295, 128}).b > 180) << Show(phone.AtUnits({295, 128}));
+    // 32:9 is beyond 64:27: bars at the sides only.
+    for (Rgb bar : {beyond.At(5, 180), beyond.At(1274, 180)}) {
         EXPECT_EQ(bar.r + bar.g + bar.b, 0) << Show(bar);
     }
-    // Inside the bars the same scene: the button is green at any size.
-    for (const Picture* p : {&tall, &wide}) {
+    EXPECT_GT(beyond.At(640, 5).b, 150) << Show(beyond.At(640, 5));
+    // The same scene at every shape: the button is green.
+    for (const Picture* p : {&tablet, &phone, &beyond}) {
         Rgb c = p->AtUnits({20, 33});
         EXPECT_TRUE(c.g > 150 && c.r < 110 && c.b < 130) << Show(c);
     }

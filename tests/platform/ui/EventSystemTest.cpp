@@ -133,7 +133,7 @@ TEST_F(EventSystemTest, TouchesMakePointerEventsInOrderAndClickOnlyWhenReleasedI
     At("Button").Get<Button>()->interactable = false;
     Tap({0, 0});
     At("Button").Get<Button>()->interactable = true;
-    Letterbox view(960, 540);
+    ScreenView view(960, 540);
     for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
         engine->input.touches = {Touch{1, phase, view.ToPixels({0, 0}), true}};
         events.Process(*engine);

@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Letterbox.h"
+#include "platform/ui/ScreenView.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/Probe.h"
 
@@ -49,7 +49,7 @@ class UiTest : public EngineFixture {
     }
     // One tick with the first finger at a point in units.
     void Finger(TouchPhase phase, Vec2 units, const std::string& typed = "") {
-        Letterbox view(engine->input.screenWidth, engine->input.screenHeight);
+        ScreenView view(engine->input.screenWidth, engine->input.screenHeight);
         engine->input.touches = {Touch{0, phase, view.ToPixels(units)}};
         engine->input.textTyped = typed;
         events.Process(*engine);

@@ -3,9 +3,11 @@
 #include "platform/ads/StandInAdNetworks.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Anchor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -17,9 +19,8 @@ const Registration<AdOverlay> registration{"AdOverlay", [](auto& t) {
                                                t.Op("Skip", &AdOverlay::Skip);
                                            }};
 
-// The view is 480 x 270 units, origin at the centre; the standard banner is 240 x 37.5 units there.
-constexpr float kViewWidth = 480.0f;
-constexpr float kViewHeight = 270.0f;
+// The safe view is 480 x 270 units, origin at the centre; the standard banner is 240 x 37.5 units there.
+constexpr float kViewHeight = ScreenView::kViewHeight;
 constexpr float kBannerWidth = 240.0f;
 constexpr float kBannerHeight = 37.5f;
 
@@ -62,8 +63,14 @@ void ControlButton(Node& panel, Node& target, const std::string& name, Vec2 at, 
     Label(Box(node, "Label", {0.0f, 0.0f}, size), caption, 14.0f, kWhite, true);
 }
 
+void AnchorTo(Node& node, HorizontalAlignment horizontal, VerticalAlignment vertical) {
+    node.Add<Anchor>().alignment = {horizontal, vertical};
+}
+
 Node& FullScreen(Node& parent, const std::string& name) {
-    Node& panel = Box(parent, name, {0.0f, 0.0f}, {kViewWidth, kViewHeight});
+    // A little past the widest and the tallest screen shown, so no edge of the world peeks out.
+    Node& panel =
+        Box(parent, name, {0.0f, 0.0f}, {ScreenView::kMaxWidth + 8.0f, ScreenView::kMaxHeight + 8.0f});
     Fill(panel, kPanel, true); // covers the game, so nothing under it takes the pointer
     Label(Box(panel, "Title", {0.0f, 20.0f}, {400.0f, 40.0f}), "", 24.0f, kWhite, true);
     Label(Box(panel, "Countdown", {0.0f, -20.0f}, {400.0f, 24.0f}), "", 14.0f, kMuted);
@@ -127,13 +134,16 @@ void AdOverlay::Build() {
     Node& banner =
         Box(node, "Banner", {0.0f, (kBannerHeight - kViewHeight) / 2.0f}, {kBannerWidth, kBannerHeight});
     Fill(banner, {0.91f, 0.93f, 0.96f, 1.0f}, false); // taps on the stand-in banner do nothing
+    AnchorTo(banner, HorizontalAlignment::Center, VerticalAlignment::Bottom);
     Label(Box(banner, "Label", {0.0f, 0.0f}, {kBannerWidth, kBannerHeight}), "Test ad", 12.0f,
           {0.23f, 0.29f, 0.35f, 1.0f}, true);
 
     Node& interstitial = FullScreen(node, "Interstitial");
     ControlButton(interstitial, node, "Close", {216.0f, 111.0f}, {32.0f, 32.0f}, "X", "Close");
+    AnchorTo(*interstitial.Child("Close"), HorizontalAlignment::Right, VerticalAlignment::Top);
     Node& video = FullScreen(node, "Video");
     ControlButton(video, node, "Skip", {190.0f, -110.0f}, {80.0f, 30.0f}, "Skip", "Skip");
+    AnchorTo(*video.Child("Skip"), HorizontalAlignment::Right, VerticalAlignment::Bottom);
 
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         node.Child(i)->SetActive(false);

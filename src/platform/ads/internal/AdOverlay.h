@@ -12,10 +12,12 @@ class StandInAdNetworks;
 // Draws the stand-in ad networks: lives on the node "Ads" under Engine::Overlay(), so it outlives scene
 // loads and draws and takes the pointer above the game. Its children are shown, hidden and relabelled
 // after every tick's routines to match StandInAdNetworks::Display():
-//   Banner                the strip at the bottom ("Test ad"); it lets the pointer through
-//   Interstitial          a dark full-screen panel that blocks the game: Title, Countdown, and a Close
-//                         button (operation Close)
-//   Video                 the same for a video: Title, Countdown, and a Skip button (operation Skip)
+//   Banner                the strip at the bottom edge ("Test ad"); it lets the pointer through
+//   Interstitial          a dark panel over the whole screen that blocks the game: Title, Countdown, and a
+//   Close
+//                         button at the top-right corner (operation Close)
+//   Video                 the same for a video: Title, Countdown, and a Skip button at the bottom right
+//                         (operation Skip)
 class AdOverlay : public Component {
   public:
     AdOverlay() = default;

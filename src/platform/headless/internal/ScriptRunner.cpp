@@ -62,8 +62,9 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 void ScriptRunner::Tick() {
     Input& input = engine.input;
     if (!engine.QuitRequested()) {
-        input.screenWidth = kScreenWidth;
-        input.screenHeight = kScreenHeight;
+        input.screenWidth = settings.screenWidth;
+        input.screenHeight = settings.screenHeight;
+        input.safeArea = settings.safeArea;
         engine.Tick(frameTime);
     }
     input.EndTick();
@@ -88,8 +89,9 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
         RunFor(command.seconds);
         return true;
     case Kind::Swipe: {
-        const Vec2 centre{kScreenWidth / 2.0f, kScreenHeight / 2.0f};
-        const float length = command.pixels.value_or(kScreenHeight / 10.0f);
+        const Vec2 centre{static_cast<float>(settings.screenWidth) / 2.0f,
+                          static_cast<float>(settings.screenHeight) / 2.0f};
+        const float length = command.pixels.value_or(static_cast<float>(settings.screenHeight) / 10.0f);
         Vec2 direction;
         switch (command.direction) {
         case ScriptCommand::Direction::Up:

@@ -13,9 +13,10 @@
 namespace platform::headless {
 
 // Plays script commands against a running engine, feeding the input of each tick the way the desktop
-// backend would (screen 1280 x 720 pixels, y up, one finger). Commands that feed input run the ticks they
-// need (touch, key and type one tick; press two; swipe three; wait as many as its time takes); the others
-// take no game time. Output lines (find, prefs) go to the writer, in order with the log.
+// backend would (a screen of Settings' size, 1280 x 720 pixels by default, y up, one finger). Commands that
+// feed input run the ticks they need (touch, key and type one tick; press two; swipe three; wait as many as
+// its time takes); the others take no game time. Output lines (find, prefs) go to the writer, in order with
+// the log.
 class ScriptRunner {
   public:
     using Writer = std::function<void(std::string_view line)>;
@@ -23,10 +24,10 @@ class ScriptRunner {
     struct Settings {
         int fps = 60;
         std::filesystem::path screenshots; // empty: `screenshot` fails
+        int screenWidth = 1280;            // pixels
+        int screenHeight = 720;
+        SafeArea safeArea;
     };
-
-    static constexpr int kScreenWidth = 1280;
-    static constexpr int kScreenHeight = 720;
 
     ScriptRunner(Engine& engine, const ScriptHooks& hooks, Settings settings, Writer out);
 
