@@ -50,14 +50,16 @@ std::string Plain(std::string_view piece) {
     return text;
 }
 
-// The fewest edits that turn the code into some stretch of the text (a stretch may start and end
-// anywhere, so the text around it costs nothing).
-int EditsToAStretch(std::string_view code, std::string_view text) {
+// Whether some stretch of the text (starting and ending anywhere, so the text around it costs nothing)
+// is at most `edits` changes, additions or removals away from the code.
+bool NearStretch(std::string_view code, std::string_view text, int edits) {
     int column[maxCode + 1];
     for (std::size_t i = 0; i <= code.size(); ++i) {
         column[i] = static_cast<int>(i);
     }
-    int best = column[code.size()];
+    if (column[code.size()] <= edits) {
+        return true;
+    }
     for (const char c : text) {
         int diagonal = column[0]; // a stretch may start at every character
         for (std::size_t i = 1; i <= code.size(); ++i) {
@@ -65,24 +67,28 @@ int EditsToAStretch(std::string_view code, std::string_view text) {
             diagonal = column[i];
             column[i] = std::min({kept, column[i] + 1, column[i - 1] + 1});
         }
-        best = std::min(best, column[code.size()]);
+        if (column[code.size()] <= edits) {
+            return true;
+        }
     }
-    return best;
+    return false;
 }
 
-// The length of the longest stretch that the code and the text share.
-int LongestSharedStretch(std::string_view code, std::string_view text) {
-    int previous[maxCode + 1] = {};
-    int current[maxCode + 1] = {};
-    int best = 0;
+// Whether the code and the text share a stretch of at least `length` characters.
+bool SharesStretch(std::string_view code, std::string_view text, int length) {
+    int rows[2][maxCode + 1] = {};
+    int* previous = rows[0];
+    int* current = rows[1];
     for (const char c : text) {
         for (std::size_t i = 1; i <= code.size(); ++i) {
             current[i] = code[i - 1] == c ? previous[i - 1] + 1 : 0;
-            best = std::max(best, current[i]);
+            if (current[i] >= length) {
+                return true;
+            }
         }
-        std::copy(std::begin(current), std::end(current), std::begin(previous));
+        std::swap(previous, current);
     }
-    return best;
+    return false;
 }
 
 } // namespace
@@ -114,8 +120,8 @@ bool CodeRedactor::Secret(std::string_view piece) const {
         if (length < code.stretch && length < static_cast<int>(code.text.size()) - code.edits) {
             continue;
         }
-        if (LongestSharedStretch(code.text, text) >= code.stretch ||
-            EditsToAStretch(code.text, text) <= code.edits) {
+        if (text == code.text || SharesStretch(code.text, text, code.stretch) ||
+            NearStretch(code.text, text, code.edits)) {
             return true;
         }
     }

@@ -215,7 +215,7 @@ Reply Service::Route(const Request& request, PendingPosts& pending, std::vector<
             return Read(code, segments);
         }
     } catch (const StorageError& e) {
-        std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
+        Report(e);
         return Error(503, "the storage is not available, try again later");
     }
     return Error(404, "unknown route: see /health, /CODE/pipe/, /CODE/pipe/N, /CODE/pipe-get/KEY, "
@@ -230,7 +230,7 @@ void Service::StorePending(PendingPosts& pending, std::vector<Reply>& replies) {
     try {
         stored = storage.AddAll(pending.posts);
     } catch (const StorageError& e) {
-        std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", e.what());
+        Report(e);
     }
     {
         // This service's own writes show in its next lists at once.
@@ -248,6 +248,23 @@ void Service::StorePending(PendingPosts& pending, std::vector<Reply>& replies) {
     pending.posts.clear();
     pending.replies.clear();
     pending.connections.clear();
+}
+
+void Service::Report(const StorageError& error) {
+    const double now = steady();
+    std::lock_guard guard(reportLock);
+    if (now - lastReport < 1) {
+        ++unreported;
+        return;
+    }
+    if (unreported > 0) {
+        std::fprintf(stderr, "velmora-leaderboard: storage error: %s (and %lld more since the last line)\n",
+                     error.what(), unreported);
+    } else {
+        std::fprintf(stderr, "velmora-leaderboard: storage error: %s\n", error.what());
+    }
+    lastReport = now;
+    unreported = 0;
 }
 
 Reply Service::Read(const std::string& board, const std::vector<std::string_view>& segments) {

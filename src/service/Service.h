@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -110,6 +111,9 @@ class Service {
     // A valid post becomes `post` and the reply is empty with status 0; anything else is answered.
     Reply Write(const std::vector<std::string_view>& segments, std::string_view client, Post& post);
     const Board* FindWriter(std::string_view privateCode) const;
+    // Writes a storage failure to stderr, one line a second at most: a storage that is down fails every
+    // request, and a line for each would cost more than the fast refusal.
+    void Report(const StorageError& error);
     std::string List(const std::string& board, std::size_t limit);
     std::uint64_t Version(const std::string& board);
 
@@ -130,6 +134,9 @@ class Service {
         std::uint64_t version = 0;
         double read = 0; // steady clock
     };
+    std::mutex reportLock;
+    double lastReport = -1e300; // steady clock
+    long long unreported = 0;   // failures since the last line
     std::shared_mutex cacheLock;
     std::unordered_map<std::string, CachedList> lists;
     std::unordered_map<std::string, KnownVersion> versions;

@@ -231,6 +231,25 @@ TEST(Service, AnswersAStorageFailureWithServiceUnavailable) {
     }
 }
 
+// A storage that is down fails every request; stderr gets a line a second, counting the rest.
+TEST(Service, ReportsStorageFailuresOnceASecond) {
+    BrokenStorage broken;
+    ServiceSettings settings;
+    settings.boards = {{"pub", "priv"}};
+    double now = 100;
+    Service service(broken, settings, {}, [&] { return now; });
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i) {
+        service.Handle("GET", "/pub/pipe/", "10.0.0.1");
+        now += 0.0005;
+    }
+    now += 1;
+    service.Handle("GET", "/pub/pipe-get/1", "10.0.0.1");
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines, "velmora-leaderboard: storage error: disk full\n"
+                     "velmora-leaderboard: storage error: disk full (and 999 more since the last line)\n");
+}
+
 TEST(Service, HandleAllStoresTheValidPostsOfAGroupTogetherAndAnswersEachInOrder) {
     test::MemoryStorage storage;
     storage.refusedScores = {666}; // the backend fails on these
