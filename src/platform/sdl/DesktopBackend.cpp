@@ -39,6 +39,7 @@ int RunDesktop(const LaunchOptions& options) {
         services.Apply(engine.services);
         SdlApp::Options window;
         window.screenshotDir = options.screenshots;
+        window.spriteCache = SpriteCacheFolder();
         window.width = options.screenWidth;
         window.height = options.screenHeight;
         if (options.safeArea != SafeArea{}) {

@@ -38,7 +38,8 @@ SDL_FRect ToDrawing(const Rect::Box& box, const ScreenView& view) {
     return {topLeft.x, topLeft.y, box.Width() * view.Scale(), box.Height() * view.Scale()};
 }
 
-void Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tint, Vec2 scale) {
+// Returns the rectangle drawn to.
+SDL_FRect Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tint, Vec2 scale) {
     // A texture drawn within a pixel of its own size is drawn 1:1 on whole pixels: crisp, and a plain
     // copy rather than a stretch in the software renderer.
     int textureWidth = 0;
@@ -66,6 +67,27 @@ void Blit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_FRect dst, Color tin
         SDL_RenderCopyExF(renderer, texture, nullptr, &dst, 0.0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
+    return dst;
+}
+
+// A recorded draw of a texture at `dst`.
+SceneRenderer::DrawCall Drawn(SceneRenderer::DrawCall::Kind kind, std::string what, SDL_Texture* texture,
+                              SDL_FRect dst, Color tint, Vec2 scale, bool blend) {
+    SceneRenderer::DrawCall call;
+    call.kind = kind;
+    call.what = std::move(what);
+    if (texture != nullptr) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &call.width, &call.height);
+    }
+    call.x = dst.x;
+    call.y = dst.y;
+    call.w = dst.w;
+    call.h = dst.h;
+    call.tint = tint;
+    call.blend = blend;
+    call.flipX = scale.x < 0.0f;
+    call.flipY = scale.y < 0.0f;
+    return call;
 }
 
 Color Multiply(Color a, Color b) {
@@ -107,7 +129,7 @@ const Node* ImageNode(const Node& node) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Log& log, Options options)
     : renderer(renderer), options(std::move(options)), sprites(renderer, log),
-      texts(renderer, log, this->options.fontPath, BoldOf(this->options)) {}
+      texts(renderer, log, this->options.fontPath, BoldOf(this->options), this->options.fallbackFonts) {}
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats = {};
@@ -123,6 +145,12 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const Color& bg = options.background;
     SDL_SetRenderDrawColor(renderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     SDL_RenderFillRect(renderer, &clip);
+    if (record) {
+        record(Drawn(DrawCall::Kind::Fill, "", nullptr,
+                     {static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                      static_cast<float>(clip.h)},
+                     {bg.r, bg.g, bg.b, 1.0f}, {1.0f, 1.0f}, false));
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     DrawNode(engine, engine.Root(), 1.0f, view);
     DrawNode(engine, engine.Overlay(), 1.0f, view);
@@ -269,6 +297,9 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Scre
                         SDL_SetRenderDrawColor(renderer, Byte(tint.r), Byte(tint.g), Byte(tint.b),
                                                Byte(tint.a));
                         SDL_RenderFillRectF(renderer, &dst);
+                        if (record) {
+                            record(Drawn(DrawCall::Kind::Fill, "", nullptr, dst, tint, {1.0f, 1.0f}, true));
+                        }
                         ++stats.images;
                     }
                     continue;
@@ -304,10 +335,18 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Scre
                         SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
                         SDL_RenderFillRectF(renderer, &dst);
                         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                        if (record) {
+                            record(Drawn(DrawCall::Kind::Fill, "", nullptr, dst, c, {1.0f, 1.0f}, blend));
+                        }
                     } else {
                         SDL_SetTextureBlendMode(raster->texture,
                                                 blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-                        Blit(renderer, raster->texture, ToDrawing(box, view), tint, scale);
+                        const SDL_FRect dst =
+                            Blit(renderer, raster->texture, ToDrawing(box, view), tint, scale);
+                        if (record) {
+                            record(Drawn(DrawCall::Kind::Sprite, file.string(), raster->texture, dst, tint,
+                                         scale, blend));
+                        }
                     }
                     ++stats.images;
                 }
@@ -407,8 +446,16 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Scre
                     }
                     SDL_RenderSetClipRect(renderer, &inner);
                 }
-                Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view), {1, 1, 1, a},
-                     scale);
+                const SDL_FRect dst =
+                    Blit(renderer, block->texture, ToDrawing({left, top - h, left + w, top}, view),
+                         {1, 1, 1, a}, scale);
+                if (record) {
+                    DrawCall call = Drawn(DrawCall::Kind::Text, std::string(request.text), nullptr, dst,
+                                          {text->color.r, text->color.g, text->color.b, a}, scale, true);
+                    call.height = request.pixelSize;
+                    call.bold = request.bold;
+                    record(call);
+                }
                 if (clipped) {
                     SDL_RenderSetClipRect(renderer, outerSet ? &outer : nullptr);
                 }
@@ -444,7 +491,11 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Scre
                     float half = d * 0.5f;
                     Rect::Box box{p.position.x - half, p.position.y - half, p.position.x + half,
                                   p.position.y + half};
-                    Blit(renderer, texture, ToDrawing(box, view), tint, {1.0f, 1.0f});
+                    const SDL_FRect dst = Blit(renderer, texture, ToDrawing(box, view), tint, {1.0f, 1.0f});
+                    if (record) {
+                        record(Drawn(DrawCall::Kind::Sprite, file.string(), texture, dst, tint, {1.0f, 1.0f},
+                                     true));
+                    }
                     ++stats.particles;
                 }
             }

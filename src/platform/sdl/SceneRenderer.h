@@ -6,6 +6,7 @@
 #include "platform/ui/ScreenView.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class SceneRenderer {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         // Empty: the font file with "-Bold" before the extension, when it exists.
         std::filesystem::path boldFontPath;
+        // For the characters those lack (CJK, emoji), in order; missing files are skipped.
+        std::vector<TextRenderer::FallbackFont> fallbackFonts = TextRenderer::SystemFallbacks();
         Color background{0.0f, 0.0f, 0.0f, 1.0f}; // inside the view, under the scene
     };
 
@@ -55,6 +58,28 @@ class SceneRenderer {
         int particles = 0;
     };
     const Stats& LastFrame() const { return stats; }
+
+    // One draw of a frame as it reached the renderer, for tools that replay a frame (bench/). A sprite
+    // names its file ("" for the particle dot) and its raster's pixel size; a text its string, font pixel
+    // size and colour (in `tint`, alpha included); a fill only its colour. The rectangle is in pixels.
+    struct DrawCall {
+        enum class Kind { Sprite, Text, Fill };
+        Kind kind = Kind::Sprite;
+        std::string what;
+        int width = 0;
+        int height = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float w = 0.0f;
+        float h = 0.0f;
+        Color tint;
+        bool blend = true;
+        bool flipX = false;
+        bool flipY = false;
+        bool bold = false;
+    };
+    // Every draw of the frames drawn from now on goes to `recorder` too (none: nothing is recorded).
+    void Record(std::function<void(const DrawCall&)> recorder) { record = std::move(recorder); }
     SpriteCache& Sprites() { return sprites; }
     TextRenderer& Texts() { return texts; }
 
@@ -69,6 +94,7 @@ class SceneRenderer {
     SpriteCache sprites;
     TextRenderer texts;
     Stats stats;
+    std::function<void(const DrawCall&)> record;
     struct WarmJob {
         std::filesystem::path file;
         float ppu = 1.0f;

@@ -115,6 +115,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     SceneRenderer::Options drawing;
     drawing.fontPath = options.fontPath;
     scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+    KeepRasters();
     FillScreen(); // before the first scene loads, so it lays itself out for this screen
 
     if (engine.services.audio == nullptr) {
@@ -324,6 +325,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         SceneRenderer::Options drawing;
         drawing.fontPath = options.fontPath;
         scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
+        KeepRasters();
         *warmPending = true;
         break;
     }
@@ -370,6 +372,12 @@ void SdlApp::SaveScreenshot() {
         engine.log.Info("Screenshot saved: " + file.string());
     } else {
         engine.log.Error("Screenshot failed: " + why);
+    }
+}
+
+void SdlApp::KeepRasters() {
+    if (!options.spriteCache.empty()) {
+        scene->Sprites().KeepRastersIn(options.spriteCache);
     }
 }
 
@@ -438,7 +446,7 @@ int SdlApp::Run() {
         }
         scene->WarmSome(kWarmSecondsPerFrame);
 
-        if (!vsync) {
+        if (!vsync && options.paced) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
             pacer.Wait(now);
         }

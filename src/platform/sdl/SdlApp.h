@@ -58,6 +58,8 @@ class SdlApp {
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
+        bool paced = true;                   // false: frames as fast as they come (measurements)
+        std::filesystem::path spriteCache;   // where SVG rasters are kept between launches; empty: nowhere
         // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
         // reports its page's); empty: none, as on the desktop.
         std::function<SafeArea(int w, int h)> safeArea;
@@ -71,6 +73,8 @@ class SdlApp {
     // False when the window or renderer could not be made (Error() says why; Run then returns 1).
     bool Ok() const { return renderer != nullptr; }
     const std::string& Error() const { return error; }
+    // What draws the scene; null when the window could not be made.
+    SceneRenderer* Scene() { return scene.get(); }
     // The renderer's name ("opengl", "software", ...).
     std::string RendererName() const;
 
@@ -87,6 +91,7 @@ class SdlApp {
     void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
+    void KeepRasters();
     Vec2 ToPixels(int x, int y) const;
 
     Engine& engine;

@@ -1,6 +1,8 @@
 #include "platform/sdl/SpriteCache.h"
 
 #include "platform/scene/RasterSize.h"
+#include "platform/sdl/RasterCache.h"
+
 #include "platform/scene/ResourceFile.h"
 #include "platform/services/Log.h"
 
@@ -162,6 +164,9 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
             e.failed = true;
             e.data.clear();
         }
+        if (disk != nullptr) {
+            e.hash = RasterCache::Hash(e.data);
+        }
         return e; // rasterised when drawn, at the size drawn (CappedRasterSize)
     }
     // A PNG is loaded once and kept.
@@ -206,13 +211,18 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
     auto it = e.rasters.find(key);
     if (it == e.rasters.end()) {
         float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
-        // A hair under a whole pixel counts as that pixel: 480 units at 1280/480 are 1280 pixels.
         const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
         const int w = size.width;
         const int h = size.height;
-        SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+        SDL_Surface* surface = disk != nullptr ? disk->Load(e.hash, w, h) : nullptr;
+        if (surface == nullptr) {
+            SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            if (disk != nullptr) {
+                disk->Save(e.hash, surface);
+            }
+        }
         Raster r;
         r.texture = Upload(renderer, surface, &r);
         if (r.texture == nullptr) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/scene/Types.h"
+#include "platform/sdl/RasterCache.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ class SpriteCache {
         if (folder != root) {
             root = folder;
         }
+    }
+
+    // Keeps SVG rasters between launches in `folder` (RasterCache); set before the first sprite loads.
+    void KeepRastersIn(const std::filesystem::path& folder) {
+        disk = std::make_unique<RasterCache>(folder, log);
     }
 
     // The sprite's own size in units; false when the file cannot be read (logged once). Files are read
@@ -74,6 +81,7 @@ class SpriteCache {
         bool failed = false;
         bool svg = false;
         std::vector<unsigned char> data;
+        uint64_t hash = 0; // of the data, with a raster cache
         Vec2 size;
         std::map<int64_t, Raster> rasters;
     };
@@ -86,6 +94,7 @@ class SpriteCache {
     std::map<std::string, Entry> entries;
     SDL_Texture* dot = nullptr;
     uint64_t frame = 0;
+    std::unique_ptr<RasterCache> disk;
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -24,7 +25,86 @@ struct Piece {
     Color color;
     bool space = false;
     int width = 0;
+    std::vector<TextRenderer::Run> runs;
 };
+
+// The drawn stand-in for a character no font has.
+constexpr std::string_view kPlaceholder = "\u25CC";
+constexpr uint32_t kPlaceholderCode = 0x25CC;
+
+// The code point at `i`, moving `i` past it; a malformed byte reads as U+FFFD and moves one byte.
+uint32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t code = length == 1 ? b : b & (0x7Fu >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+        if ((c >> 6) != 0x2) {
+            ++i;
+            return 0xFFFD;
+        }
+        code = code << 6 | (c & 0x3Fu);
+    }
+    i += static_cast<size_t>(length);
+    return code;
+}
+
+// Marks that belong to the character before them: variation selectors, the zero-width joiner, skin
+// tones, tag characters, combining accents and the keycap.
+bool JoinsPrevious(uint32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x0300 && c <= 0x036F) || c == 0x20E3;
+}
+
+// A copy of an ARGB surface scaled by `k` (below 1), each pixel the alpha-weighted mean of those it
+// covers, so a shrunk colour emoji stays smooth.
+SDL_Surface* Shrunk(SDL_Surface* glyphs, float k) {
+    SDL_Surface* src = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                           ? glyphs
+                           : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (src == nullptr) {
+        return nullptr;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(src->h) * k)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out != nullptr) {
+        for (int y = 0; y < h; ++y) {
+            const int y0 = y * src->h / h;
+            const int y1 = std::max(y0 + 1, (y + 1) * src->h / h);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = x * src->w / w;
+                const int x1 = std::max(x0 + 1, (x + 1) * src->w / w);
+                uint64_t a = 0, r = 0, g = 0, b = 0;
+                for (int sy = y0; sy < y1; ++sy) {
+                    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                                     sy * src->pitch);
+                    for (int sx = x0; sx < x1; ++sx) {
+                        const Uint32 p = in[sx];
+                        const Uint32 pa = p >> 24;
+                        a += pa;
+                        r += (p >> 16 & 0xFF) * pa;
+                        g += (p >> 8 & 0xFF) * pa;
+                        b += (p & 0xFF) * pa;
+                    }
+                }
+                const auto n = static_cast<uint64_t>((y1 - y0) * (x1 - x0));
+                row[x] = a == 0 ? 0
+                                : static_cast<Uint32>(a / n) << 24 | static_cast<Uint32>(r / a) << 16 |
+                                      static_cast<Uint32>(g / a) << 8 | static_cast<Uint32>(b / a);
+            }
+        }
+    }
+    if (src != glyphs) {
+        SDL_FreeSurface(src);
+    }
+    return out;
+}
 
 struct Line {
     std::vector<Piece> pieces;
@@ -71,9 +151,16 @@ void Merge(SDL_Surface* glyphs, SDL_Surface* target, int x0, int y0, float alpha
 
 } // namespace
 
+std::vector<TextRenderer::FallbackFont> TextRenderer::SystemFallbacks() {
+    return {{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+             "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
+            {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", ""}};
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer, Log& log, std::filesystem::path regularFont,
-                           std::filesystem::path boldFont)
-    : renderer(renderer), log(log), regularPath(std::move(regularFont)), boldPath(std::move(boldFont)) {}
+                           std::filesystem::path boldFont, std::vector<FallbackFont> fallbackFonts)
+    : renderer(renderer), log(log), regularPath(std::move(regularFont)), boldPath(std::move(boldFont)),
+      fallbacks(std::move(fallbackFonts)), fallbackFailed(fallbacks.size(), false) {}
 
 TextRenderer::~TextRenderer() {
     for (auto& [key, block] : blocks) {
@@ -83,6 +170,120 @@ TextRenderer::~TextRenderer() {
         if (font != nullptr) {
             TTF_CloseFont(font);
         }
+    }
+    for (auto& [key, face] : faces) {
+        if (face.font != nullptr && std::get<0>(key) > 0) {
+            TTF_CloseFont(face.font); // the main fonts are closed above
+        }
+    }
+}
+
+const TextRenderer::Face& TextRenderer::FaceAt(int place, bool bold, int pixelSize) {
+    const auto key = std::make_tuple(place, bold, pixelSize);
+    auto it = faces.find(key);
+    if (it != faces.end()) {
+        return it->second;
+    }
+    Face face;
+    TTF_Font* main = Font(bold, pixelSize);
+    if (place == 0 || main == nullptr) {
+        face.font = place == 0 ? main : nullptr;
+        return faces[key] = face;
+    }
+    const auto index = static_cast<size_t>(place - 1);
+    const FallbackFont& fallback = fallbacks[index];
+    std::error_code ec;
+    const bool ownBold = bold && !fallback.bold.empty();
+    const std::filesystem::path& path = ownBold ? fallback.bold : fallback.regular;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        face.font = TTF_OpenFont(path.string().c_str(), pixelSize);
+    }
+    if (face.font == nullptr) {
+        if (!fallbackFailed[index]) {
+            fallbackFailed[index] = true; // once: texts still draw, with placeholders for what it has
+            log.Info("No fallback font " + path.string() + (ec ? "" : std::string(": ") + TTF_GetError()));
+        }
+        return faces[key] = face;
+    }
+    TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+    const int height = TTF_FontHeight(face.font);
+    const int mainHeight = TTF_FontHeight(main);
+    if (height > 2 * mainHeight + 2) {
+        // Fixed-size bitmaps (colour emoji come at 109 pixels whatever size is asked): shrink to the line.
+        face.scale = static_cast<float>(mainHeight) / static_cast<float>(std::max(height, 1));
+    } else if (bold && !ownBold) {
+        TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+    }
+    face.lift = TTF_FontAscent(main) -
+                static_cast<int>(std::lround(static_cast<float>(TTF_FontAscent(face.font)) * face.scale));
+    return faces[key] = face;
+}
+
+std::vector<TextRenderer::Run> TextRenderer::Runs(std::string_view text, bool bold, int pixelSize) {
+    std::vector<Run> runs;
+    TTF_Font* main = Font(bold, pixelSize);
+    if (main == nullptr) {
+        return runs;
+    }
+    const int places = static_cast<int>(fallbacks.size()) + 1;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const uint32_t code = NextCodePoint(text, i);
+        std::string_view bytes = text.substr(start, i - start);
+        if (JoinsPrevious(code) && !runs.empty() && runs.back().face >= 0) {
+            runs.back().text += bytes;
+            continue;
+        }
+        // A base followed by the emoji selector asks for the picture: colour fonts first.
+        size_t next = i;
+        const bool emoji = i < text.size() && NextCodePoint(text, next) == 0xFE0F;
+        int chosen = -1;
+        for (int pass = emoji ? 0 : 1; pass < 2 && chosen < 0; ++pass) {
+            for (int place = 0; place < places && chosen < 0; ++place) {
+                const Face& face = FaceAt(place, bold, pixelSize);
+                const bool picture = face.scale < 1.0f; // colour bitmaps
+                if (face.font != nullptr && (pass == 1 || picture) &&
+                    TTF_GlyphIsProvided32(face.font, code) != 0) {
+                    chosen = place;
+                }
+            }
+        }
+        if (chosen < 0) {
+            bytes = TTF_GlyphIsProvided32(main, kPlaceholderCode) != 0 ? kPlaceholder : std::string_view("?");
+        }
+        if (runs.empty() || runs.back().face != chosen) {
+            runs.push_back({std::string(), chosen, 0});
+        }
+        runs.back().text += bytes;
+    }
+    for (Run& run : runs) {
+        const Face& face = FaceAt(std::max(run.face, 0), bold, pixelSize);
+        int w = 0;
+        if (TTF_SizeUTF8(face.font, run.text.c_str(), &w, nullptr) == 0) {
+            run.width = static_cast<int>(std::lround(static_cast<float>(w) * face.scale));
+        }
+    }
+    return runs;
+}
+
+void TextRenderer::DrawRun(const Run& run, bool bold, int pixelSize, Color color, SDL_Surface* target, int x,
+                           int y) {
+    const Face& face = FaceAt(std::max(run.face, 0), bold, pixelSize);
+    SDL_Color fg{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    // The placeholder is drawn faint: it stands for a character, it is not one.
+    const float alpha = std::clamp(color.a, 0.0f, 1.0f) * (run.face < 0 ? 0.45f : 1.0f);
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face.font, run.text.c_str(), fg);
+    if (glyphs == nullptr) {
+        return;
+    }
+    if (face.scale < 1.0f) {
+        SDL_Surface* small = Shrunk(glyphs, face.scale);
+        SDL_FreeSurface(glyphs);
+        glyphs = small;
+    }
+    if (glyphs != nullptr) {
+        Merge(glyphs, target, x, y + face.lift, alpha);
+        SDL_FreeSurface(glyphs);
     }
 }
 
@@ -155,7 +356,7 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
         while (i < run.text.size()) {
             char c = run.text[i];
             if (c == '\n' || c == ' ') {
-                pieces.push_back({std::string(1, c), bold, color, true, 0});
+                pieces.push_back({std::string(1, c), bold, color, true, 0, {}});
                 ++i;
                 continue;
             }
@@ -163,7 +364,7 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
             if (end == std::string::npos) {
                 end = run.text.size();
             }
-            pieces.push_back({run.text.substr(i, end - i), bold, color, false, 0});
+            pieces.push_back({run.text.substr(i, end - i), bold, color, false, 0, {}});
             i = end;
         }
     }
@@ -174,9 +375,10 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
         if (p.text == "\n") {
             continue;
         }
-        TTF_Font* font = Font(p.bold, pixelSize);
-        if (font == nullptr || TTF_SizeUTF8(font, p.text.c_str(), &p.width, nullptr) != 0) {
-            p.width = 0;
+        p.runs = Runs(p.text, p.bold, pixelSize);
+        p.width = 0;
+        for (const Run& run : p.runs) {
+            p.width += run.width;
         }
     }
 
@@ -242,12 +444,10 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
                                                              : width - line.width;
         for (const Piece& p : line.pieces) {
             if (!p.space && p.width > 0) {
-                TTF_Font* font = Font(p.bold, pixelSize);
-                SDL_Color fg{Byte(p.color.r), Byte(p.color.g), Byte(p.color.b), 255};
-                if (SDL_Surface* glyphs =
-                        font != nullptr ? TTF_RenderUTF8_Blended(font, p.text.c_str(), fg) : nullptr) {
-                    Merge(glyphs, surface, x, y, std::clamp(p.color.a, 0.0f, 1.0f));
-                    SDL_FreeSurface(glyphs);
+                int runX = x;
+                for (const Run& run : p.runs) {
+                    DrawRun(run, p.bold, pixelSize, p.color, surface, runX, y);
+                    runX += run.width;
                 }
             }
             x += p.width;

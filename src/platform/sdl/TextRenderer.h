@@ -9,10 +9,13 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct _TTF_Font;
 
 namespace platform {
@@ -23,10 +26,22 @@ class Log;
 // pixels (text, size, colour, wrap width, bold, alignment). Rich-text runs switch between the regular
 // and the bold font and set their own colours; lines wrap at spaces. A texture not drawn for a few
 // seconds is freed.
+//
+// Each character comes from the first font that has it: the regular (or bold) font, then the fallbacks
+// in order (CJK, colour emoji). Every font sits on the regular font's baseline and the line height is
+// the regular font's; a font of fixed-size bitmaps (colour emoji) is scaled to the regular font's
+// height. A character no font has is drawn as a dotted circle, the width of a letter, never a box.
 class TextRenderer {
   public:
+    struct FallbackFont {
+        std::filesystem::path regular;
+        std::filesystem::path bold; // empty: the regular one, emboldened
+    };
+    // Debian's Noto Sans CJK (fonts-noto-cjk) and Noto Color Emoji (fonts-noto-color-emoji).
+    static std::vector<FallbackFont> SystemFallbacks();
+
     TextRenderer(SDL_Renderer* renderer, Log& log, std::filesystem::path regularFont,
-                 std::filesystem::path boldFont);
+                 std::filesystem::path boldFont, std::vector<FallbackFont> fallbacks = {});
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -52,8 +67,27 @@ class TextRenderer {
     void EndFrame();
     size_t CachedCount() const { return blocks.size(); }
 
+    // The pieces of `text` that one font draws each, as Render draws them (for tests): the font's place
+    // (0 the regular or bold font, 1 and up the fallbacks, -1 the placeholder) and the piece's width in
+    // pixels.
+    struct Run {
+        std::string text;
+        int face = 0;
+        int width = 0;
+    };
+    std::vector<Run> Runs(std::string_view text, bool bold, int pixelSize);
+
   private:
+    struct Face {
+        _TTF_Font* font = nullptr;
+        float scale = 1.0f; // bitmap fonts: to the regular font's height
+        int lift = 0;       // pixels from this font's top to the regular font's top at the baseline
+    };
     _TTF_Font* Font(bool bold, int pixelSize);
+    // The font at `place` (0 the main one, 1 and up the fallbacks) at a size; a null font when missing.
+    const Face& FaceAt(int place, bool bold, int pixelSize);
+    // Draws a run onto the block at (x, y).
+    void DrawRun(const Run& run, bool bold, int pixelSize, Color color, SDL_Surface* target, int x, int y);
 
     // What a block is cached by besides its text; compared whole, so every field must change pixels.
     struct Style {
@@ -91,6 +125,9 @@ class TextRenderer {
     std::filesystem::path regularPath;
     std::filesystem::path boldPath;
     std::map<std::pair<bool, int>, _TTF_Font*> fonts;
+    std::vector<FallbackFont> fallbacks;
+    std::map<std::tuple<int, bool, int>, Face> faces;
+    std::vector<bool> fallbackFailed;
     bool fontFailed = false;
     std::unordered_map<Key, Block, KeyHash, KeyEqual> blocks;
     uint64_t frame = 0;

@@ -107,6 +107,8 @@ TEST(DataFolder, FollowsXdgDataHomeAndFallsBackToHome) {
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(CacheFolder().Path(), temp / "home" / ".cache" / "velmora");
     EXPECT_TRUE(std::filesystem::is_directory(temp / "home" / ".cache" / "velmora"));
+    // kept beside the temporary cache folder, which the game empties when it quits
+    EXPECT_EQ(SpriteCacheFolder(), temp / "home" / ".cache" / "velmora-sprites");
 }
 
 } // namespace

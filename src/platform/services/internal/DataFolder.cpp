@@ -36,6 +36,10 @@ std::filesystem::path XdgAppFolder(std::string_view xdgVariable, std::string_vie
     return folder;
 }
 
+std::filesystem::path SpriteCacheFolder() {
+    return XdgAppFolder("XDG_CACHE_HOME", ".cache").parent_path() / "velmora-sprites";
+}
+
 std::filesystem::path DataFolder() {
     return XdgAppFolder("XDG_DATA_HOME", ".local/share");
 }

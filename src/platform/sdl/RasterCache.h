@@ -1,0 +1,63 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace platform {
+
+class Log;
+
+// Rasters of SVG sprites kept between launches, so a launch draws its first frame without rasterising
+// what an earlier one did: one file per sprite content and raster size in `folder`, holding the pixels
+// as ARGB8888 behind a header that repeats the key and a checksum. A file that is short, of another
+// key or fails its checksum is logged, removed and rasterised again; a folder that cannot be written
+// only costs the time saved. Files are written by a thread of their own, so a first launch does not
+// wait on the disk; the destructor finishes the writes. The folder is emptied when it grows past
+// `budget` bytes.
+class RasterCache {
+  public:
+    RasterCache(std::filesystem::path folder, Log& log, uint64_t budget = uint64_t{256} << 20);
+    ~RasterCache();
+    RasterCache(const RasterCache&) = delete;
+    RasterCache& operator=(const RasterCache&) = delete;
+
+    // The stored raster of content `hash` at `width` x `height`, or null (then the caller rasterises).
+    SDL_Surface* Load(uint64_t hash, int width, int height);
+    // Stores a copy of a raster (any pixel format) of content `hash`.
+    void Save(uint64_t hash, SDL_Surface* surface);
+    // Waits until every raster saved so far is written.
+    void Flush();
+
+    // The key of a sprite's content (64-bit FNV-1a).
+    static uint64_t Hash(const std::vector<unsigned char>& bytes);
+    std::filesystem::path File(uint64_t hash, int width, int height) const;
+
+  private:
+    struct Job {
+        uint64_t hash = 0;
+        SDL_Surface* argb = nullptr;
+    };
+    void Write(const Job& job);
+    void Writer();
+
+    std::filesystem::path folder;
+    Log& log;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    bool busy = false;
+    bool stopping = false;
+    bool writeFailed = false; // reported once (from the main thread)
+    bool failedSinceReport = false;
+    std::thread writer;
+};
+
+} // namespace platform
