@@ -151,6 +151,7 @@ void AdMob::TakeRewardBasedVideo(platform::AdNetworks& net) {
     // The shared object outlives scene loads: one handler for the whole process.
     if (!handlerAttached) {
         rewardBasedVideo->onAdRewarded.emplace_back(&AdMob::HandleRewardBasedVideoRewarded);
+        rewardBasedVideo->onAdClosed.emplace_back(&AdMob::HandleRewardBasedVideoClosed);
         handlerAttached = true;
     }
 }
@@ -159,6 +160,13 @@ void AdMob::HandleRewardBasedVideoRewarded(platform::RewardBasedVideoAd& /*sende
                                            const platform::Reward& /*reward*/) {
     DisplayLog("<b>(AdMob)</b> Video has been completed. Rewarding player.");
     adIsFinished = true;
+}
+
+void AdMob::HandleRewardBasedVideoClosed(platform::RewardBasedVideoAd& /*sender*/) {
+    if (!adIsFinished) {
+        DisplayLog("<b>(AdMob)</b> Video closed before its end.");
+        RewardedVideo::NotWatched(RewardedVideo::Missed::Skipped);
+    }
 }
 
 void AdMob::ShowInterstitialAd() {
@@ -178,9 +186,14 @@ void AdMob::ShowRewardedVideoAd() {
     }
     platform::AdNetworks* net = Networks();
     if (net == nullptr) {
+        RewardedVideo::NotWatched(RewardedVideo::Missed::NoVideo);
         return;
     }
     TakeRewardBasedVideo(*net);
+    // Nothing loaded, or another ad on screen: no video comes, and the offer is given back.
+    if (!rewardBasedVideo->IsLoaded() || net->FullScreenAdShowing()) {
+        RewardedVideo::NotWatched(RewardedVideo::Missed::NoVideo);
+    }
     rewardBasedVideo->Show();
     RequestAd(kRewardedVideo);
     DisplayLog("<b>(AdMob)</b> Ad Mob reward video is shown!");

@@ -49,6 +49,8 @@ class AdMob : public platform::Component {
     static void BannerAd(const std::string& adUnitId);
     static void InterstitialAd(const std::string& adUnitId);
     static void RewardedVideoAd(const std::string& adUnitId);
+    // The video's close callback: a video closed without its reward ends the request unpaid.
+    static void HandleRewardBasedVideoClosed(platform::RewardBasedVideoAd& sender);
     // The network's reward callback: only logs and sets adIsFinished.
     static void HandleRewardBasedVideoRewarded(platform::RewardBasedVideoAd& sender,
                                                const platform::Reward& reward);

@@ -17,6 +17,7 @@ const platform::ClassStateReset classStateReset{"OrvexAds", &OrvexAds::ResetClas
 void OrvexAds::ShowRewardedAd() {
     // Switched off, the network is not set up on the device: nothing is ready to show.
     if (!Initialization::Config().general.orvexAdsActive) {
+        RewardedVideo::NotWatched(RewardedVideo::Missed::NoVideo);
         return;
     }
     if (!Initialization::isConnected) {
@@ -25,10 +26,12 @@ void OrvexAds::ShowRewardedAd() {
     }
     platform::Engine* engine = platform::Engine::Current();
     if (engine == nullptr || engine->services.ads == nullptr) {
+        RewardedVideo::NotWatched(RewardedVideo::Missed::NoVideo);
         return;
     }
     platform::OrvexNetwork& orvex = engine->services.ads->Orvex();
-    if (!orvex.IsReady(kPlacement)) {
+    if (!orvex.IsReady(kPlacement) || engine->services.ads->FullScreenAdShowing()) {
+        RewardedVideo::NotWatched(RewardedVideo::Missed::NoVideo);
         return;
     }
     platform::ShowOptions options;
@@ -40,9 +43,11 @@ void OrvexAds::HandleShowResult(platform::ShowResult result) {
     switch (result) {
     case platform::ShowResult::Failed:
         DisplayLog("<b>(OrvexAds)</b> The ad failed to be shown.");
+        RewardedVideo::NotWatched(RewardedVideo::Missed::Skipped);
         break;
     case platform::ShowResult::Skipped:
         DisplayLog("<b>(OrvexAds)</b> The ad was skipped before reaching the end.");
+        RewardedVideo::NotWatched(RewardedVideo::Missed::Skipped);
         break;
     case platform::ShowResult::Finished:
         DisplayLog("<b>(OrvexAds)</b> The ad was successfully shown.");

@@ -23,6 +23,7 @@ int RewardedVideo::Show(int previous) {
     // A flag left over from an earlier, paid or abandoned video must not pay for this one.
     AdMob::adIsFinished = false;
     OrvexAds::adIsFinished = false;
+    notWatched = false;
     int token = ++latestToken;
     const Data& config = Initialization::Config();
     if ((config.general.orvexAdsActive && SavedData::GetInt(SavedData::kRewardedVideoType) == 0) ||
@@ -40,28 +41,48 @@ RewardedVideo::Outcome RewardedVideo::Check(int token) {
     if (token != latestToken || token == spentToken) {
         return Outcome::Superseded;
     }
-    if (!AdMob::adIsFinished && !OrvexAds::adIsFinished) {
+    const bool finished = AdMob::adIsFinished || OrvexAds::adIsFinished;
+    if (!finished && !notWatched) {
         return Outcome::Waiting;
     }
     AdMob::adIsFinished = false;
     OrvexAds::adIsFinished = false;
+    notWatched = false;
     spentToken = token;
-    return Outcome::Finished;
+    // A reward that came with its close pays, whatever the close said.
+    return finished ? Outcome::Finished : Outcome::Unfinished;
 }
 
-platform::Routine RewardedVideo::Poll(int token, bool& finished) {
-    finished = false;
+platform::Routine RewardedVideo::Poll(int token, Outcome& outcome) {
+    outcome = Outcome::Waiting;
     for (;;) {
         co_await platform::Seconds(1.0f);
-        Outcome outcome = Check(token);
+        outcome = Check(token);
         if (outcome != Outcome::Waiting) {
-            finished = outcome == Outcome::Finished;
             co_return;
         }
     }
 }
 
+void RewardedVideo::NotWatched(Missed why) {
+    notWatched = true;
+    missed = why;
+}
+
+std::string RewardedVideo::NoticeText() {
+    switch (missed) {
+    case Missed::Skipped:
+        return "Watch the whole video to get it";
+    case Missed::NoVideo:
+        return "No video right now. Try again soon";
+    case Missed::Offline:
+        break;
+    }
+    return "";
+}
+
 void RewardedVideo::ShowNoConnection() {
+    NotWatched(Missed::Offline);
     if (openNoConnectionPanel != nullptr) {
         openNoConnectionPanel();
     }
@@ -70,6 +91,8 @@ void RewardedVideo::ShowNoConnection() {
 void RewardedVideo::ResetClassState() {
     latestToken = 0;
     spentToken = 0;
+    notWatched = false;
+    missed = Missed::Skipped;
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "menus/MenuState.h"
+#include "menus/Notice.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/DoubleOffer.h"
@@ -31,6 +32,7 @@ const platform::Registration<DailyGift> registration{"DailyGift", [](auto& t) {
                                                                  &DailyGift::getDoubleReward);
                                                          t.Field("reward", &DailyGift::reward);
                                                          t.Field("dayUI", &DailyGift::dayUI);
+                                                         t.Field("notice", &DailyGift::notice);
                                                          t.Op("CheckDailyGift", &DailyGift::CheckDailyGift);
                                                          t.Op("Reward", &DailyGift::Reward);
                                                          t.Op("DoubleAdReward", &DailyGift::DoubleAdReward);
@@ -235,10 +237,12 @@ void DailyGift::DoubleAdReward() {
 }
 
 platform::Routine DailyGift::CheckAdState(int factor, int token) {
-    bool finished = false;
-    co_await RewardedVideo::Poll(token, finished);
-    if (finished && Claim(factor)) {
+    RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
+    co_await RewardedVideo::Poll(token, outcome);
+    if (outcome == RewardedVideo::Outcome::Finished && Claim(factor)) {
         dailyGiftMenu->CloseMenu();
+    } else if (outcome == RewardedVideo::Outcome::Unfinished && offered && notice != nullptr) {
+        notice->Show(RewardedVideo::NoticeText()); // the gift still waits, plain or doubled
     }
 }
 

@@ -15,6 +15,7 @@ class Text;
 namespace velmora {
 
 class MenuState;
+class Notice;
 
 // The daily gift ladder of the start screen: one gift every rewardTimeout hours, measured from the last
 // collection ("DailyGiftPreviousTime"), climbing the configured rungs ("DailyGiftNumber" is the next one)
@@ -40,6 +41,7 @@ class DailyGift : public platform::Component {
     platform::Node* getDoubleReward = nullptr; // double for a video
     platform::Text* reward = nullptr;          // the rung's amount
     platform::Text* dayUI = nullptr;           // "DAY 3": the rung, counted from 1
+    Notice* notice = nullptr;                  // optional: says why a video paid nothing
 
     // Time since the last collection, as measured by the latest check.
     static inline platform::TimeSpan duration;

@@ -5,6 +5,7 @@
 #include "config/SavedData.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
+#include "menus/Notice.h"
 #include "progression/Wallet.h"
 #include "run/DeadMenu.h"
 #include "run/Highscore.h"
@@ -30,6 +31,7 @@ const platform::Registration<End> registration{"End", [](auto& t) {
                                                    t.Field("coinsUI", &End::coinsUI);
                                                    t.Field("highscoreUI", &End::highscoreUI);
                                                    t.Field("newBestUI", &End::newBestUI);
+                                                   t.Field("notice", &End::notice);
                                                    t.Op("CollectBonus", &End::CollectBonus);
                                                    t.Op("DeclineBonus", &End::DeclineBonus);
                                                }};
@@ -104,9 +106,15 @@ void End::CollectBonus() {
 }
 
 platform::Routine End::CheckAdState(int amount, int token) {
-    bool finished = false;
-    co_await RewardedVideo::Poll(token, finished);
-    if (!finished || !offerOpen) {
+    RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
+    co_await RewardedVideo::Poll(token, outcome);
+    if (!offerOpen) {
+        co_return;
+    }
+    if (outcome == RewardedVideo::Outcome::Unfinished && notice != nullptr) {
+        notice->Show(RewardedVideo::NoticeText()); // the offer stays, to watch again or decline
+    }
+    if (outcome != RewardedVideo::Outcome::Finished) {
         co_return;
     }
     offerOpen = false;

@@ -12,6 +12,7 @@ namespace velmora {
 
 class DeadMenu;
 class MenuState;
+class Notice;
 
 // The end screen of a run. The run's "ToEnd" transition activates its node; the first activation fills
 // the score beside the best (or the challenge's target) and the coins earned, then either opens the
@@ -31,6 +32,8 @@ class End : public platform::Component {
     platform::Text* highscoreUI = nullptr; // the best score or the challenge's target
     // Optional: the "NEW BEST!" sticker, shown when the run beat the saved best (never in a challenge).
     platform::Node* newBestUI = nullptr;
+    // Optional: the offer's line that says why a video paid nothing.
+    Notice* notice = nullptr;
 
     // The offer's video control.
     void CollectBonus();

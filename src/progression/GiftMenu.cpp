@@ -4,6 +4,7 @@
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "menus/MainMenu.h"
+#include "menus/Notice.h"
 #include "progression/DoubleOffer.h"
 #include "progression/Rewards.h"
 #include "run/Tools.h"
@@ -31,6 +32,7 @@ const platform::Registration<GiftMenu> registration{"GiftMenu", [](auto& t) {
                                                         t.Field("lockedCaption", &GiftMenu::lockedCaption);
                                                         t.Field("readyCaption", &GiftMenu::readyCaption);
                                                         t.Field("amountUI", &GiftMenu::amountUI);
+                                                        t.Field("notice", &GiftMenu::notice);
                                                         t.Op("Open", &GiftMenu::Open);
                                                         t.Op("Close", &GiftMenu::Close);
                                                         t.Op("Reward", &GiftMenu::Reward);
@@ -186,11 +188,13 @@ void GiftMenu::RequestVideo(int factor) {
 }
 
 platform::Routine GiftMenu::CheckAdState(int factor, int token) {
-    bool finished = false;
-    co_await RewardedVideo::Poll(token, finished);
+    RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
+    co_await RewardedVideo::Poll(token, outcome);
     videoToken = 0;
-    if (finished) {
+    if (outcome == RewardedVideo::Outcome::Finished) {
         Pay(factor);
+    } else if (outcome == RewardedVideo::Outcome::Unfinished && notice != nullptr) {
+        notice->Show(RewardedVideo::NoticeText());
     }
 }
 

@@ -13,13 +13,16 @@ class Text;
 
 namespace velmora {
 
+class Notice;
+
 // The timed gift panel of the main menu. The gift unlocks when its countdown reaches zero; the countdown
 // runs on the scene's Tools (Tools::StartTimer), is saved under "GiftTimer" every second and so survives
 // scene loads and relaunches (time with the game closed does not count). Locked: the countdown text and,
 // when configured, the get-now-by-video control. Available: the collect control and, when configured and
 // online, the double-by-video control; the main-menu button "Gifts" gets its mark. Every payment goes through
-// the reward pop-up and restarts the countdown. With the gifts switched off (giftsActive) the panel shows
-// nothing and no countdown runs.
+// the reward pop-up and restarts the countdown. A video skipped, failed or not shown pays nothing and
+// says so on the panel's notice line; its control stays there to try again. With the gifts switched off
+// (giftsActive) the panel shows nothing and no countdown runs.
 //
 // Hooks: OnCreate once per scene load (finds its parts, publishes `instance`); OnStart once (reads
 // "GiftTimer", starts the countdown). The countdown itself runs on the scene's Tools, so closing the panel
@@ -45,6 +48,7 @@ class GiftMenu : public platform::Component {
     platform::Node* lockedCaption = nullptr; // "NEXT GIFT IN", shown with the countdown
     platform::Node* readyCaption = nullptr;  // shown while the gift is available
     platform::Text* amountUI = nullptr;      // the coins of one gift
+    Notice* notice = nullptr;                // says why a video paid nothing
     float giftTimer = 0.0f;                  // seconds left; <= 0: available
 
     // Plays the frame clip of the current state (the control that opens the panel calls it).

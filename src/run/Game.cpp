@@ -3,6 +3,7 @@
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
 #include "menus/MenuState.h"
+#include "menus/Notice.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/ChallengesCompleted.h"
@@ -27,6 +28,7 @@ const platform::Registration<Game> registration{"Game", [](auto& t) {
                                                     t.Field("countUI", &Game::countUI);
                                                     t.Field("heart", &Game::heart);
                                                     t.Field("acceptButton", &Game::acceptButton);
+                                                    t.Field("notice", &Game::notice);
                                                     t.Op("ContinueGame", &Game::ContinueGame);
                                                     t.Op("DeclineContinue", &Game::DeclineContinue);
                                                     t.Op("Restart", &Game::Restart);
@@ -122,6 +124,7 @@ platform::Routine Game::Countdown(int i) {
         co_return;
     }
     instance->countUI->text = std::to_string(i);
+    instance->secondsLeft = i;
     co_await platform::Seconds(1.0f);
     if (instance == nullptr || instance->state != State::ContinueOffered) {
         co_return;
@@ -141,7 +144,7 @@ void Game::ContinueGame() {
     stopAnimation = true;
     StopAllRoutines();
     if (acceptButton != nullptr) {
-        acceptButton->SetInteractable(false); // one video per offer; the decline control stays
+        acceptButton->SetInteractable(false); // one video at a time; the decline control stays
     }
     videoToken = RewardedVideo::Show();
     StartRoutine(CheckAdState());
@@ -158,9 +161,26 @@ void Game::DeclineContinue() {
 }
 
 platform::Routine Game::CheckAdState() {
-    bool finished = false;
-    co_await RewardedVideo::Poll(videoToken, finished);
-    if (!finished || state != State::WaitingForVideo) {
+    RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
+    co_await RewardedVideo::Poll(videoToken, outcome);
+    if (state != State::WaitingForVideo) {
+        co_return;
+    }
+    if (outcome == RewardedVideo::Outcome::Unfinished) {
+        // The offer comes back as it stood: the player may watch again or decline.
+        state = State::ContinueOffered;
+        stopAnimation = false;
+        if (acceptButton != nullptr) {
+            acceptButton->SetInteractable(true);
+        }
+        if (notice != nullptr) {
+            notice->Show(RewardedVideo::NoticeText());
+        }
+        Tools::DisplayLog("<b>(Game)</b> The video paid nothing; the continue is offered again.");
+        StartRoutine(Countdown(std::max(secondsLeft, 1)));
+        co_return;
+    }
+    if (outcome != RewardedVideo::Outcome::Finished) {
         co_return; // another request took over: the panel stays, and its decline control with it
     }
     state = State::Reloading;

@@ -13,6 +13,7 @@ class Text;
 namespace velmora {
 
 class MenuState;
+class Notice;
 
 namespace test {
 struct GameTestAccess;
@@ -31,7 +32,9 @@ struct GameTestAccess;
 // A run's crash is decided once: the first Dead() of a scene acts, later ones (traffic drifting back
 // through the wreck, two hazards in one step) are ignored. The continue panel's accept control acts only
 // while the countdown runs; its decline control ends the run while the countdown runs or a video is
-// awaited, so the panel always has a way out.
+// awaited, so the panel always has a way out. The countdown stands still while the video plays; a video
+// skipped, failed or not shown gives the offer back: the panel says why, the accept control is live again
+// and the countdown runs on from where it stood.
 class Game : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -42,8 +45,10 @@ class Game : public platform::Component {
     MenuState* continueMenu = nullptr;
     platform::Text* countUI = nullptr;
     platform::Node* heart = nullptr;
-    // The accept control; greyed out once the player has accepted (optional).
+    // The accept control; greyed out while its video plays (optional).
     platform::Button* acceptButton = nullptr;
+    // Optional: the panel's line that says why a video paid nothing.
+    Notice* notice = nullptr;
 
     // True from a granted continue until the next scene load has consumed it (the score display clears it).
     static inline bool continueGame = false;
@@ -85,7 +90,8 @@ class Game : public platform::Component {
     float journey = 1.0f;
     bool stopAnimation = false;
     State state = State::Driving;
-    int videoToken = 0; // the rewarded-video request the poll waits for
+    int videoToken = 0;  // the rewarded-video request the poll waits for
+    int secondsLeft = 0; // the countdown's number on show
 
     static inline bool firstDeath = true; // the run has not used its continue: the next crash may offer one
     static inline Game* instance = nullptr;

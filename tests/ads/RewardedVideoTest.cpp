@@ -15,12 +15,14 @@ namespace {
 class VideoOwner : public platform::Component {
   public:
     int paid = 0;
+    int unfinished = 0; // polls that ended with a video not watched
     int ended = 0;
     void Ask() { StartRoutine(CheckAdState(RewardedVideo::Show())); }
     platform::Routine CheckAdState(int token) {
-        bool finished = false;
-        co_await RewardedVideo::Poll(token, finished);
-        paid += finished ? 1 : 0;
+        RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
+        co_await RewardedVideo::Poll(token, outcome);
+        paid += outcome == RewardedVideo::Outcome::Finished ? 1 : 0;
+        unfinished += outcome == RewardedVideo::Outcome::Unfinished ? 1 : 0;
         ++ended;
     }
 };
@@ -106,19 +108,59 @@ TEST_F(RewardedVideoTest, PollPaysOnceAndOnlyAfterAFinishedVideo) {
     EXPECT_FALSE(OrvexAds::adIsFinished);
     EXPECT_FALSE(AdMob::adIsFinished);
 
-    // Skipped and failed videos pay nothing, however long the poll waits.
+    // Skipped and failed videos pay nothing, however long the poll waits, and end it unfinished.
     for (const char* outcome : {"skipped", "failed"}) {
         ads.SetVideoOutcome(outcome);
         owner.Ask();
         Run(30.0f);
         EXPECT_EQ(owner.paid, 1) << outcome;
     }
-    // A later finished video pays the poll still waiting, once; the superseded polls ended unpaid.
+    EXPECT_EQ(owner.unfinished, 2);
     ads.SetVideoOutcome("finished");
     owner.Ask();
     Run(8.0f);
     EXPECT_EQ(owner.paid, 2);
     EXPECT_EQ(owner.ended, 4);
+}
+
+// Every way a video can end without its reward, on either network, ends the poll unfinished (once), with
+// the line the owner shows.
+TEST_F(RewardedVideoTest, AVideoNotWatchedEndsThePollUnfinishedWithItsReason) {
+    struct Case {
+        const char* how;
+        int type; // the stored alternation: 0 the second network, 1 AdMob
+        std::string notice;
+    };
+    const std::string skipped = "Watch the whole video to get it";
+    const std::string none = "No video right now. Try again soon";
+    const Case cases[] = {
+        {"skipped", 0, skipped}, {"skipped", 1, skipped}, {"failed", 0, skipped}, {"failed", 1, skipped},
+        {"notready", 0, none},   {"notloaded", 1, none},  {"busy", 0, none},      {"busy", 1, none},
+        {"offline", 0, ""},      {"offline", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " type " + std::to_string(c.type));
+        const std::string how = c.how;
+        SetOnline(how != "offline");
+        Load();
+        network.Set(how != "notloaded"); // the network drops as the load's video request comes due
+        Run(1.5f);
+        network.Set(how != "offline");
+        ads.SetVideoOutcome(how == "failed" ? "failed" : "skipped");
+        ads.SetPlacementReady(how != "notready");
+        if (how == "busy") {
+            ads.ShowScreen(platform::AdScreen::Interstitial, "admob", [](platform::ShowResult) {});
+        }
+        prefs.SetInt("RewardedVideoType", c.type);
+        VideoOwner& owner = AddOwner("Owner");
+        owner.Ask();
+        Run(4.0f);
+        EXPECT_EQ(owner.paid, 0);
+        EXPECT_EQ(owner.unfinished, 1);
+        EXPECT_EQ(RewardedVideo::NoticeText(), c.notice);
+        ads.SetPlacementReady(true);
+        Run(6.0f); // whatever is on screen ends
+    }
 }
 
 TEST_F(RewardedVideoTest, AFlagLeftFromAnEarlierVideoDoesNotPayTheNextRequest) {
@@ -186,7 +228,7 @@ TEST_F(RewardedVideoTest, StoppingTheOwnersRoutinesEndsThePollUnpaid) {
     EXPECT_TRUE(OrvexAds::adIsFinished); // the late video left its flag; the next request clears it
 }
 
-TEST_F(RewardedVideoTest, OfflineEitherNetworkOpensTheNoConnectionPanelAndThePollStillWaits) {
+TEST_F(RewardedVideoTest, OfflineEitherNetworkOpensTheNoConnectionPanelAndThePollEndsUnfinished) {
     SetOnline(false);
     Load([](platform::Node& root) {
         platform::Node& panel = root.CreateChild("No Internet Connection");
@@ -210,7 +252,8 @@ TEST_F(RewardedVideoTest, OfflineEitherNetworkOpensTheNoConnectionPanelAndThePol
     }
     Run(5.0f);
     EXPECT_EQ(owner.paid, 0);
-    EXPECT_EQ(owner.ended, 1); // the first request's poll gave way to the second; the second still waits
+    EXPECT_EQ(owner.ended, 2);
+    EXPECT_EQ(owner.unfinished, 1); // the first request's poll gave way to the second, which found no video
 }
 
 } // namespace

@@ -49,6 +49,8 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
           "Last gift was opened 20:00:",
           "text=DAY 2",
           "AD orvex result skipped",
+          "Canvas/Daily Gift/Panel/Hint\tactive=1",
+          "text=Watch the whole video to get it",
           "Canvas/Daily Gift\tactive=1\tpos=0.000,0.000\tscale=1.000",
           "AD admob rewarded reward",
           "text=You got: 60",
@@ -68,6 +70,8 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
           "text=01:59:5",
           "Canvas/Gift/Panel/Collect\tactive=0",
           "AD orvex result skipped",
+          "Canvas/Gift/Panel/Notice\tactive=1",
+          "text=Watch the whole video to get it",
           "Canvas/Reward\tactive=1\tpos=0.000,0.000\tscale=0.000",
           "AD admob rewarded reward",
           "text=You got: 50",
@@ -156,6 +160,10 @@ TEST(GiftScripts, TheEndOfARunDoublesItsCoinsOnceOrHandsOverWithout) {
     ASSERT_GE(earned, 0) << o.out;
     EXPECT_EQ(NumberAfter(o.out, "*2 = ", at), 2 * earned);
     const long before = NumberAfter(o.out, "Wallet\tint\t", at);
+    // A skipped video first: the offer says why and stays.
+    at = o.out.find("Canvas/End/Bonus/Panel/Body\tactive=1", at);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    EXPECT_EQ(o.out.compare(o.out.find("text=", at), 36, "text=Watch the whole video to get it"), 0);
     EXPECT_EQ(
         NumberAfter(o.out, "Coins/Row/Text\tactive=1\tpos=-27.000,0.000\tscale=1.000,1.000\ttext=Got: ", at),
         2 * earned);

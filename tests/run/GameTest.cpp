@@ -3,6 +3,7 @@
 #include "ads/OrvexAds.h"
 #include "audio/GameMusic.h"
 #include "menus/MenuState.h"
+#include "menus/Notice.h"
 #include "menus/StartMenu.h"
 #include "run/DeadMenu.h"
 #include "run/Highscore.h"
@@ -17,8 +18,10 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -101,11 +104,18 @@ class GameTest : public AudioFixture {
         continuePanel = &Panel(*runScreen, "Continue");
         heart = &continuePanel->CreateChild("Heart");
         countText = &continuePanel->CreateChild("Count").Add<platform::Text>();
+        platform::Node& hint = continuePanel->CreateChild("Hint");
+        hint.Add<platform::Text>().text = "Watch a short video to keep your score";
+        platform::Node& accept = continuePanel->CreateChild("Continue");
+        accept.Add<platform::Rect>();
+        acceptButton = &accept.Add<platform::Button>();
         pausePanel = &Panel(*runScreen, "Pause Menu");
         game = &runScreen->Add<Game>();
         game->continueMenu = continuePanel->Get<MenuState>();
         game->countUI = countText;
         game->heart = heart;
+        game->acceptButton = acceptButton;
+        game->notice = &hint.Add<Notice>();
         if (unset == "continueMenu") {
             game->continueMenu = nullptr;
         } else if (unset == "countUI") {
@@ -153,6 +163,7 @@ class GameTest : public AudioFixture {
     PlayerController* player = nullptr;
     platform::Node* runScreen = nullptr;
     platform::Node* continuePanel = nullptr;
+    platform::Button* acceptButton = nullptr;
     platform::Node* heart = nullptr;
     platform::Node* pausePanel = nullptr;
     platform::Node* deadPanel = nullptr;
@@ -253,7 +264,8 @@ TEST_F(GameTest, AcceptingFreezesTheHeartAndTheDigitsAndWaitsForAFinishedVideo) 
     EXPECT_NEAR(frozen, 0.69f, 0.03f);
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
     EXPECT_EQ(prefs.GetInt("RewardedVideoType"), 1); // the second network's turn came first
-    Run(30.0f);                                      // no video: the panel stays and nothing ends
+    EXPECT_FALSE(acceptButton->interactable);
+    Run(0.9f); // the video plays: the panel stays and nothing ends
     EXPECT_EQ(Game::CurrentState(), State::WaitingForVideo);
     EXPECT_FLOAT_EQ(heart->localScale.y, frozen);
     EXPECT_EQ(countText->text, "7");
@@ -267,6 +279,37 @@ TEST_F(GameTest, AcceptingFreezesTheHeartAndTheDigitsAndWaitsForAFinishedVideo) 
     EXPECT_FALSE(FirstDeath());
     EXPECT_FALSE(AdMob::adIsFinished);
     EXPECT_FALSE(OrvexAds::adIsFinished);
+}
+
+// A video that pays nothing (here none can show: the scene has no ad network) gives the offer back: the
+// panel says why, the accept control is live again, and the countdown and the heart run on from where
+// they stood.
+TEST_F(GameTest, AVideoNotWatchedGivesTheOfferBackAndTheCountdownRunsOn) {
+    Load();
+    StartRun();
+    Crash();
+    Run(3.1f);
+    game->ContinueGame();
+    float frozen = heart->localScale.y;
+    Run(1.2f); // the poll's first check
+    EXPECT_EQ(Game::CurrentState(), State::ContinueOffered);
+    EXPECT_TRUE(acceptButton->interactable);
+    EXPECT_EQ(continuePanel->Child("Hint")->Get<platform::Text>()->text,
+              "No video right now. Try again soon");
+    EXPECT_EQ(countText->text, "7");
+    EXPECT_LT(heart->localScale.y, frozen);
+    Run(1.0f);
+    EXPECT_EQ(countText->text, "6");
+    Run(3.0f); // the notice has had its time
+    EXPECT_EQ(continuePanel->Child("Hint")->Get<platform::Text>()->text,
+              "Watch a short video to keep your score");
+
+    game->ContinueGame(); // and again: the same
+    Run(1.2f);
+    EXPECT_EQ(Game::CurrentState(), State::ContinueOffered);
+    Run(4.0f);
+    EXPECT_EQ(Game::CurrentState(), State::Ending); // the countdown ran out
+    EXPECT_TRUE(FirstDeath());
 }
 
 TEST_F(GameTest, TheAcceptControlActsOnlyWhileTheCountdownRuns) {
@@ -336,7 +379,7 @@ TEST_F(GameTest, DecliningEndsTheRunWhileCountingOrWaitingForAVideo) {
         Run(2.0f);
         if (c.accepted) {
             game->ContinueGame();
-            Run(3.0f);
+            Run(0.5f);
         }
         game->DeclineContinue();
         EXPECT_EQ(Game::CurrentState(), State::Ending);

@@ -61,11 +61,32 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
           // its crash offers nothing more and ends the run
           "Canvas/Game/Continue\tactive=0", "Canvas/End\tactive=1", "Highscore\tint\t3\n",
           "RewardedVideoType\tint\t1\n"}},
+        {"continue-skipped",
+         "--online",
+         {"INFO <b>(Game)</b> Continue offered.", "AD orvex show rewardedVideo",
+          "Canvas/Game/Continue/Panel/Heart/Count", "AD orvex result skipped",
+          "INFO <b>(Game)</b> The video paid nothing; the continue is offered again.",
+          "Canvas/Game/Continue/Panel/Hint\tactive=1\tpos=0.000,-18.000\tscale=1.000,1.000\ttext=Watch the "
+          "whole "
+          "video to get it\n",
+          // the accept control takes a second video
+          "Canvas/Game/Continue/Panel/Heart/Count", "Canvas/Game/Continue/Panel/Heart/Count",
+          "AD admob rewarded show", "INFO <b>(Game)</b> Continuing the run.", "Canvas/Game/Score\tactive=1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const Outcome o = Play(c.script, c.network);
         ASSERT_NO_FATAL_FAILURE(test::ExpectInOrder(o, c.lines));
+        // After the skipped video the countdown runs on: a second later it shows one less.
+        if (std::string(c.script) == "continue-skipped") {
+            const std::string count =
+                "Panel/Heart/Count\tactive=1\tpos=0.000,3.000\tscale=1.000,1.000\ttext=";
+            const size_t first = o.out.find(count, o.out.find("offered again."));
+            const size_t second = o.out.find(count, first + 1);
+            ASSERT_NE(second, std::string::npos) << o.out;
+            EXPECT_EQ(std::stoi(o.out.substr(first + count.size())),
+                      std::stoi(o.out.substr(second + count.size())) + 1);
+        }
         // Only one offer per run: a continued run is never offered another.
         if (std::string(c.script) == "continue") {
             EXPECT_EQ(o.out.find("Continue offered.", o.out.find("Continuing the run.")), std::string::npos);

@@ -19,6 +19,7 @@ struct Reward {
 class RewardBasedVideoAd {
   public:
     using RewardHandler = std::function<void(RewardBasedVideoAd& sender, const Reward& reward)>;
+    using ClosedHandler = std::function<void(RewardBasedVideoAd& sender)>;
 
     virtual ~RewardBasedVideoAd() = default;
 
@@ -26,6 +27,9 @@ class RewardBasedVideoAd {
     // Attaching the same handler again makes it run again. The object outlives scene loads, so a handler
     // must not capture anything a scene load destroys (bind a static function).
     std::vector<RewardHandler> onAdRewarded;
+    // Called in attach order when a shown video has left the screen, however it ended (watched, skipped
+    // or failed); after the reward handlers of a watched one. The same rules as onAdRewarded.
+    std::vector<ClosedHandler> onAdClosed;
 
     virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;
     virtual bool IsLoaded() const = 0;

@@ -1,12 +1,8 @@
 #include "platform/engine/ServiceSet.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/services/CurlHttpClient.h"
-#include "platform/services/SqlitePreferenceStore.h"
-#include "platform/services/internal/PrintingOpener.h"
 #include "platform/services/internal/PrintingVibrator.h"
 #include "platform/services/internal/SystemClock.h"
-#include "platform/services/internal/XdgOpener.h"
 
 #include <cstdio>
 
@@ -26,18 +22,12 @@ void PrintLine(const std::string& line) {
 }
 } // namespace
 
-bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, std::string& error) {
+bool ServiceSet::CreateShared(const LaunchOptions& options, Log& log, bool headless, std::string& error) {
     DateTime start;
     if (!options.time.empty() && !DateTime::TryParse(options.time, start)) {
         error = "velmora: --time wants \"YYYY-MM-DD HH:MM:SS\", not \"" + options.time + "\"";
         return false;
     }
-    prefs = std::make_unique<SqlitePreferenceStore>(
-        options.prefs.empty() ? SqlitePreferenceStore::DefaultPath() : std::filesystem::path(options.prefs),
-        log);
-    http = std::make_unique<CurlHttpClient>();
-    reachability = std::make_unique<SystemReachability>();
-    reachability->Override(options.online);
     if (headless || !options.time.empty()) {
         // Scripted play runs the local clock on game time so that runs repeat exactly.
         if (options.time.empty()) {
@@ -51,10 +41,7 @@ bool ServiceSet::Create(const LaunchOptions& options, Log& log, bool headless, s
     }
     cache = std::make_unique<CacheFolder>();
     if (headless) {
-        opener = std::make_unique<PrintingOpener>();
         vibrator = std::make_unique<PrintingVibrator>();
-    } else {
-        opener = std::make_unique<XdgOpener>(log);
     }
     StandInAdNetworks::Sink adLines = PrintLine;
     if (!headless) {

@@ -8,8 +8,8 @@
 #include "platform/services/LocalClock.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/Reachability.h"
 #include "platform/services/SimulatedClock.h"
-#include "platform/services/SystemReachability.h"
 #include "platform/services/Vibrator.h"
 
 #include <memory>
@@ -19,18 +19,30 @@ namespace platform {
 
 struct Services;
 
-// The real services of one launch, built from the command line; both backends own one and hand it to
-// their engine. Build it before the engine and keep it alive after. Once the engine exists, Apply() its
+class SystemReachability;
+
+// The real services of one launch, built from the command line; every backend owns one and hands it to
+// its engine. Build it before the engine and keep it alive after. Once the engine exists, Apply() its
 // services and call ads->Attach(engine) so that the ads tick and draw.
+//
+// A platform makes its own reachability, calls CreateShared for what every platform shares, and makes its
+// own preference store, HTTP client and address opener; Create does all that for the desktop and headless.
 class ServiceSet {
   public:
-    // False with `error` for a bad option value (such as an unreadable --time).
+    // The desktop's and headless's services: the SQLite store (or :memory:), libcurl, the system's
+    // reachability with --online/--offline, xdg-open (headless: printed). Defined in NativeServices.cpp,
+    // which the web build leaves out. False with `error` for a bad option value (an unreadable --time).
     bool Create(const LaunchOptions& options, Log& log, bool headless, std::string& error);
+    // The services every platform shares, around `reachability`, which must be set first: the local
+    // clock (on game time when headless or with --time), the cache folder, the printing vibrator
+    // (headless), the stand-in ad networks, the leaderboard address.
+    bool CreateShared(const LaunchOptions& options, Log& log, bool headless, std::string& error);
     void Apply(Services& services);
 
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<HttpClient> http;
-    std::unique_ptr<SystemReachability> reachability;
+    std::unique_ptr<Reachability> reachability;
+    SystemReachability* systemReachability = nullptr; // `reachability` when it is the system's
     std::unique_ptr<LocalClock> clock;
     SimulatedClock* simulatedClock = nullptr; // the clock when it runs on game time (--time, headless)
     std::unique_ptr<CacheFolder> cache;

@@ -10,6 +10,7 @@
 #include "platform/headless/internal/ScriptRunner.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/sdl/internal/RenderScreenshot.h"
+#include "platform/services/SystemReachability.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
@@ -102,7 +103,7 @@ int RunHeadless(const LaunchOptions& options) {
             return 2;
         }
         headless::ScriptHooks hooks;
-        hooks.setOnline = [&services](bool online) { services.reachability->Override(online); };
+        hooks.setOnline = [&services](bool online) { services.systemReachability->Override(online); };
         hooks.setAdsReady = [&services](bool ready) { services.ads->SetPlacementReady(ready); };
         hooks.setAdOutcome = [&services](std::string_view outcome) {
             services.ads->SetVideoOutcome(outcome);

@@ -8,19 +8,16 @@
 
 namespace platform {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    if (p.slot != nullptr && p.slot->failed) {
-        p.slot->done = true; // the awaiting frames never resume; the scheduler destroys the chain
-        return std::noop_coroutine();
+    if (p.slot == nullptr) {
+        return;
     }
-    if (p.continuation) {
-        return p.continuation;
+    if (p.slot->failed || !p.continuation) {
+        p.slot->done = true; // on failure the awaiting frames never resume; the scheduler destroys the chain
+        return;
     }
-    if (p.slot != nullptr) {
-        p.slot->done = true;
-    }
-    return std::noop_coroutine();
+    p.slot->next = p.continuation;
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -54,10 +51,11 @@ Routine::~Routine() {
     }
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-    handle.promise().slot = parent.promise().slot;
+void Routine::await_suspend(Handle parent) noexcept {
+    RoutineSlot& slot = SlotOf(parent);
+    handle.promise().slot = &slot;
     handle.promise().continuation = parent;
-    return handle;
+    slot.next = handle;
 }
 
 RoutineSlot& SlotOf(Routine::Handle h) {

@@ -29,9 +29,12 @@ class [[nodiscard]] Routine {
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
+    // A frame never resumes another itself: it names the next one in its slot and suspends, and the
+    // scheduler resumes that one. So a chain of any length runs without growing the stack, with no need
+    // for tail calls (which WebAssembly engines only recently gained).
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
 
@@ -57,7 +60,7 @@ class [[nodiscard]] Routine {
 
     // Awaiting a routine runs it within the awaiting one; the outer resumes when it finishes.
     bool await_ready() const noexcept { return !handle || handle.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
   private:

@@ -5,6 +5,7 @@
 #include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -54,7 +55,11 @@ void Scheduler::Suspend(RoutineSlot& slot, std::coroutine_handle<> leaf, Routine
 void Scheduler::Run(RoutineSlot& slot, std::coroutine_handle<> h) {
     slot.running = true;
     ++depth;
-    h.resume();
+    // Frames hand over through `next` (Routine.h): run them here, one after another, until one waits.
+    slot.next = h;
+    while (slot.next) {
+        std::exchange(slot.next, {}).resume();
+    }
     --depth;
     slot.running = false;
     if (slot.stopped || slot.done) {

@@ -21,6 +21,7 @@ struct RoutineSlot {
     Component* owner = nullptr;
     Routine::Handle root;         // owned: destroying it destroys the whole chain
     std::coroutine_handle<> leaf; // the frame that is waiting
+    std::coroutine_handle<> next; // the frame to run next in this pass: one that was awaited, or a caller
     Wait wait = Wait::None;
     double wakeTime = 0.0;
     uint64_t suspendTick = 0;

@@ -91,7 +91,9 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     }
     SDL_SetWindowMinimumSize(window, 320, 180);
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    bool software = wanted != nullptr ? SDL_strcasecmp(wanted, "software") == 0 : !HasGraphicsDevice();
+    bool software = wanted != nullptr     ? SDL_strcasecmp(wanted, "software") == 0
+                    : options.accelerated ? false
+                                          : !HasGraphicsDevice();
     if (software) {
         renderer = CreateSoftwareRenderer(window);
     } else {
@@ -385,77 +387,96 @@ int SdlApp::Run() {
     if (!Ok()) {
         return 1;
     }
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double refresh = 60.0;
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
     FramePacer pacer(refresh);
-    Uint64 last = SDL_GetPerformanceCounter();
-    int frames = 0;
-    int fastFrames = 0;
     SDL_Event e;
-    while (!engine.QuitRequested()) {
-        if (suspended) {
+    for (;;) {
+        if (suspended && !engine.QuitRequested()) {
             // In the background: sleep until something happens, and let no game time pass.
             if (SDL_WaitEvent(&e) != 0) {
                 Handle(e);
             }
         }
-        while (SDL_PollEvent(&e) != 0) {
-            Handle(e);
+        const bool wasSuspended = suspended;
+        if (!Step()) {
+            break;
         }
-        bool wasSuspended = suspended;
-        Suspend(minimised || !focused);
-        if (suspended || engine.QuitRequested()) {
+        if (suspended) {
             continue;
         }
         if (wasSuspended) {
-            pacer.Restart();
+            pacer.Restart(); // back from the background
         }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = wasSuspended ? 0.0 : static_cast<double>(now - last) / frequency;
-        last = now;
-        if (vsync && !wasSuspended) {
-            // Some drivers (a virtual display) accept vsync and never wait: pace the loop ourselves then.
-            fastFrames = dt < 0.5 / refresh ? fastFrames + 1 : 0;
-            if (fastFrames > 30) {
-                vsync = false;
-                engine.log.Info("Vsync does not wait here; pacing frames by the clock");
-            }
-        }
-        FillInput();
-        engine.Tick(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
-        engine.input.EndTick();
-
-        int w = 0;
-        int h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        scene->Draw(engine, w, h);
-        if (std::exchange(screenshotRequested, false)) {
-            SaveScreenshot();
-        }
-        SDL_RenderPresent(renderer);
-        // The sprites the scene has not drawn yet, listed after its first frame is shown and rasterised a
-        // few at a time, so neither the first frame nor any later one waits on them.
-        if (std::exchange(*warmPending, false) || w != warmWidth || h != warmHeight) {
-            scene->QueueWarm(engine, w, h);
-            warmWidth = w;
-            warmHeight = h;
-        }
-        scene->WarmSome(kWarmSecondsPerFrame);
-
         if (!vsync && options.paced) {
             // No vsync to pace the loop: sleep out the rest of a display refresh instead of spinning.
-            pacer.Wait(now);
-        }
-        if (options.maxFrames > 0 && ++frames >= options.maxFrames) {
-            engine.Quit();
+            pacer.Wait(lastFrame);
         }
     }
-    engine.RunQuitHooks();
-    return engine.ExitStatus(); // 2 when the game quit on unusable data
+    return ExitStatus();
+}
+
+int SdlApp::ExitStatus() const {
+    return Ok() ? engine.ExitStatus() : 1; // 2 when the game quit on unusable data
+}
+
+bool SdlApp::Step() {
+    if (!Ok()) {
+        return false;
+    }
+    SDL_Event e;
+    while (!engine.QuitRequested() && SDL_PollEvent(&e) != 0) {
+        Handle(e);
+    }
+    if (engine.QuitRequested()) {
+        if (!std::exchange(quitHooksRun, true)) {
+            engine.RunQuitHooks();
+        }
+        return false;
+    }
+    bool wasSuspended = suspended;
+    Suspend(minimised || !focused);
+    if (suspended) {
+        return true;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = wasSuspended || lastFrame == 0 ? 0.0 : static_cast<double>(now - lastFrame) / frequency;
+    lastFrame = now;
+    if (vsync && !wasSuspended) {
+        // Some drivers (a virtual display) accept vsync and never wait: pace the loop ourselves then.
+        fastFrames = dt < 0.5 / refresh ? fastFrames + 1 : 0;
+        if (fastFrames > 30) {
+            vsync = false;
+            engine.log.Info("Vsync does not wait here; pacing frames by the clock");
+        }
+    }
+    FillInput();
+    engine.Tick(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
+    engine.input.EndTick();
+
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    scene->Draw(engine, w, h);
+    if (std::exchange(screenshotRequested, false)) {
+        SaveScreenshot();
+    }
+    SDL_RenderPresent(renderer);
+    // The sprites the scene has not drawn yet, listed after its first frame is shown and rasterised a
+    // few at a time, so neither the first frame nor any later one waits on them.
+    if (std::exchange(*warmPending, false) || w != warmWidth || h != warmHeight) {
+        scene->QueueWarm(engine, w, h);
+        warmWidth = w;
+        warmHeight = h;
+    }
+    scene->WarmSome(kWarmSecondsPerFrame);
+    if (options.maxFrames > 0 && ++frames >= options.maxFrames) {
+        engine.Quit();
+    }
+    return true;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/sdl/MouseTouch.h"
 #include "platform/ui/EventSystem.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -60,6 +61,8 @@ class SdlApp {
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
         bool paced = true;                   // false: frames as fast as they come (measurements)
         std::filesystem::path spriteCache;   // where SVG rasters are kept between launches; empty: nowhere
+        // Ask for the hardware renderer without looking for a graphics device (a browser's WebGL).
+        bool accelerated = false;
         // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
         // reports its page's); empty: none, as on the desktop.
         std::function<SafeArea(int w, int h)> safeArea;
@@ -80,6 +83,13 @@ class SdlApp {
 
     // Runs until quit; returns the process's exit status.
     int Run();
+
+    // One frame of Run for a loop that someone else drives (the browser's animation frames): reads the
+    // events, ticks the engine and draws, or only reads the events while suspended. Never blocks or
+    // sleeps. Once the game has quit it runs the quit hooks, once, and returns false.
+    bool Step();
+    // The process exit status once Step has returned false.
+    int ExitStatus() const;
 
     // Where screenshots go by default.
     static std::filesystem::path DataFolder();
@@ -115,6 +125,11 @@ class SdlApp {
     bool minimised = false;
     bool suspended = false;
     bool screenshotRequested = false;
+    bool quitHooksRun = false;
+    uint64_t lastFrame = 0; // performance counter at the last tick; 0 before the first
+    int frames = 0;
+    int fastFrames = 0;
+    double refresh = 60.0; // the display's refresh rate, Hz
     // Set by the engine's scene-load hook, which may outlive the app: shared rather than `this`.
     std::shared_ptr<bool> warmPending = std::make_shared<bool>(true);
     int warmWidth = 0; // the output size the scene's sprites were rasterised for

@@ -1,6 +1,6 @@
 #include "platform/services/PreferenceStore.h"
 
-#include <charconv>
+#include "platform/engine/NumberText.h"
 
 namespace platform {
 
@@ -17,9 +17,7 @@ std::string_view PreferenceTypeName(PreferenceType type) {
 }
 
 std::string PreferenceStore::FloatText(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return NumberText::Shortest(value);
 }
 
 } // namespace platform

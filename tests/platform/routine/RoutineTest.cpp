@@ -51,6 +51,40 @@ TEST_F(RoutineTest, RoutinesWaitAtFrameGranularityAndNest) {
     EXPECT_EQ(engine->scheduler.Count(), 0u);
 }
 
+// Long chains of routines that finish without waiting, one after another and nested deep: frames hand
+// over through the scheduler, so neither kind grows the stack (a build without tail calls would overflow).
+class Chain : public Component {
+  public:
+    int steps = 0;
+    Routine Many(int count) {
+        for (int i = 0; i < count; ++i) {
+            co_await Step();
+        }
+        co_await NextFrame();
+        co_await Deep(count);
+    }
+    Routine Step() {
+        ++steps;
+        co_return;
+    }
+    Routine Deep(int depth) {
+        ++steps;
+        if (depth > 0) {
+            co_await Deep(depth - 1);
+        }
+    }
+};
+
+TEST_F(RoutineTest, LongChainsOfRoutinesThatDoNotWaitRunInOnePass) {
+    auto& chain = engine->Root().CreateChild("C").Add<Chain>();
+    constexpr int kCount = 200000;
+    chain.StartRoutine(chain.Many(kCount));
+    EXPECT_EQ(chain.steps, kCount); // one after another, all before the first wait
+    Ticks(1);
+    EXPECT_EQ(chain.steps, 2 * kCount + 1); // nested, the deepest first
+    EXPECT_EQ(engine->scheduler.Count(), 0u);
+}
+
 // A routine whose step loads a template that turns out bad, at once or inside a nested routine.
 class LateLoader : public Component {
   public:

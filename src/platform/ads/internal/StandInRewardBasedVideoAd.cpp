@@ -42,6 +42,12 @@ void StandInRewardBasedVideoAd::End(ShowResult result) {
         networks.Print("AD admob rewarded failed");
         break;
     }
+    auto closed = onAdClosed;
+    for (auto& handler : closed) {
+        if (handler) {
+            handler(*this);
+        }
+    }
 }
 
 void StandInRewardBasedVideoAd::Update() {

@@ -1,8 +1,9 @@
 #include "platform/headless/internal/ScriptParser.h"
 
+#include "platform/engine/NumberText.h"
+
 #include "text/Utf8.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace platform::headless {
@@ -58,8 +59,7 @@ bool ReadNumber(std::string_view text, double& out) {
     if (text.empty()) {
         return false;
     }
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+    return NumberText::ReadDouble(text, out) && std::isfinite(out);
 }
 
 // Appends rather than writing "\"" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.

@@ -1,7 +1,8 @@
 #include "platform/headless/internal/ScriptRunner.h"
 
+#include "platform/engine/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -27,9 +28,7 @@ bool Unavailable(const char* what, std::string& why) {
 
 // Stored floats print exactly as stored: the shortest text that reads back to the same value.
 std::string ShortestFloat(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+    return NumberText::Shortest(value);
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+# The web build (Emscripten, the `web` preset): the libraries tools/setup web built into build/web-deps,
+# single-threaded, linked by path (emcc would map -lSDL2_mixer and friends to its own ports, which it
+# downloads).
+set(VELMORA_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "The web libraries' prefix")
+set(VELMORA_WEB_RESOURCES ${CMAKE_SOURCE_DIR}/build/release/resources CACHE PATH
+    "The assembled resources folder to package (a native build makes it: tools/web)")
+set(VELMORA_WEB_FONTS /usr/share/fonts/truetype/dejavu CACHE PATH "The folder of DejaVuSans.ttf and its bold")
+foreach(lib SDL2_mixer SDL2_ttf freetype SDL2_image SDL2)
+  if(NOT EXISTS ${VELMORA_WEB_DEPS}/lib/lib${lib}.a)
+    message(FATAL_ERROR "No ${VELMORA_WEB_DEPS}/lib/lib${lib}.a: run tools/setup web")
+  endif()
+endforeach()
+
+# CMake knows no whole-archive linking for Emscripten; wasm-ld takes GNU ld's flags.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# Exceptions carry bad data out of the loaders (DataError); libc++ 13 needs the coroutine shim.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+# SDL's audio calls these JS library functions. In the flags string, not the link options, which would
+# escape the '$' twice over for Ninja and the shell.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall'")
+
+# nlohmann/json is header-only: Debian's copy, through a folder of its own (not all of /usr/include).
+set(web_include ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${web_include})
+if(NOT EXISTS ${web_include}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${web_include}/nlohmann SYMBOLIC)
+endif()
+
+add_library(velmora_web_deps INTERFACE)
+target_include_directories(velmora_web_deps SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/cmake/web-include ${web_include}
+                           ${VELMORA_WEB_DEPS}/include/SDL2 ${VELMORA_WEB_DEPS}/include)
+target_link_libraries(velmora_web_deps INTERFACE
+  ${VELMORA_WEB_DEPS}/lib/libSDL2_mixer.a ${VELMORA_WEB_DEPS}/lib/libSDL2_ttf.a
+  ${VELMORA_WEB_DEPS}/lib/libfreetype.a ${VELMORA_WEB_DEPS}/lib/libSDL2_image.a ${VELMORA_WEB_DEPS}/lib/libSDL2.a)
+
+# Sources the web leaves out: the desktop's and headless's own backends and services.
+set(VELMORA_NATIVE_ONLY_SOURCES
+  "/platform/headless/" "/platform/sdl/DesktopBackend.cpp" "/platform/engine/NativeServices.cpp"
+  "/platform/services/CurlHttpClient.cpp" "/platform/services/SqlitePreferenceStore.cpp"
+  "/platform/services/SystemReachability.cpp" "/platform/services/internal/XdgOpener.cpp")
+
+# The page: velmora.html, .js, .wasm and .data (the resources and fonts) in build/web/page.
+function(velmora_web_page target)
+  set(page ${CMAKE_BINARY_DIR}/page)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME velmora SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${page})
+  set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
+    --shell-file ${shell}
+    "SHELL:--preload-file ${VELMORA_WEB_RESOURCES}@/resources"
+    "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  # Relink (and repackage) when the shell or a resource changes.
+  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${VELMORA_WEB_RESOURCES}/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell} ${resources})
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Types.h"
+
+#include <string>
+
+namespace platform {
+class Text;
+}
+
+namespace velmora {
+
+// A short line that says why a press did not do what it asked ("Watch the whole video to get it",
+// "12 coins missing"): Show puts the message in the text widget on the same node, in the notice colour,
+// for `seconds`, then puts back what the widget said before (a hint, or nothing). A text missing from
+// the node logs it and stays off.
+class Notice : public platform::Component {
+  public:
+    float seconds = 2.5f;
+    platform::Color color{0.82f, 0.19f, 0.16f, 1.0f}; // a warm red, readable on the cream panels
+
+    void Show(std::string message);
+    // Whether a message is up now.
+    bool Showing() const { return showing; }
+
+  protected:
+    void OnStart() override;
+    void OnDisable() override;
+
+  private:
+    platform::Routine Hold();
+    void Restore();
+
+    platform::Text* text = nullptr;
+    std::string restText; // what the widget says between notices
+    platform::Color restColor;
+    bool showing = false;
+};
+
+} // namespace velmora
