@@ -24,6 +24,26 @@ Outcome Play(const std::string& script, const std::vector<std::string>& options,
     return test::Play(args);
 }
 
+// The shipped resources in `root`, their configuration's settings changed as given (each key's first
+// occurrence in the file).
+void ResourcesWith(const std::filesystem::path& root,
+                   const std::vector<std::pair<std::string, std::string>>& set) {
+    std::filesystem::create_directories(root / "Data");
+    for (const char* folder : {"Animations", "Audio", "Game", "Scenes", "Sprites"}) {
+        std::filesystem::create_directory_symlink(std::filesystem::path(VELMORA_RESOURCES) / folder,
+                                                  root / folder);
+    }
+    std::string config = ReadFile(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json");
+    for (const auto& [key, value] : set) {
+        const size_t at = config.find("\"" + key + "\"");
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t start = config.find(':', at) + 1;
+        const size_t end = config.find_first_of(",}", start);
+        config.replace(start, end - start, " " + value);
+    }
+    std::ofstream(root / "Data/Data.json") << config;
+}
+
 // Each script against the lines its output must hold, in this order, and lines it must not hold at all.
 TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
     struct Case {
@@ -31,6 +51,8 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
         std::vector<std::string> options;
         std::vector<std::string> lines;
         std::vector<std::string> never;
+        // Settings these flows were written for, where the shipped ones differ.
+        std::vector<std::pair<std::string, std::string>> pinned = {};
     };
     const Case cases[] = {
         {"daily-gift",
@@ -84,7 +106,8 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
           "Canvas/Gift\tactive=1\tpos=0.000,0.000\tscale=0.000",
           "GiftTimer\tfloat\t71",
           "Wallet\tint\t170"},
-         {}},
+         {},
+         {{"durationInMinutes", "120"}}},
         {"social-rate-exit",
          {"--online"},
          {"Canvas/Social/Panel/Links/Facebook/Mark/Badge/Amount\tactive=1", "text=50",
@@ -98,7 +121,15 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
           "Coins added: 100 Total: 170", "FacebookReward\tint\t1", "RateGame\tint\t1", "Wallet\tint\t170",
           "Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=0.000",
           "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000"},
-         {"TwitterReward", "Coins added: 50 Total: 120"}},
+         {"TwitterReward", "Coins added: 50 Total: 120"},
+         {{"minStars", "4"}, {"getRateReward", "true"}}},
+        // As shipped, a rating pays nothing and every rating, one star too, goes to the store page.
+        {"rate-shipped",
+         {"--online"},
+         {"Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=1.000",
+          "OPEN https://play.google.com/store/apps/details?id=com.velmora.game", "RateGame\tint\t1",
+          "Wallet\tint\t20", "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000"},
+         {"You got: 100", "Coins added: 100"}},
         {"offline",
          {"--offline"},
          {"Canvas/Daily Gift/Panel/Double\tactive=0", "Canvas/Daily Gift/Panel/Collect\tactive=1\tpos=0.000,",
@@ -110,7 +141,13 @@ TEST(GiftScripts, EveryRewardFlowPlaysThroughHeadless) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const Outcome o = Play(c.script, c.options);
+        const platform::test::TempFolder folder;
+        std::vector<std::string> options = c.options;
+        if (!c.pinned.empty()) {
+            ASSERT_NO_FATAL_FAILURE(ResourcesWith(folder.path, c.pinned));
+            options.insert(options.end(), {"--resources", folder.path.string()});
+        }
+        const Outcome o = Play(c.script, options);
         ASSERT_NO_FATAL_FAILURE(test::ExpectInOrder(o, c.lines));
         for (const std::string& line : c.never) {
             EXPECT_EQ(o.out.find(line), std::string::npos) << line;
@@ -134,23 +171,8 @@ long NumberAfter(const std::string& out, const std::string& prefix, size_t& at) 
 TEST(GiftScripts, TheEndOfARunDoublesItsCoinsOnceOrHandsOverWithout) {
     const platform::test::TempFolder folder;
     const std::filesystem::path& resources = folder.path;
-    std::filesystem::create_directories(resources / "Data");
-    for (const char* folder : {"Animations", "Audio", "Game", "Scenes", "Sprites"}) {
-        std::filesystem::create_directory_symlink(std::filesystem::path(VELMORA_RESOURCES) / folder,
-                                                  resources / folder);
-    }
-    std::string config = ReadFile(std::filesystem::path(VELMORA_RESOURCES) / "Data/Data.json");
-    auto set = [&config](const std::string& key, const std::string& value) {
-        const size_t at = config.find("\"" + key + "\"");
-        ASSERT_NE(at, std::string::npos) << key;
-        const size_t start = config.find(':', at) + 1;
-        const size_t end = config.find_first_of(",}", start);
-        config.replace(start, end - start, " " + value);
-    };
-    set("bonusChance", "1");
-    set("coinsToGetBonus", "0");
-    set("continueChance", "0");
-    std::ofstream(resources / "Data/Data.json") << config;
+    ASSERT_NO_FATAL_FAILURE(
+        ResourcesWith(resources, {{"bonusChance", "1"}, {"coinsToGetBonus", "0"}, {"continueChance", "0"}}));
 
     const Outcome o = Play("end-bonus", {"--online", "--resources", resources.string()}, "3");
     ASSERT_EQ(o.status, 0) << o.err << o.out;

@@ -19,15 +19,17 @@ EM_JS(int, VelmoraOpenTab, (const char* address), {
 
 namespace platform {
 
-void BrowserOpener::Open(const std::string& address) {
+bool BrowserOpener::Open(const std::string& address) {
     const std::string target = StoreLink::WebAddress(address);
     if (!target.starts_with("http://") && !target.starts_with("https://")) {
         log.Error("Not opening " + target + ": only http and https addresses open in a tab");
-        return;
+        return false;
     }
     if (const std::string why = TakeBrowserText(VelmoraOpenTab(target.c_str())); !why.empty()) {
         log.Error("Could not open " + target + " in a new tab: " + why);
+        return false;
     }
+    return true;
 }
 
 } // namespace platform

@@ -11,7 +11,8 @@ namespace platform {
 class BrowserOpener : public AddressOpener {
   public:
     explicit BrowserOpener(Log& log) : log(log) {}
-    void Open(const std::string& address) override;
+    // False (and logged) when the address is not a web address or the browser refused the tab.
+    bool Open(const std::string& address) override;
 
   private:
     Log& log;

@@ -19,7 +19,7 @@ XdgOpener::~XdgOpener() {
     Reap();
 }
 
-void XdgOpener::Open(const std::string& address) {
+bool XdgOpener::Open(const std::string& address) {
     Reap();
     std::string target = StoreLink::WebAddress(address);
     std::string name = program;
@@ -43,9 +43,10 @@ void XdgOpener::Open(const std::string& address) {
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
         log.Error("Could not open " + target + ": " + program + ": " + std::strerror(result));
-        return;
+        return false;
     }
     children.push_back(child);
+    return true;
 }
 
 void XdgOpener::Reap() {
