@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/SwipeEmulator.h"
-#include "platform/sdl/MouseTouch.h"
+#include "platform/sdl/TextRenderer.h"
+#include "platform/sdl/WindowInput.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -22,6 +23,7 @@ class Engine;
 class MixerAudioDevice;
 class SceneRenderer;
 class SdlVibrator;
+class SessionRecorder;
 
 // The desktop window: runs the engine until the window is closed or the game quits.
 //
@@ -57,6 +59,8 @@ class SdlApp {
         bool fullscreen = false;
         std::string title = "Velmora";
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        // For the characters the font lacks (CJK, emoji); a browser build passes the files it ships.
+        std::vector<TextRenderer::FallbackFont> fallbackFonts = TextRenderer::SystemFallbacks();
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
         bool paced = true;                   // false: frames as fast as they come (measurements)
@@ -66,6 +70,8 @@ class SdlApp {
         // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
         // reports its page's); empty: none, as on the desktop.
         std::function<SafeArea(int w, int h)> safeArea;
+        // Writes down every input event, the screen's size and each tick's frame time (null: none).
+        SessionRecorder* recorder = nullptr;
     };
 
     SdlApp(Engine& appEngine, Options appOptions);
@@ -117,10 +123,7 @@ class SdlApp {
     std::unique_ptr<SdlVibrator> vibrator;
     std::map<int, _SDL_GameController*> controllers;
     EventSystem events;
-    MouseTouch mouse;
-    SwipeEmulator swipes;
-    std::string typed;
-    bool back = false;
+    WindowInput input;
     bool focused = true;
     bool minimised = false;
     bool suspended = false;
