@@ -4,6 +4,8 @@
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "menus/DisplayCar.h"
+#include "menus/Notice.h"
+#include "menus/Shake.h"
 #include "menus/StartMenu.h"
 #include "progression/ExitMenu.h"
 #include "progression/Wallet.h"
@@ -37,6 +39,7 @@ const platform::Registration<MainMenu> registration{"MainMenu", [](auto& t) {
                                                         t.Field("next", &MainMenu::next);
                                                         t.Field("vehicleName", &MainMenu::vehicleName);
                                                         t.Op("Play", &MainMenu::Play);
+                                                        t.Field("missing", &MainMenu::missing);
                                                         t.Op("Buy", &MainMenu::Buy);
                                                         t.Op("BeforeCar", &MainMenu::BeforeCar);
                                                         t.Op("NextCar", &MainMenu::NextCar);
@@ -212,7 +215,16 @@ void MainMenu::Buy() {
     }
     int cost = player->cost;
     // The balance must be larger than the price: a purchase never spends the wallet down to 0.
-    if (cost >= Wallet::GetCoins()) {
+    const int balance = Wallet::GetCoins();
+    if (cost >= balance) {
+        if (auto* shake = buy->Get<Shake>()) {
+            shake->Play();
+        }
+        if (missing != nullptr) {
+            missing->Show(MissingText(cost, balance));
+        }
+        Tools::DisplayLog("<b>(Garage)</b> Vehicle " + std::to_string(selectedVehicle) + " costs " +
+                          std::to_string(cost) + "; the wallet holds " + std::to_string(balance) + ".");
         return;
     }
     // The vehicle, its selection and its charge in one write: a kill keeps all of them or none.
@@ -227,6 +239,11 @@ void MainMenu::Buy() {
     Tools::DisplayLog("<b>(Garage)</b> Vehicle " + std::to_string(selectedVehicle) + " bought for " +
                       std::to_string(cost) + ".");
     NewVehicle();
+}
+
+std::string MainMenu::MissingText(int cost, int balance) {
+    const long long missingCoins = static_cast<long long>(cost) + 1 - balance;
+    return std::to_string(missingCoins) + (missingCoins == 1 ? " coin missing" : " coins missing");
 }
 
 void MainMenu::ActivateMark(const std::string& name) {

@@ -14,6 +14,7 @@ class Text;
 namespace velmora {
 
 class ExitMenu;
+class Notice;
 class PlayerController;
 
 // The main menu and its garage. The vehicles are the templates under "Game/Prefab/Player" in file-name
@@ -21,7 +22,9 @@ class PlayerController;
 // drives on the menu road under `traffic`. A locked vehicle (price above 0, never bought) shows as a
 // black silhouette with the buy control and its price; a free or bought one shows the play control and
 // becomes the selection the next run drives. The four references below are required, with the price
-// text; a menu missing one logs which and stays off.
+// text; a menu missing one logs which and stays off. A purchase the balance cannot pay (it must be larger
+// than the price) is refused visibly: the buy control shakes (a Shake on it, optional) and `missing` says
+// how many coins are missing.
 class MainMenu : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -33,6 +36,7 @@ class MainMenu : public platform::Component {
     platform::Node* traffic = nullptr;
     platform::Node* play = nullptr;
     platform::Node* buy = nullptr; // its child "Price" holds the price text
+    Notice* missing = nullptr;     // optional: "12 coins missing"
     // Optional: the garage's arrows, dimmed where the list ends, and the text naming the vehicle on show.
     platform::Node* previous = nullptr;
     platform::Node* next = nullptr;
@@ -55,6 +59,8 @@ class MainMenu : public platform::Component {
     static void ShowSelectedVehicle();
     // The vehicle on show is for sale and not bought.
     static bool IsLockedOnShow();
+    // What a refused purchase says: the coins that would make the balance larger than the price.
+    static std::string MissingText(int cost, int balance);
     // Colours the images of a vehicle that make its silhouette.
     static void Paint(platform::Node& vehicle, platform::Color col);
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace velmora {
@@ -15,8 +16,24 @@ const platform::Registration<Notice> registration{"Notice", [](auto& t) {
 } // namespace
 
 void Notice::OnStart() {
+    if (text != nullptr) {
+        return; // found already, by a notice shown before the first frame
+    }
     platform::Parts parts(*this);
     text = parts.Get<platform::Text>("");
+    backing = GetNode().Get<platform::Image>();
+    if (backing != nullptr) {
+        backingAlpha = backing->color.a;
+    }
+    if (text != nullptr && !showing) {
+        ShowBacking(!text->text.empty());
+    }
+}
+
+void Notice::ShowBacking(bool shown) {
+    if (backing != nullptr) {
+        backing->color.a = shown ? backingAlpha : 0.0f;
+    }
 }
 
 void Notice::Show(std::string message) {
@@ -33,6 +50,7 @@ void Notice::Show(std::string message) {
     showing = true;
     text->text = std::move(message);
     text->color = color;
+    ShowBacking(true);
     StopAllRoutines(); // a second notice gets its whole time
     StartRoutine(Hold());
 }
@@ -53,6 +71,7 @@ void Notice::Restore() {
     showing = false;
     text->text = restText;
     text->color = restColor;
+    ShowBacking(!restText.empty());
 }
 
 } // namespace velmora

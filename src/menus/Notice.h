@@ -7,15 +7,17 @@
 #include <string>
 
 namespace platform {
+class Image;
 class Text;
-}
+} // namespace platform
 
 namespace velmora {
 
 // A short line that says why a press did not do what it asked ("Watch the whole video to get it",
 // "12 coins missing"): Show puts the message in the text widget on the same node, in the notice colour,
-// for `seconds`, then puts back what the widget said before (a hint, or nothing). A text missing from
-// the node logs it and stays off.
+// for `seconds`, then puts back what the widget said before (a hint, or nothing). A line that is empty
+// between notices hides the image on its node (a pill behind the words) with it. A text missing from the
+// node logs it and stays off.
 class Notice : public platform::Component {
   public:
     float seconds = 2.5f;
@@ -32,8 +34,11 @@ class Notice : public platform::Component {
   private:
     platform::Routine Hold();
     void Restore();
+    void ShowBacking(bool shown);
 
     platform::Text* text = nullptr;
+    platform::Image* backing = nullptr; // optional
+    float backingAlpha = 1.0f;
     std::string restText; // what the widget says between notices
     platform::Color restColor;
     bool showing = false;

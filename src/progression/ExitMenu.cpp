@@ -80,8 +80,8 @@ void ExitMenu::RateGame() {
         exitMenu->OpenMenu();
         return;
     }
-    Social::OpenAddress(StoreAddress(settings.productName));
-    if (pays) {
+    // A store page that could not open earns nothing: the rating is asked again another time.
+    if (Social::OpenAddress(StoreAddress(settings.productName)) && pays) {
         Rewards::ShowReward(settings.rateRewardAmount, {{SavedData::kRateGame, 1}});
         Social::CloseMarkOf(mark);
     }

@@ -3,7 +3,9 @@
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "menus/Mark.h"
+#include "menus/Notice.h"
 #include "progression/Rewards.h"
+#include "run/Tools.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Node.h"
@@ -21,6 +23,7 @@ const platform::Registration<Social> registration{"Social", [](auto& t) {
                                                       t.Field("facebookMark", &Social::facebookMark);
                                                       t.Field("twitterMark", &Social::twitterMark);
                                                       t.Field("instagramMark", &Social::instagramMark);
+                                                      t.Field("notice", &Social::notice);
                                                       t.Op("OpenFacebook", &Social::OpenFacebook);
                                                       t.Op("OpenTwitter", &Social::OpenTwitter);
                                                       t.Op("OpenInstagram", &Social::OpenInstagram);
@@ -31,11 +34,23 @@ constexpr const char* kKeys[] = {SavedData::kFacebookReward, SavedData::kTwitter
                                  SavedData::kInstagramReward};
 } // namespace
 
-void Social::OpenAddress(const std::string& address) {
+bool Social::OpenAddress(const std::string& address) {
     platform::Engine* engine = platform::Engine::Current();
-    if (engine != nullptr && engine->services.opener != nullptr) {
-        engine->services.opener->Open(address);
+    return engine != nullptr && engine->services.opener != nullptr && engine->services.opener->Open(address);
+}
+
+void Social::Open(int n, const std::string& address) {
+    if (!IsEnabled()) {
+        return; // off: a mark is missing
     }
+    if (!OpenAddress(address)) {
+        Tools::DisplayLog("<b>(Social)</b> Could not open " + address + ".");
+        if (notice != nullptr) {
+            notice->Show("The page could not open. Try again later");
+        }
+        return;
+    }
+    GetReward(n);
 }
 
 void Social::ShowMarkAmount(platform::Node* mark, int amount) {
@@ -87,27 +102,15 @@ void Social::OnStart() {
 }
 
 void Social::OpenFacebook() {
-    if (!IsEnabled()) {
-        return; // off: a mark is missing
-    }
-    OpenAddress(Initialization::Config().settings.facebookLink);
-    GetReward(0);
+    Open(0, Initialization::Config().settings.facebookLink);
 }
 
 void Social::OpenTwitter() {
-    if (!IsEnabled()) {
-        return; // off: a mark is missing
-    }
-    OpenAddress(Initialization::Config().settings.twitterLink);
-    GetReward(1);
+    Open(1, Initialization::Config().settings.twitterLink);
 }
 
 void Social::OpenInstagram() {
-    if (!IsEnabled()) {
-        return; // off: a mark is missing
-    }
-    OpenAddress(Initialization::Config().settings.instagramLink);
-    GetReward(2);
+    Open(2, Initialization::Config().settings.instagramLink);
 }
 
 void Social::GetReward(int n) {

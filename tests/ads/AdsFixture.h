@@ -18,11 +18,15 @@
 
 namespace velmora::test {
 
-// Records the addresses the game opens.
+// Records the addresses the game opens; with `works` false nothing takes them (no handler).
 class RecordingOpener : public platform::AddressOpener {
   public:
-    void Open(const std::string& address) override { opened.push_back(address); }
+    bool Open(const std::string& address) override {
+        opened.push_back(address);
+        return works;
+    }
     std::vector<std::string> opened;
+    bool works = true;
 };
 
 // The game online with the stand-in ad networks (their lines collected in `lines`), a local clock that

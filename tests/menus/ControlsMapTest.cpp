@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ std::vector<const platform::Binding*> Bindings(const platform::Control& control)
         add(s->onValueChanged);
     } else if (auto* f = dynamic_cast<const platform::InputField*>(&control)) {
         add(f->onEndEdit);
+        add(f->onSubmit);
+        add(f->onValueChanged);
     }
     return all;
 }
@@ -121,6 +124,18 @@ void Reveal(platform::Node& node) {
             group->alpha = 1.0f;
         }
     }
+    // The text fields of the screen hold what a player types before confirming it.
+    std::function<void(platform::Node&)> fill = [&fill](platform::Node& n) {
+        for (auto* field : n.GetAll<platform::InputField>()) {
+            if (field->text.empty()) {
+                field->SetText("Ada");
+            }
+        }
+        for (size_t i = 0; i < n.ChildCount(); ++i) {
+            fill(*n.Child(i));
+        }
+    };
+    fill(*chain.front());
 }
 
 using ControlsMap = MenusFixture;

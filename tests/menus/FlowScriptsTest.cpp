@@ -36,6 +36,15 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
           "INFO <b>(Settings)</b> Every saved value was deleted.",
           "Canvas/Start Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000", "MusicVolume\tfloat\t1\n",
           "PlayerID\tint\t-1"}},
+        {"name-entry",
+         {"Canvas/Start Menu/Panel/Hint\tactive=1\tpos=0.000,-18.000\tscale=1.000,1.000\ttext=Type a name "
+          "first",
+          "Canvas/Start Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+          "INFO <b>(Start)</b> Player Username was set: \xe2\x80\x8b"
+          "Ada",
+          "Canvas/Tutorial/Hint/Lanes\tactive=1",
+          "Username\tstring\t\xe2\x80\x8b"
+          "Ada"}},
         {"tutorial-again",
          {"Player Username was set: Ada", "Canvas/Tutorial/Hint/Lanes\tactive=1",
           "Canvas/Tutorial/Hint/Jump\tactive=1", "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",

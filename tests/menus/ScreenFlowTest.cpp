@@ -15,6 +15,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 #include <optional>
 #include <string>
@@ -87,21 +88,58 @@ TEST_F(ScreenFlow, TheSceneOpensFrozenOnTheFirstFrameOfToStart) {
     EXPECT_FALSE(anim->IsPlaying());
 }
 
-// The name is stored exactly as typed, whatever it holds, and confirming it loads the tutorial.
+// A name that shows a character is stored exactly as typed, whatever else it holds, and confirming it
+// (the start control or Enter) loads the tutorial; one that shows nothing greys the start control, and
+// Enter says why and stays.
 TEST_F(ScreenFlow, TheNameIsStoredAsTypedAndLeadsToTheTutorial) {
-    const std::string names[] = {
-        "Ada", "", "  two  spaces ", "Łukasz 名前 Ωμέγα", std::string("tab\tbell\a", 9), "<b>bold</b>"};
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        Relaunch();
-        LoadScene();
-        ASSERT_TRUE(Press("Canvas/Start Menu/Panel/Name"));
-        At("Canvas/Start Menu/Panel/Name").Get<platform::InputField>()->SetText(name);
-        ASSERT_TRUE(Press("Canvas/Start Menu/Panel/Start"));
-        Tick();
-        EXPECT_EQ(engine->ActiveSceneName(), "Tutorial");
-        EXPECT_EQ(prefs.GetString("Username"), name);
-        EXPECT_EQ(log.lines.back().message.rfind("<b>(Start)</b> Player Username was set: " + name, 0), 0u);
+    struct Case {
+        std::string name;
+        bool shows;
+    };
+    const Case cases[] = {{"Ada", true},
+                          {"  two  spaces ", true},
+                          {"Łukasz 名前 Ωμέγα", true},
+                          {std::string("tab\tbell\a", 9), true},
+                          {"<b>bold</b>", true},
+                          {"🚗", true},
+                          {"", false},
+                          {"   ", false},
+                          {"\t\u3000\u00a0", false},
+                          {"\u200b\u200d\u2066\ufeff", false},
+                          {"\xff\xfe", false}};
+    for (const Case& c : cases) {
+        for (bool enter : {false, true}) {
+            SCOPED_TRACE(c.name + (enter ? " (Enter)" : " (START)"));
+            Relaunch();
+            LoadScene();
+            ASSERT_TRUE(Press("Canvas/Start Menu/Panel/Name"));
+            auto* field = At("Canvas/Start Menu/Panel/Name").Get<platform::InputField>();
+            field->SetText(c.name);
+            Tick();
+            if (enter) {
+                field->Type("\n");
+            } else {
+                std::string why; // a greyed control takes no press
+                EXPECT_EQ(platform::PressControl(*engine, "Canvas/Start Menu/Panel/Start", why), c.shows)
+                    << why;
+                Tick();
+                platform::ReleaseControl(*engine, "Canvas/Start Menu/Panel/Start", why);
+            }
+            Tick();
+            EXPECT_EQ(engine->ActiveSceneName(), c.shows ? "Tutorial" : "Velmora");
+            if (!c.shows) {
+                EXPECT_FALSE(prefs.HasKey("Username"));
+                if (enter) {
+                    EXPECT_EQ(At("Canvas/Start Menu/Panel/Hint").Get<platform::Text>()->text,
+                              "Type a name first");
+                    EXPECT_TRUE(field->IsFocused()); // typing goes on
+                }
+                continue;
+            }
+            EXPECT_EQ(prefs.GetString("Username"), c.name);
+            EXPECT_EQ(log.lines.back().message.rfind("<b>(Start)</b> Player Username was set: " + c.name, 0),
+                      0u);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/platform/services/TempFolder.h"
 
 #include "platform/ui/Control.h"
+#include "platform/ui/EdgeFade.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/ScreenView.h"
@@ -157,6 +158,30 @@ TEST_F(ScreenShapesGame, EdgeControlsKeepToTheirEdgesInsideTheSafeAreaAndTakeTap
         {"Canvas/Game/Score Badge", false, false, true, false},
         {"Canvas/Wallet", true, false, true, false},
     });
+}
+
+TEST_F(ScreenShapesGame, NothingOnTheRoadOrBesideItPopsUpOrVanishesInSightOfTheWidestScreen) {
+    // Road objects and small props start at x = 300 and leave at -300, inside a 21:9 screen's 315 units:
+    // they must come in and go out faded; larger props start out of sight at 387.8.
+    const float widest = platform::ScreenView::kMaxWidth / 2.0f;
+    constexpr float kLongest = 60.0f; // half the longest of them, a bus
+    for (const char* folder : {"Game/Prefab/Traffic", "Game/Prefab/Traps", "Game/Prefab/Pickups",
+                               "Game/Prefab/Winds", "Game/Prefab/Environment"}) {
+        const auto templates = engine->resources.LoadAll(folder);
+        ASSERT_FALSE(templates.empty()) << folder;
+        for (const platform::Node* source : templates) {
+            const float start = source->localPosition.x;
+            if (start - kLongest >= widest) {
+                continue; // out of sight at both ends
+            }
+            const auto* fade = source->Get<platform::EdgeFade>();
+            ASSERT_NE(fade, nullptr) << folder << "/" << source->name << " starts at " << start;
+            EXPECT_EQ(fade->AlphaAt(start, widest), 0.0f) << source->name;
+            EXPECT_EQ(fade->AlphaAt(-start, widest), 0.0f) << source->name;
+            EXPECT_EQ(fade->AlphaAt(start, 240.0f), 1.0f) << source->name; // 16:9 draws it as ever
+            EXPECT_EQ(fade->edge, start) << source->name; // whole once clear of its end
+        }
+    }
 }
 
 TEST(ScreenShapes, APhoneShowsTheMenuEdgeButtonsAtItsEdgeAndTheWorldInEveryCorner) {

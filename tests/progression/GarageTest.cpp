@@ -2,6 +2,8 @@
 #include "menus/DisplayCar.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
+#include "menus/Notice.h"
+#include "menus/Shake.h"
 #include "progression/ChallengesMenu.h"
 #include "progression/ExitMenu.h"
 #include "progression/Wallet.h"
@@ -54,9 +56,13 @@ class GarageTest : public ProgressionFixture {
             Node& buy = menuNode.CreateChild("Buy");
             buy.SetActive(false);
             buy.CreateChild(unset == "price" ? "Cost" : "Price").Add<platform::Text>();
+            buy.Add<Shake>();
+            Node& missing = menuNode.CreateChild("Missing");
+            missing.Add<platform::Text>();
             Node& marked = menuNode.CreateChild("Achievements").CreateChild("Mark");
             marked.Add<platform::Animation>().clips = {"Animations/MarkGrow"};
             auto& menu = menuNode.Add<MainMenu>();
+            menu.missing = &missing.Add<Notice>();
             menu.traffic = &traffic;
             menu.play = &play;
             menu.buy = &buy;
@@ -135,12 +141,16 @@ TEST_F(GarageTest, AFreeVehicleDrivesALockedOneIsASilhouetteAndSteppingOntoItKee
     EXPECT_EQ(OnTheRoad(), std::vector<std::string>{"Free"});
 }
 
+// A refused purchase shakes the buy control and says how many coins would make the balance larger than the
+// price.
 TEST_F(GarageTest, BuyingNeedsMoreCoinsThanThePriceAndThenSelectsTheVehicleForGood) {
     struct Case {
         int balance;
         bool bought;
+        std::string missing;
     };
-    for (const Case& c : {Case{49, false}, Case{50, false}, Case{51, true}}) {
+    for (const Case& c : {Case{0, false, "51 coins missing"}, Case{49, false, "2 coins missing"},
+                          Case{50, false, "1 coin missing"}, Case{51, true, ""}}) {
         SCOPED_TRACE(c.balance);
         prefs.DeleteAll();
         prefs.SetInt("Wallet", c.balance);
@@ -148,7 +158,9 @@ TEST_F(GarageTest, BuyingNeedsMoreCoinsThanThePriceAndThenSelectsTheVehicleForGo
         Menu().NextCar();
         DriveIn();
         Menu().Buy();
+        EXPECT_EQ(At("Main Menu/Buy").Get<Shake>()->Shaking(), !c.bought);
         Tick();
+        EXPECT_EQ(At("Main Menu/Missing").Get<platform::Text>()->text, c.missing);
         EXPECT_EQ(prefs.GetInt("Wallet"), c.bought ? 1 : c.balance);
         EXPECT_EQ(prefs.HasKey("PlayerVehicle1Purchased"), c.bought);
         EXPECT_EQ(prefs.GetInt("SelectedVehicle"), c.bought ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "progression/Social.h"
 
 #include "menus/Mark.h"
+#include "menus/Notice.h"
 #include "tests/progression/GiftsFixture.h"
 
 #include "platform/ui/Image.h"
@@ -50,6 +51,9 @@ class SocialAndRatingTest : public GiftsFixture {
             s.facebookMark = &AddMark(social, "Facebook Mark");
             s.twitterMark = &AddMark(social, "Twitter Mark");
             s.instagramMark = &AddMark(social, "Instagram Mark");
+            platform::Node& body = social.CreateChild("Body");
+            body.Add<platform::Text>().text = "Follow Velmora";
+            s.notice = &body.Add<Notice>();
             platform::Node& exit = root.CreateChild("Exit");
             auto& e = exit.Add<ExitMenu>();
             e.rateMenu = &AddPanel(exit, "Rate");
@@ -121,6 +125,37 @@ TEST_F(SocialAndRatingTest, EachLinkOpensEveryTimeAndPaysOnce) {
     Collect();
     EXPECT_EQ(Balance(), 0);
     EXPECT_EQ(opener.opened.back(), "https://example.com/f");
+}
+
+// A link that nothing could open pays nothing and says so; the reward waits for a try that opens it. A
+// good rating whose store page could not open pays nothing either.
+TEST_F(SocialAndRatingTest, APageThatCannotOpenPaysNothingAndSaysSo) {
+    LoadPanels();
+    opener.works = false;
+    SocialPanel().OpenFacebook();
+    Collect();
+    Run(0.5f);
+    EXPECT_EQ(Balance(), 0);
+    EXPECT_FALSE(prefs.HasKey("FacebookReward"));
+    EXPECT_TRUE(Open("Social/Facebook Mark"));
+    EXPECT_EQ(engine->Root().Find("Social/Body")->Get<platform::Text>()->text,
+              "The page could not open. Try again later");
+    Run(3.0f);
+    EXPECT_EQ(engine->Root().Find("Social/Body")->Get<platform::Text>()->text, "Follow Velmora");
+
+    opener.works = true;
+    SocialPanel().OpenFacebook();
+    Collect();
+    EXPECT_EQ(Balance(), 50);
+
+    opener.works = false;
+    Exit().OpenMenu();
+    Run(0.5f);
+    engine->Root().Find("Exit/Rate/Stars/Star 4")->Get<RateStars>()->Pressed();
+    Exit().RateGame();
+    Collect();
+    EXPECT_EQ(Balance(), 50);
+    EXPECT_FALSE(prefs.HasKey("RateGame"));
 }
 
 TEST_F(SocialAndRatingTest, ARatingIsAskedOnceAndOnlyAGoodOneOpensTheStoreAndPays) {

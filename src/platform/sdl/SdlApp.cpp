@@ -116,6 +116,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
 
     SceneRenderer::Options drawing;
     drawing.fontPath = options.fontPath;
+    drawing.fallbackFonts = options.fallbackFonts;
     scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
     KeepRasters();
     FillScreen(); // before the first scene loads, so it lays itself out for this screen
@@ -326,6 +327,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         // Textures are gone: start the caches afresh.
         SceneRenderer::Options drawing;
         drawing.fontPath = options.fontPath;
+        drawing.fallbackFonts = options.fallbackFonts;
         scene = std::make_unique<SceneRenderer>(renderer, engine.log, drawing);
         KeepRasters();
         *warmPending = true;

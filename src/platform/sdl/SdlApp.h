@@ -2,6 +2,7 @@
 
 #include "platform/engine/SwipeEmulator.h"
 #include "platform/sdl/MouseTouch.h"
+#include "platform/sdl/TextRenderer.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -57,6 +59,8 @@ class SdlApp {
         bool fullscreen = false;
         std::string title = "Velmora";
         std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        // For the characters the font lacks (CJK, emoji); a browser build passes the files it ships.
+        std::vector<TextRenderer::FallbackFont> fallbackFonts = TextRenderer::SystemFallbacks();
         std::filesystem::path screenshotDir; // empty: the data folder
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
         bool paced = true;                   // false: frames as fast as they come (measurements)

@@ -8,7 +8,9 @@ namespace platform {
 class AddressOpener {
   public:
     virtual ~AddressOpener() = default;
-    virtual void Open(const std::string& address) = 0;
+    // True once the address was handed to something that opens it; false (and logged) when nothing
+    // could take it (no handler on the system).
+    virtual bool Open(const std::string& address) = 0;
 };
 
 } // namespace platform

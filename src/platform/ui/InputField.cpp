@@ -17,6 +17,8 @@ const Registration<InputField> registration{"InputField", [](auto& t) {
                                                 t.Field("placeholderNode", &InputField::placeholderNode);
                                                 t.Field("characterLimit", &InputField::characterLimit);
                                                 t.Field("onEndEdit", &InputField::onEndEdit);
+                                                t.Field("onSubmit", &InputField::onSubmit);
+                                                t.Field("onValueChanged", &InputField::onValueChanged);
                                                 t.Op("SetText", &InputField::SetText);
                                                 t.Op("Focus", &InputField::Focus);
                                                 t.Op("EndEdit", &InputField::EndEdit);
@@ -59,11 +61,16 @@ void InputField::EndEdit() {
 }
 
 void InputField::SetText(std::string value) {
+    const bool changed = value != text;
     text = std::move(value);
     UpdateLook();
+    if (changed) {
+        Binding::InvokeAll(onValueChanged, text);
+    }
 }
 
 void InputField::Type(std::string_view typed) {
+    const std::string before = text;
     size_t i = 0;
     while (i < typed.size() && focused) {
         // One UTF-8 character at a time.
@@ -76,7 +83,13 @@ void InputField::Type(std::string_view typed) {
         if (ch == "\b") {
             PopCharacter(text);
         } else if (ch == "\n" || ch == "\r") {
+            if (text != before) {
+                Binding::InvokeAll(onValueChanged, text); // what was typed before Enter counts first
+            }
             EndEdit();
+            Binding::InvokeAll(onSubmit, text);
+            UpdateLook();
+            return;
         } else if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) {
             continue; // other control characters are not text
         } else if (characterLimit <= 0 || CountCharacters(text) < static_cast<size_t>(characterLimit)) {
@@ -84,6 +97,9 @@ void InputField::Type(std::string_view typed) {
         }
     }
     UpdateLook();
+    if (text != before) {
+        Binding::InvokeAll(onValueChanged, text);
+    }
 }
 
 void InputField::OnCreate() {

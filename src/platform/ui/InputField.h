@@ -13,9 +13,11 @@ class Text;
 // A one-line text entry. A click focuses it; while focused it takes the text typed each tick
 // (Input::textTyped, where '\b' deletes the last character and '\n' confirms). Confirming, or pressing
 // anywhere outside it, ends the edit: the field loses focus and calls the `onEndEdit` bindings with the
-// text. `textNode` shows the text (drawn as typed, without markup) with a blinking caret while
-// focused; the placeholder shows in `placeholderNode`, or in `textNode` when there is none, while the
-// field is empty and not focused. `characterLimit` counts characters (0: no limit).
+// text; confirming also calls the `onSubmit` bindings with it (Enter: "this is my text"). Every change of
+// the text, typed or set, calls the `onValueChanged` bindings with the new text. `textNode` shows
+// the text (drawn as typed, without markup) with a blinking caret while focused; the placeholder shows in
+// `placeholderNode`, or in `textNode` when there is none, while the field is empty and not focused.
+// `characterLimit` counts characters (0: no limit).
 class InputField : public Control {
   public:
     std::string text;
@@ -24,6 +26,8 @@ class InputField : public Control {
     Text* placeholderNode = nullptr;
     int characterLimit = 0;
     std::vector<Binding> onEndEdit;
+    std::vector<Binding> onSubmit;
+    std::vector<Binding> onValueChanged;
 
     bool IsFocused() const { return focused; }
     void Focus();

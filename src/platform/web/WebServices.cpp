@@ -16,7 +16,11 @@ class NoHttpClient : public HttpClient {
 class LoggingOpener : public AddressOpener {
   public:
     explicit LoggingOpener(Log& log) : log(log) {}
-    void Open(const std::string& address) override { log.Info("Open address: " + address); }
+    // Nothing opens the address yet: the game hears so, and pays nothing for it.
+    bool Open(const std::string& address) override {
+        log.Info("Open address: " + address);
+        return false;
+    }
 
   private:
     Log& log;

@@ -30,7 +30,7 @@ class RecordingOpener : public ::testing::Test {
     // Opens `address` and returns the record: "1\n<the one argument>".
     std::string OpenAndRecord(const std::string& address) {
         std::filesystem::remove(temp / "argv");
-        opener.Open(address);
+        EXPECT_TRUE(opener.Open(address));
         EXPECT_EQ(opener.RunningChildren(), 1u);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (opener.RunningChildren() > 0 && std::chrono::steady_clock::now() < giveUp) {
@@ -68,7 +68,7 @@ TEST_F(RecordingOpener, StoreDeepLinkOpensTheStoresWebPage) {
 TEST(XdgOpener, AMissingProgramIsLogged) {
     MemoryLog log;
     XdgOpener opener(log, "/nonexistent/velmora-open");
-    opener.Open("https://velmora.example");
+    EXPECT_FALSE(opener.Open("https://velmora.example"));
     EXPECT_EQ(opener.RunningChildren(), 0u);
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_NE(log.lines[0].message.find("https://velmora.example"), std::string::npos);
@@ -78,7 +78,7 @@ TEST(HeadlessPrinters, WriteOneLinePerCall) {
     std::ostringstream out;
     PrintingOpener opener(out);
     PrintingVibrator vibrator(out);
-    opener.Open("market://details?id=com.velmora.game");
+    EXPECT_TRUE(opener.Open("market://details?id=com.velmora.game"));
     vibrator.Vibrate();
     opener.Open("https://a.example/x y");
     EXPECT_EQ(out.str(), "OPEN market://details?id=com.velmora.game\nVIBRATE\nOPEN https://a.example/x y\n");

@@ -197,9 +197,13 @@ TEST_F(EventSystemTest, SliderRaisesItsEventOnlyWhenTheValueChanges) {
 TEST_F(EventSystemTest, InputFieldFocusesOnClickTakesTypedTextAndConfirmsWithEnter) {
     Load(R"({"nodes": [
       {"name": "Log", "components": [{"type": "Recorder"}]},
+      {"name": "Changes", "components": [{"type": "Recorder"}]},
+      {"name": "Submits", "components": [{"type": "Recorder"}]},
       {"name": "Name", "components": [{"type": "Rect", "width": 100, "height": 20},
         {"type": "InputField", "placeholder": "Your name", "characterLimit": 5, "textNode": "@Name/Text:Text",
-         "onEndEdit": [{"target": "@Log", "operation": "Note"}]}],
+         "onEndEdit": [{"target": "@Log", "operation": "Note"}],
+         "onValueChanged": [{"target": "@Changes", "operation": "Note"}],
+         "onSubmit": [{"target": "@Submits", "operation": "Note"}]}],
        "children": [{"name": "Text", "components": [{"type": "Text", "text": "<b>not markup</b>"}]}]},
       {"name": "Elsewhere", "position": [0, 100], "components": [{"type": "Rect"}, {"type": "Button"}]}]})");
     auto* field = At("Name").Get<InputField>();
@@ -230,6 +234,10 @@ TEST_F(EventSystemTest, InputFieldFocusesOnClickTakesTypedTextAndConfirmsWithEnt
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(calls, (std::vector<std::string>{"hélp", "<b>"}));
     EXPECT_EQ(TextOf(At("Name/Text")), "<b>"); // shown as typed
+    // Each tick's typing is one change; only Enter submits, pressing elsewhere does not.
+    EXPECT_EQ(At("Changes").Get<Recorder>()->calls,
+              (std::vector<std::string>{"héllo", "hél", "hélp", "<b>"}));
+    EXPECT_EQ(At("Submits").Get<Recorder>()->calls, std::vector<std::string>{"hélp"});
 }
 
 TEST_F(EventSystemTest, ScriptedPressAndReleaseClickLiveControlsAndExplainFailures) {

@@ -6,8 +6,9 @@ namespace platform {
 
 PrintingOpener::PrintingOpener() : out(std::cout) {}
 
-void PrintingOpener::Open(const std::string& address) {
+bool PrintingOpener::Open(const std::string& address) {
     out << "OPEN " << address << '\n' << std::flush;
+    return true;
 }
 
 } // namespace platform

@@ -11,7 +11,7 @@ class PrintingOpener : public AddressOpener {
   public:
     PrintingOpener();
     explicit PrintingOpener(std::ostream& out) : out(out) {}
-    void Open(const std::string& address) override;
+    bool Open(const std::string& address) override;
 
   private:
     std::ostream& out;

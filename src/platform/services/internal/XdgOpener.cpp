@@ -25,7 +25,7 @@ std::string XdgOpener::DesktopAddress(const std::string& address) {
     return address;
 }
 
-void XdgOpener::Open(const std::string& address) {
+bool XdgOpener::Open(const std::string& address) {
     Reap();
     std::string target = DesktopAddress(address);
     std::string name = program;
@@ -49,9 +49,10 @@ void XdgOpener::Open(const std::string& address) {
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
         log.Error("Could not open " + target + ": " + program + ": " + std::strerror(result));
-        return;
+        return false;
     }
     children.push_back(child);
+    return true;
 }
 
 void XdgOpener::Reap() {

@@ -21,7 +21,7 @@ class XdgOpener : public AddressOpener {
     XdgOpener(const XdgOpener&) = delete;
     XdgOpener& operator=(const XdgOpener&) = delete;
 
-    void Open(const std::string& address) override;
+    bool Open(const std::string& address) override;
 
     // Collects children that have ended; never blocks.
     void Reap();
