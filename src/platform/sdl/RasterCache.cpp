@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,17 +17,8 @@ namespace platform {
 
 namespace {
 
+constexpr size_t kQueuedBytes = size_t{8} << 20;
 constexpr char kMagic[8] = {'V', 'L', 'R', 'A', 'S', 'T', 'R', '1'};
-
-// What a file starts with; the pixels follow, rows of width * 4 bytes.
-struct Header {
-    char magic[8];
-    uint32_t width;
-    uint32_t height;
-    uint64_t hash;
-    uint64_t checksum;
-};
-static_assert(sizeof(Header) == 32);
 
 // A cheap sum that still catches a torn or flipped file: the pixels are megabytes.
 uint64_t Checksum(const unsigned char* bytes, size_t size) {
@@ -43,6 +35,64 @@ uint64_t Checksum(const unsigned char* bytes, size_t size) {
     return sum;
 }
 
+// Flat art is long runs of one colour: a word with the top bit set and a count is a run of the pixel
+// that follows, one without it a count of pixels that follow as they are. Sprites pack to a tenth or so.
+constexpr uint32_t kRun = 0x80000000u;
+
+std::vector<uint32_t> Pack(const uint32_t* pixels, size_t count) {
+    std::vector<uint32_t> words;
+    size_t literal = 0; // where the pending literal pixels start
+    const auto flush = [&](size_t end) {
+        if (end > literal) {
+            words.push_back(static_cast<uint32_t>(end - literal));
+            words.insert(words.end(), pixels + literal, pixels + end);
+        }
+    };
+    for (size_t i = 0; i < count;) {
+        size_t run = 1;
+        while (i + run < count && pixels[i + run] == pixels[i] && run < kRun - 1) {
+            ++run;
+        }
+        if (run >= 3) {
+            flush(i);
+            words.push_back(kRun | static_cast<uint32_t>(run));
+            words.push_back(pixels[i]);
+            i += run;
+            literal = i;
+        } else {
+            i += run;
+        }
+    }
+    flush(count);
+    return words;
+}
+
+// False unless the words make exactly `count` pixels.
+bool Unpack(const std::vector<uint32_t>& words, uint32_t* pixels, size_t count) {
+    size_t at = 0;
+    for (size_t w = 0; w < words.size();) {
+        const uint32_t control = words[w++];
+        const size_t n = control & ~kRun;
+        if (n == 0 || n > count - at) {
+            return false;
+        }
+        if ((control & kRun) != 0) {
+            if (w >= words.size()) {
+                return false;
+            }
+            std::fill_n(pixels + at, n, words[w++]);
+        } else {
+            if (n > words.size() - w) {
+                return false;
+            }
+            std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(w), n, pixels + at);
+            w += n;
+        }
+        at += n;
+    }
+    return at == count;
+}
+
 uint64_t FolderBytes(const std::filesystem::path& folder) {
     uint64_t total = 0;
     std::error_code ec;
@@ -53,6 +103,19 @@ uint64_t FolderBytes(const std::filesystem::path& folder) {
         total += sizeError ? 0 : size;
     }
     return total;
+}
+
+// The rest of the file as whole words; false when it does not end on one.
+bool ReadWords(std::ifstream& in, std::vector<uint32_t>& words) {
+    const std::streampos start = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streamoff rest = in.tellg() - start;
+    in.seekg(start);
+    if (rest < 0 || rest % 4 != 0) {
+        return false;
+    }
+    words.resize(static_cast<size_t>(rest / 4));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(words.data()), rest));
 }
 
 } // namespace
@@ -89,6 +152,7 @@ SDL_Surface* RasterCache::Load(uint64_t hash, int width, int height) {
     }
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     Header header{};
+    std::vector<uint32_t> words;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     const char* fault = nullptr;
     if (surface == nullptr || surface->pitch != width * 4) {
@@ -98,8 +162,7 @@ SDL_Surface* RasterCache::Load(uint64_t hash, int width, int height) {
                header.width != static_cast<uint32_t>(width) ||
                header.height != static_cast<uint32_t>(height) || header.hash != hash) {
         fault = "not a raster of this sprite";
-    } else if (!in.read(static_cast<char*>(surface->pixels), static_cast<std::streamsize>(pixels)) ||
-               in.peek() != std::char_traits<char>::eof()) {
+    } else if (!ReadWords(in, words) || !Unpack(words, static_cast<uint32_t*>(surface->pixels), pixels / 4)) {
         fault = "of the wrong length";
     } else if (Checksum(static_cast<const unsigned char*>(surface->pixels), pixels) != header.checksum) {
         fault = "damaged (its checksum does not match)";
@@ -132,15 +195,38 @@ void RasterCache::Save(uint64_t hash, SDL_Surface* surface) {
     if (surface == nullptr) {
         return;
     }
-    // Copied here, as the caller frees its surface; checksummed and written by the writer thread.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    // Packed here (a tenth of the pixels' size), so only small jobs wait for the writer thread.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (argb == nullptr) {
         return;
     }
+    Job job;
+    // Rows of a 32-bit surface are packed (its pitch is the row's width): the pixels are one array.
+    if (argb->pitch == argb->w * 4 && !SDL_MUSTLOCK(argb)) {
+        const size_t size = static_cast<size_t>(argb->pitch) * static_cast<size_t>(argb->h);
+        job.header.width = static_cast<uint32_t>(argb->w);
+        job.header.height = static_cast<uint32_t>(argb->h);
+        job.header.checksum = Checksum(static_cast<const unsigned char*>(argb->pixels), size);
+        job.words = Pack(static_cast<const uint32_t*>(argb->pixels), size / 4);
+    }
+    if (argb != surface) {
+        SDL_FreeSurface(argb);
+    }
+    if (job.words.empty()) {
+        return;
+    }
+    std::memcpy(job.header.magic, kMagic, sizeof kMagic);
+    job.header.hash = hash;
+    const size_t bytes = job.words.size() * 4;
     bool report = false;
     {
-        std::lock_guard lock(mutex);
-        jobs.push_back({hash, argb});
+        // At most kQueuedBytes wait to be written.
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return jobs.empty() || queued + bytes <= kQueuedBytes; });
+        jobs.push_back(std::move(job));
+        queued += bytes;
         report = std::exchange(failedSinceReport, false);
     }
     changed.notify_all();
@@ -164,34 +250,21 @@ void RasterCache::Writer() {
         if (jobs.empty()) {
             return; // stopping, with nothing left to write
         }
-        const Job job = jobs.front();
+        const Job job = std::move(jobs.front());
         jobs.pop_front();
         busy = true;
         lock.unlock();
         Write(job);
-        SDL_FreeSurface(job.argb);
         lock.lock();
+        queued -= job.words.size() * 4;
         busy = false;
         changed.notify_all();
     }
 }
 
 void RasterCache::Write(const Job& job) {
-    SDL_Surface* argb = job.argb;
-    const size_t row = static_cast<size_t>(argb->w) * 4;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
-        std::memcpy(pixels.data() + row * static_cast<size_t>(y),
-                    static_cast<const unsigned char*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
-                    row);
-    }
-    Header header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
-    header.width = static_cast<uint32_t>(argb->w);
-    header.height = static_cast<uint32_t>(argb->h);
-    header.hash = job.hash;
-    header.checksum = Checksum(pixels.data(), pixels.size());
-    const std::filesystem::path file = File(job.hash, argb->w, argb->h);
+    const std::filesystem::path file =
+        File(job.header.hash, static_cast<int>(job.header.width), static_cast<int>(job.header.height));
     // Written aside and renamed into place, so a launch never reads half a file another is writing.
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%d.part", static_cast<int>(getpid()));
@@ -200,8 +273,9 @@ void RasterCache::Write(const Job& job) {
     bool written = false;
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        out.write(reinterpret_cast<const char*>(&job.header), sizeof job.header);
+        out.write(reinterpret_cast<const char*>(job.words.data()),
+                  static_cast<std::streamsize>(job.words.size() * 4));
         written = static_cast<bool>(out);
     }
     std::error_code ec;

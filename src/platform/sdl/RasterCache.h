@@ -19,9 +19,9 @@ class Log;
 // what an earlier one did: one file per sprite content and raster size in `folder`, holding the pixels
 // as ARGB8888 behind a header that repeats the key and a checksum. A file that is short, of another
 // key or fails its checksum is logged, removed and rasterised again; a folder that cannot be written
-// only costs the time saved. Files are written by a thread of their own, so a first launch does not
-// wait on the disk; the destructor finishes the writes. The folder is emptied when it grows past
-// `budget` bytes.
+// only costs the time saved. Pixels are stored run-length packed (flat art packs tenfold). Files are written
+// by a thread of their own, so a first launch does not wait on the disk; the destructor finishes the writes.
+// The folder is emptied when it grows past `budget` bytes.
 class RasterCache {
   public:
     RasterCache(std::filesystem::path folder, Log& log, uint64_t budget = uint64_t{256} << 20);
@@ -41,9 +41,18 @@ class RasterCache {
     std::filesystem::path File(uint64_t hash, int width, int height) const;
 
   private:
+    // What a file starts with; the packed pixels follow.
+    struct Header {
+        char magic[8];
+        uint32_t width;
+        uint32_t height;
+        uint64_t hash;
+        uint64_t checksum;
+    };
+    static_assert(sizeof(Header) == 32);
     struct Job {
-        uint64_t hash = 0;
-        SDL_Surface* argb = nullptr;
+        Header header{};
+        std::vector<uint32_t> words;
     };
     void Write(const Job& job);
     void Writer();
@@ -53,6 +62,7 @@ class RasterCache {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
+    size_t queued = 0; // bytes of pixels in `jobs`
     bool busy = false;
     bool stopping = false;
     bool writeFailed = false; // reported once (from the main thread)

@@ -43,7 +43,12 @@ TEST(RasterCache, ARasterComesBackAsItWasSavedAndADamagedFileIsLoggedRemovedAndM
     TempFolder folder;
     MemoryLog log;
     RasterCache cache(folder.path / "sprites", log);
+    // A run, lone pixels and a run again: both ways pixels are packed.
     SDL_Surface* raster = Filled(6, 3, 0x80336699);
+    SDL_Rect lone{1, 0, 1, 1};
+    SDL_FillRect(raster, &lone, SDL_MapRGBA(raster->format, 255, 0, 0, 255));
+    lone.x = 2;
+    SDL_FillRect(raster, &lone, SDL_MapRGBA(raster->format, 0, 255, 0, 0));
     SDL_Surface* other = Filled(3, 6, 0xFF000000);
     struct Case {
         const char* fault;
@@ -53,7 +58,8 @@ TEST(RasterCache, ARasterComesBackAsItWasSavedAndADamagedFileIsLoggedRemovedAndM
         {"", [](std::string&) {}},
         {"of the wrong length", [](std::string& b) { b.resize(b.size() - 1); }},
         {"of the wrong length", [](std::string& b) { b += 'x'; }},
-        {"damaged", [](std::string& b) { b[40] = static_cast<char>(b[40] ^ 1); }},
+        {"of the wrong length", [](std::string& b) { b.resize(b.size() - 4); }},
+        {"damaged", [](std::string& b) { b.back() = static_cast<char>(b.back() ^ 1); }},
         {"not a raster of this sprite", [](std::string& b) { b[0] = 'X'; }},
         {"not a raster of this sprite", [](std::string& b) { b.resize(10); }},
         {"not a raster of this sprite", [](std::string& b) { b.clear(); }},
@@ -70,6 +76,9 @@ TEST(RasterCache, ARasterComesBackAsItWasSavedAndADamagedFileIsLoggedRemovedAndM
         if (*c.fault == 0) {
             ASSERT_NE(loaded, nullptr);
             EXPECT_EQ(loaded->format->format, SDL_PIXELFORMAT_ARGB8888);
+            EXPECT_EQ(Pixel(loaded, 0, 0), 0x80336699u);
+            EXPECT_EQ(Pixel(loaded, 1, 0), 0xFFFF0000u);
+            EXPECT_EQ(Pixel(loaded, 2, 0), 0x0000FF00u);
             EXPECT_EQ(Pixel(loaded, 5, 2), 0x80336699u);
             EXPECT_TRUE(log.lines.empty());
             SDL_FreeSurface(loaded);
