@@ -25,7 +25,7 @@ bool IsFlag(std::string_view name) {
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view valued[] = {"--script",    "--seed",   "--fps",         "--scene",
                                                   "--resources", "--prefs",  "--screenshots", "--leaderboard",
-                                                  "--time",      "--screen", "--safe-area"};
+                                                  "--time",      "--screen", "--safe-area",   "--record"};
     for (std::string_view v : valued) {
         if (v == name) {
             return true;
@@ -141,6 +141,8 @@ bool Apply(std::string_view name, const std::string& value, LaunchOptions& out, 
         out.prefs = value;
     } else if (name == "--screenshots") {
         out.screenshots = value;
+    } else if (name == "--record") {
+        out.record = value;
     }
     return true;
 }
@@ -191,12 +193,17 @@ bool CommandLine::Parse(const std::vector<std::string>& args, const std::filesys
         if (!Apply(name, value, out, error)) {
             return false;
         }
+        out.given.push_back(name);
         if (out.help) {
             return true;
         }
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script needs --headless";
+        return false;
+    }
+    if (!out.record.empty() && out.headless) {
+        error = "--record records a window's session; headless play is a script already";
         return false;
     }
     return true;
@@ -223,6 +230,8 @@ Options:
   --screen WxH           the headless screen, or the window's first size (default 1280x720)
   --safe-area L,T,R,B    insets in pixels kept clear of controls, as a phone's notch (default none)
   --trace-audio          print SOUND and MUSIC lines in headless output
+  --record FILE          write this session as a script that replays it headless (every launch
+                         also writes one to velmora.last-session.txt in the data folder)
   --version              print the version
   --help, -h             print this text
 
@@ -238,11 +247,14 @@ Files (in $XDG_DATA_HOME/velmora, by default ~/.local/share/velmora):
   prefs.sqlite           the saved progress and settings (--prefs for another file)
   velmora.log            this launch's log; each launch moves the older ones up, to velmora.1.log
                          (the last launch) up to velmora.4.log, and drops the oldest
+  velmora.last-session.txt
+                         this launch as a replayable script; older ones move up to
+                         velmora.last-session.1.txt ... .4.txt as the logs do
   Velmora-*.png          screenshots taken with F12 (--screenshots for another folder)
 
-Reporting a bug: give the version (velmora --version), the seed (the log's first lines name it),
-the log file, and if you can a script that replays it: velmora --headless --seed N --script FILE
-(see README.md, "Scripted play").
+Reporting a bug: give the version (velmora --version), the log file and velmora.last-session.txt of
+that launch (velmora.last-session.1.txt once the game was started again); velmora --headless --script
+FILE replays it (see README.md, "Replaying a session").
 
 Exit status: 0 normal end, 1 a script command failed, 2 bad arguments or data.
 )";

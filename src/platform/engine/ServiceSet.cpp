@@ -28,17 +28,17 @@ bool ServiceSet::CreateShared(const LaunchOptions& options, Log& log, bool headl
         error = "velmora: --time wants \"YYYY-MM-DD HH:MM:SS\", not \"" + options.time + "\"";
         return false;
     }
-    if (headless || !options.time.empty()) {
-        // Scripted play runs the local clock on game time so that runs repeat exactly.
-        if (options.time.empty()) {
-            start = SystemClock().Now();
-        }
-        auto simulated = std::make_unique<SimulatedClock>(start, EngineTime);
-        simulatedClock = simulated.get();
-        clock = std::move(simulated);
-    } else {
-        clock = std::make_unique<SystemClock>();
+    // The clock runs on game time everywhere, so that runs repeat exactly; the window's follows the real
+    // one (SessionRecorder::Follow) unless --time set it.
+    if (options.time.empty()) {
+        const DateTime now = SystemClock().Now();
+        start = now - TimeSpan(now.Ticks() % TimeSpan::ticksPerSecond); // a whole second, as --time says
+        followsRealTime = !headless;
     }
+    auto simulated = std::make_unique<SimulatedClock>(start, EngineTime);
+    simulatedClock = simulated.get();
+    clock = std::move(simulated);
+    startTime = start;
     cache = std::make_unique<CacheFolder>();
     if (headless) {
         vibrator = std::make_unique<PrintingVibrator>();
@@ -47,7 +47,13 @@ bool ServiceSet::CreateShared(const LaunchOptions& options, Log& log, bool headl
     if (!headless) {
         adLines = [&log](const std::string& line) { log.Info(line); };
     }
-    ads = std::make_unique<StandInAdNetworks>(*reachability, std::move(adLines));
+    Reachability* seen = reachability.get();
+    if (!headless) {
+        // The window's game sees the network as sampled between ticks, which a recorded session notes.
+        sampledReachability = std::make_unique<SampledReachability>(*reachability);
+        seen = sampledReachability.get();
+    }
+    ads = std::make_unique<StandInAdNetworks>(*seen, std::move(adLines));
     leaderboardUrl = options.leaderboard;
     return true;
 }
@@ -55,7 +61,8 @@ bool ServiceSet::CreateShared(const LaunchOptions& options, Log& log, bool headl
 void ServiceSet::Apply(Services& services) {
     services.prefs = prefs.get();
     services.http = http.get();
-    services.reachability = reachability.get();
+    services.reachability = sampledReachability ? static_cast<Reachability*>(sampledReachability.get())
+                                                : static_cast<Reachability*>(reachability.get());
     services.clock = clock.get();
     services.cache = cache.get();
     services.opener = opener.get();

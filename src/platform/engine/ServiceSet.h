@@ -9,6 +9,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Reachability.h"
+#include "platform/services/SampledReachability.h"
 #include "platform/services/SimulatedClock.h"
 #include "platform/services/Vibrator.h"
 
@@ -44,7 +45,11 @@ class ServiceSet {
     std::unique_ptr<Reachability> reachability;
     SystemReachability* systemReachability = nullptr; // `reachability` when it is the system's
     std::unique_ptr<LocalClock> clock;
-    SimulatedClock* simulatedClock = nullptr; // the clock when it runs on game time (--time, headless)
+    // The window's: `reachability` as the game sees it, sampled between ticks; null headless.
+    std::unique_ptr<SampledReachability> sampledReachability;
+    SimulatedClock* simulatedClock = nullptr; // the local clock, on game time
+    DateTime startTime;                       // where it started: --time, or the launch's whole second
+    bool followsRealTime = false;             // the window's clock without --time: kept to the real one
     std::unique_ptr<CacheFolder> cache;
     std::unique_ptr<AddressOpener> opener;
     std::unique_ptr<Vibrator> vibrator;

@@ -17,6 +17,8 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/ScreenView.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,9 +56,77 @@ uint64_t FreshSeed() {
     return (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
+// The options of the script's launch lines, where the command line does not give them.
+void ApplyLaunchLines(const std::vector<headless::ScriptCommand>& commands, LaunchOptions& options) {
+    auto given = [&options](std::string_view name) {
+        return std::find(options.given.begin(), options.given.end(), name) != options.given.end();
+    };
+    for (const headless::ScriptCommand& command : commands) {
+        if (command.kind != headless::ScriptCommand::Kind::Launch) {
+            continue;
+        }
+        LaunchOptions script;
+        std::string unused;
+        CommandLine::Parse(command.words, options.resources, script, unused); // checked by the parser
+        for (const std::string& name : script.given) {
+            if (given(name) ||
+                ((name == "--online" || name == "--offline") && (given("--online") || given("--offline")))) {
+                continue;
+            }
+            if (name == "--seed") {
+                options.seed = script.seed;
+            } else if (name == "--time") {
+                options.time = script.time;
+            } else if (name == "--scene") {
+                options.scene = script.scene;
+            } else if (name == "--screen") {
+                options.screenWidth = script.screenWidth;
+                options.screenHeight = script.screenHeight;
+            } else if (name == "--safe-area") {
+                options.safeArea = script.safeArea;
+            } else if (name == "--online" || name == "--offline") {
+                options.online = script.online;
+            } else if (name == "--prefs") {
+                options.prefs = script.prefs;
+            } else if (name == "--fps") {
+                options.fps = script.fps;
+            }
+        }
+    }
+}
+
+// The script's store lines: the store holds those keys alone when the first scene loads.
+void ApplyStoreLines(const std::vector<headless::ScriptCommand>& commands, PreferenceStore& prefs) {
+    PreferenceValues values;
+    for (const headless::ScriptCommand& command : commands) {
+        if (command.kind != headless::ScriptCommand::Kind::Store) {
+            continue;
+        }
+        const std::string& key = command.words[0];
+        const std::string& type = command.words[1];
+        const std::string& text = command.words[2];
+        if (type == "int") {
+            int n = 0;
+            std::from_chars(text.data(), text.data() + text.size(), n);
+            values.emplace_back(key, n);
+        } else if (type == "float") {
+            float f = 0.0f;
+            std::from_chars(text.data(), text.data() + text.size(), f);
+            values.emplace_back(key, f);
+        } else {
+            values.emplace_back(key, text);
+        }
+    }
+    if (!values.empty()) {
+        prefs.DeleteAll();
+        prefs.SetAll(values);
+    }
+}
+
 } // namespace
 
-int RunHeadless(const LaunchOptions& options) {
+int RunHeadless(const LaunchOptions& commandLine) {
+    LaunchOptions options = commandLine;
     std::vector<headless::ScriptCommand> commands;
     if (!options.script.empty()) {
         std::error_code ec;
@@ -75,6 +145,7 @@ int RunHeadless(const LaunchOptions& options) {
             Fail(options.script.string() + ": " + error);
             return 2;
         }
+        ApplyLaunchLines(commands, options);
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(options.resources, ec)) {
@@ -108,8 +179,8 @@ int RunHeadless(const LaunchOptions& options) {
         hooks.setAdOutcome = [&services](std::string_view outcome) {
             services.ads->SetVideoOutcome(outcome);
         };
-        hooks.moveClock = [&services](int minutes) {
-            services.simulatedClock->Shift(TimeSpan::FromMinutes(minutes));
+        hooks.moveClock = [&services](int64_t seconds) {
+            services.simulatedClock->Shift(TimeSpan(seconds * TimeSpan::ticksPerSecond));
         };
         hooks.listPrefs = [&services] {
             std::vector<std::pair<std::string, headless::ScriptHooks::PrefValue>> out;
@@ -146,9 +217,9 @@ int RunHeadless(const LaunchOptions& options) {
         });
         services.ads->Attach(engine); // after the UI events: a full-screen ad then takes the touches
         hooks.nodeText = [](const Node& node) { return TextOf(node); };
-        hooks.screenshot = [&engine, &options](const std::filesystem::path& file) {
+        hooks.screenshot = [&engine](const std::filesystem::path& file) {
             std::string why;
-            return RenderScreenshot(engine, options.screenWidth, options.screenHeight, file, why)
+            return RenderScreenshot(engine, engine.input.screenWidth, engine.input.screenHeight, file, why)
                        ? std::string()
                        : why;
         };
@@ -171,6 +242,7 @@ int RunHeadless(const LaunchOptions& options) {
         };
         hooks.textFieldFocused = [&engine] { return AnyFocused(engine.Root()); };
 
+        ApplyStoreLines(commands, *services.prefs);
         engine.LoadSceneNow(options.scene);
         headless::ScriptRunner runner(
             engine, hooks,

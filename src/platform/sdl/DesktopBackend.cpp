@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlGame.h"
 #include "platform/services/internal/DataFolder.h"
 #include "platform/services/internal/FileLog.h"
+#include "platform/services/internal/NumberedFiles.h"
 
 #include <cstdio>
 
@@ -27,7 +28,14 @@ int RunDesktop(const LaunchOptions& options) {
         if (options.safeArea != SafeArea{}) {
             window.safeArea = [insets = options.safeArea](int, int) { return insets; };
         }
-        if (int status = game.Start(options, log, services, window); status != 0) {
+        // This launch as a replayable script, rotated like the logs; and into --record's file.
+        const std::filesystem::path folder = DataFolder();
+        RotateNumberedFiles(folder, "velmora.last-session", ".txt", 5);
+        std::vector<std::filesystem::path> records{NumberedFile(folder, "velmora.last-session", ".txt", 0)};
+        if (!options.record.empty()) {
+            records.push_back(options.record);
+        }
+        if (int status = game.Start(options, log, services, window, records); status != 0) {
             return status;
         }
         const int status = game.App().Run();

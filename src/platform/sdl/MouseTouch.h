@@ -22,6 +22,9 @@ class MouseTouch {
     // The window lost the mouse (focus lost): the touch is cancelled.
     void Cancel();
     bool IsDown() const { return down; }
+    // Whether a move or a cancel now changes what the game will see (a button is held, or pressed again
+    // within this tick).
+    bool Tracking() const { return down || endPending || pressAfterEnd; }
 
     std::optional<Touch> Next();
 

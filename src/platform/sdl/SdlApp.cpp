@@ -2,6 +2,7 @@
 
 #include "platform/audio/internal/MixerAudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SessionRecorder.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/internal/RenderScreenshot.h"
@@ -57,6 +58,7 @@ std::filesystem::path SdlApp::DataFolder() {
 }
 
 SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), options(std::move(appOptions)) {
+    input.SetRecorder(options.recorder);
     // UI pointer events run inside the tick, after its queued starts.
     engine.inputHandlers.push_back([this] { events.Process(engine); });
     engine.onSceneLoaded.push_back([pending = warmPending](const std::string&) { *pending = true; });
@@ -201,7 +203,7 @@ void SdlApp::Suspend(bool on) {
         engine.services.audio->SetPaused(on);
     }
     if (on) {
-        mouse.Cancel();
+        input.MouseCancel();
     }
 }
 
@@ -238,7 +240,7 @@ void SdlApp::Handle(const SDL_Event& e) {
         SDL_Keycode key = e.key.keysym.sym;
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         if (key == SDLK_BACKSPACE) {
-            typed += '\b'; // repeats while held, as typing does
+            input.KeyDown(WindowKey::Backspace); // repeats while held, as typing does
             break;
         }
         if (e.key.repeat != 0) {
@@ -247,38 +249,38 @@ void SdlApp::Handle(const SDL_Event& e) {
         if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)) {
             ToggleFullscreen();
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            typed += '\n';
+            input.KeyDown(WindowKey::Enter);
         } else if (key == SDLK_F12) {
             screenshotRequested = true;
         } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-            back = true;
+            input.KeyDown(WindowKey::Escape);
         } else if (key == SDLK_UP) {
-            swipes.Queue(SwipeDirection::Up);
+            input.KeyDown(WindowKey::Up);
         } else if (key == SDLK_DOWN) {
-            swipes.Queue(SwipeDirection::Down);
+            input.KeyDown(WindowKey::Down);
         } else if (key == SDLK_LEFT) {
-            swipes.Queue(SwipeDirection::Left);
+            input.KeyDown(WindowKey::Left);
         } else if (key == SDLK_RIGHT) {
-            swipes.Queue(SwipeDirection::Right);
+            input.KeyDown(WindowKey::Right);
         }
         break;
     }
     case SDL_TEXTINPUT:
-        typed += e.text.text;
+        input.Text(e.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
         // A click into the window brings the game back even where no window manager hands back the focus.
         focused = true;
         if (e.button.button == SDL_BUTTON_LEFT) {
-            mouse.Press(ToPixels(e.button.x, e.button.y));
+            input.MouseDown(ToPixels(e.button.x, e.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
-        mouse.Move(ToPixels(e.motion.x, e.motion.y));
+        input.MouseMove(ToPixels(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            mouse.Release(ToPixels(e.button.x, e.button.y));
+            input.MouseUp(ToPixels(e.button.x, e.button.y));
         }
         break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -302,21 +304,21 @@ void SdlApp::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
         switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            swipes.Queue(SwipeDirection::Up);
+            input.KeyDown(WindowKey::Up);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            swipes.Queue(SwipeDirection::Down);
+            input.KeyDown(WindowKey::Down);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            swipes.Queue(SwipeDirection::Left);
+            input.KeyDown(WindowKey::Left);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         case SDL_CONTROLLER_BUTTON_A: // A jumps: the game's jump is a rightward swipe
-            swipes.Queue(SwipeDirection::Right);
+            input.KeyDown(WindowKey::Right);
             break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
-            back = true;
+            input.KeyDown(WindowKey::Escape);
             break;
         default:
             break;
@@ -349,20 +351,12 @@ void SdlApp::FillScreen() {
 }
 
 void SdlApp::FillInput() {
-    Input& input = engine.input;
     FillScreen();
-    const int w = input.screenWidth;
-    const int h = input.screenHeight;
-    input.touches.clear();
-    if (auto touch = mouse.Next()) {
-        input.touches.push_back(*touch);
+    if (options.recorder != nullptr) {
+        options.recorder->BeforeTick(engine.input.screenWidth, engine.input.screenHeight);
     }
-    if (auto swipe = swipes.Next(w, h)) {
-        input.touches.push_back(*swipe);
-    }
-    input.backKeyDown = std::exchange(back, false);
-    input.textTyped = std::move(typed);
-    typed.clear();
+    engine.input.touches.clear();
+    input.Fill(engine.input);
 }
 
 void SdlApp::SaveScreenshot() {
@@ -456,8 +450,12 @@ bool SdlApp::Step() {
         }
     }
     FillInput();
-    engine.Tick(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
+    const auto frameTime = static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime));
+    engine.Tick(frameTime);
     engine.input.EndTick();
+    if (options.recorder != nullptr) {
+        options.recorder->Tick(frameTime);
+    }
 
     int w = 0;
     int h = 0;

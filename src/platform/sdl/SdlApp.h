@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/engine/SwipeEmulator.h"
-#include "platform/sdl/MouseTouch.h"
 #include "platform/sdl/TextRenderer.h"
+#include "platform/sdl/WindowInput.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cstdint>
@@ -24,6 +23,7 @@ class Engine;
 class MixerAudioDevice;
 class SceneRenderer;
 class SdlVibrator;
+class SessionRecorder;
 
 // The desktop window: runs the engine until the window is closed or the game quits.
 //
@@ -70,6 +70,8 @@ class SdlApp {
         // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
         // reports its page's); empty: none, as on the desktop.
         std::function<SafeArea(int w, int h)> safeArea;
+        // Writes down every input event, the screen's size and each tick's frame time (null: none).
+        SessionRecorder* recorder = nullptr;
     };
 
     SdlApp(Engine& appEngine, Options appOptions);
@@ -121,10 +123,7 @@ class SdlApp {
     std::unique_ptr<SdlVibrator> vibrator;
     std::map<int, _SDL_GameController*> controllers;
     EventSystem events;
-    MouseTouch mouse;
-    SwipeEmulator swipes;
-    std::string typed;
-    bool back = false;
+    WindowInput input;
     bool focused = true;
     bool minimised = false;
     bool suspended = false;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/internal/SystemClock.h"
 
 #include <cstdio>
 #include <random>
@@ -11,6 +12,9 @@ namespace platform {
 SdlGame::~SdlGame() {
     app.reset(); // the window before the engine it draws, the engine before its services
     engine.reset();
+    if (recorder) {
+        recorder->Finish();
+    }
 }
 
 int SdlGame::CheckLaunch(const LaunchOptions& options) {
@@ -27,7 +31,7 @@ int SdlGame::CheckLaunch(const LaunchOptions& options) {
 }
 
 int SdlGame::Start(const LaunchOptions& options, Log& log, const MakeServices& makeServices,
-                   SdlApp::Options window) {
+                   SdlApp::Options window, const std::vector<std::filesystem::path>& records) {
     if (std::string error; !makeServices(services, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -39,12 +43,36 @@ int SdlGame::Start(const LaunchOptions& options, Log& log, const MakeServices& m
     engine = std::make_unique<Engine>(Engine::Options{options.resources, seed, 0.02f, 5}, log);
     services.Apply(engine->services);
     window.screenshotDir = options.screenshots;
+    if (!records.empty()) {
+        recorder = std::make_unique<SessionRecorder>(records, log);
+        window.recorder = recorder.get();
+    }
     app = std::make_unique<SdlApp>(*engine, window);
     if (!app->Ok()) {
         std::fprintf(stderr, "velmora: %s\n", app->Error().c_str());
         return 1;
     }
     services.ads->Attach(*engine); // after the window's UI events: a full-screen ad then takes the touches
+    if (recorder) {
+        // The header: how the launch began, before the first scene reads anything.
+        SessionRecorder::Launch launch;
+        launch.version = CommandLine::Version();
+        launch.seed = seed;
+        launch.time = services.startTime.ToString();
+        launch.scene = options.scene;
+        launch.screenWidth = engine->input.screenWidth;
+        launch.screenHeight = engine->input.screenHeight;
+        launch.safeArea = engine->input.safeArea;
+        launch.online = engine->services.reachability->IsReachable();
+        launch.adsReady = services.ads->PlacementReady();
+        recorder->Start(launch, engine->services.prefs);
+        if (services.followsRealTime) {
+            recorder->Follow(*services.simulatedClock, [] { return SystemClock().Now(); });
+        }
+        if (services.sampledReachability) {
+            recorder->Watch(*services.sampledReachability);
+        }
+    }
     engine->LoadSceneNow(options.scene);
     return 0;
 }

@@ -2,11 +2,13 @@
 
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/ServiceSet.h"
+#include "platform/engine/SessionRecorder.h"
 #include "platform/sdl/SdlApp.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -32,15 +34,17 @@ class SdlGame {
 
     // Makes the services and the engine, logs the version and seed, opens the window and loads the first
     // scene. Returns 0 when the game runs, else the process exit status (2 bad options, 1 no window), the
-    // reason on stderr. DataError from the scene's data propagates.
+    // reason on stderr. DataError from the scene's data propagates. The session is recorded into each of
+    // `records` as a script that replays it (SessionRecorder), from its start.
     int Start(const LaunchOptions& options, Log& log, const MakeServices& makeServices,
-              SdlApp::Options window);
+              SdlApp::Options window, const std::vector<std::filesystem::path>& records = {});
 
     SdlApp& App() { return *app; }
     Engine& GameEngine() { return *engine; }
 
   private:
     ServiceSet services;
+    std::unique_ptr<SessionRecorder> recorder;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SdlApp> app;
 };

@@ -54,12 +54,49 @@ TEST(ScriptParser, GoodLines) {
     EXPECT_TRUE(ParseGood("ads ready").on);
     EXPECT_FALSE(ParseGood("ads notready").on);
     EXPECT_EQ(ParseGood("ad skipped").text, "skipped");
-    EXPECT_EQ(ParseGood("clock +1:30").minutes, 90);
-    EXPECT_EQ(ParseGood("clock -26:05").minutes, -(26 * 60 + 5));
-    EXPECT_EQ(ParseGood("clock +0:00").minutes, 0);
+    EXPECT_EQ(ParseGood("clock +1:30").clockSeconds, 90 * 60);
+    EXPECT_EQ(ParseGood("clock -26:05").clockSeconds, -(26 * 60 + 5) * 60);
+    EXPECT_EQ(ParseGood("clock +0:00").clockSeconds, 0);
+    EXPECT_EQ(ParseGood("clock +0:00:07").clockSeconds, 7);
+    EXPECT_EQ(ParseGood("clock -49:59:59").clockSeconds, -(49 * 3600 + 59 * 60 + 59));
     EXPECT_EQ(ParseGood("screenshot main menu").text, "main menu");
     EXPECT_EQ(ParseGood("prefs").kind, Kind::Prefs);
     EXPECT_EQ(ParseGood("quit\r").kind, Kind::Quit); // scripts written on Windows
+}
+
+TEST(ScriptParser, RecordedSessionLines) {
+    ScriptCommand c = ParseGood("launch --seed 12 --time \"2027-01-04 23:10:05\" --screen=1600x900 --online");
+    EXPECT_EQ(c.kind, Kind::Launch);
+    EXPECT_EQ(c.words, (std::vector<std::string>{"--seed", "12", "--time", "2027-01-04 23:10:05",
+                                                 "--screen=1600x900", "--online"}));
+    // Keys and values are one word each, bytes that would break a word written \xHH.
+    c = ParseGood("store Player\\x20Name string Ada\\x20\\x23\\x5c1");
+    EXPECT_EQ(c.kind, Kind::Store);
+    EXPECT_EQ(c.words, (std::vector<std::string>{"Player Name", "string", "Ada #\\1"}));
+    EXPECT_EQ(ParseGood("store Volume float 0.75").words[2], "0.75");
+
+    c = ParseGood("tick 0.016667 0.0171 0");
+    EXPECT_EQ(c.kind, Kind::Tick);
+    EXPECT_EQ(c.frameTimes, (std::vector<float>{0.016667f, 0.0171f, 0.0f}));
+    c = ParseGood("mouse move 640.5 -2");
+    EXPECT_EQ(c.kind, Kind::Mouse);
+    EXPECT_EQ(c.action, "move");
+    EXPECT_EQ(c.position, (Vec2{640.5f, -2.0f}));
+    EXPECT_EQ(ParseGood("mouse cancel").action, "cancel");
+    EXPECT_EQ(ParseGood("keydown backspace").action, "backspace");
+    EXPECT_EQ(ParseGood("text \\x09Ada\\x0a\\xe2\\x82\\xac").text, "\tAda\n\xe2\x82\xac");
+    EXPECT_EQ(ParseGood("text €").text, "€");
+    c = ParseGood("screen 2400x1080");
+    EXPECT_EQ(c.width, 2400);
+    EXPECT_EQ(c.height, 1080);
+
+    // The launch and its stored keys come before everything else.
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_TRUE(ScriptParser::Parse("# header\nlaunch --seed 1\nstore A int 1\ntick 0.01\n", commands, error))
+        << error;
+    EXPECT_FALSE(ScriptParser::Parse("launch --seed 1\ntick 0.01\nstore A int 1\n", commands, error));
+    EXPECT_EQ(error, "line 3: store: only at the top of a script, before every other command");
 }
 
 TEST(ScriptParser, BlankAndCommentLinesHoldNoCommand) {
@@ -103,11 +140,37 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"network maybe", "network: expected online|offline, not \"maybe\""},
         {"ads later", "ads: expected ready|notready"},
         {"ad watched", "ad: expected finished|skipped|failed"},
-        {"clock 1:30", "clock: expected +H:MM or -H:MM, not \"1:30\""},
-        {"clock +1:60", "clock: expected +H:MM or -H:MM"},
-        {"clock +1:5", "clock: expected +H:MM or -H:MM"},
-        {"clock +:05", "clock: expected +H:MM or -H:MM"},
-        {"clock +1:05 +2:00", "clock: expected +H:MM or -H:MM"},
+        {"clock 1:30", "clock: expected +H:MM[:SS] or -H:MM[:SS], not \"1:30\""},
+        {"clock +1:60", "clock: expected +H:MM[:SS] or -H:MM[:SS]"},
+        {"clock +1:5", "clock: expected +H:MM[:SS] or -H:MM[:SS]"},
+        {"clock +:05", "clock: expected +H:MM[:SS] or -H:MM[:SS]"},
+        {"clock +1:05 +2:00", "clock: expected +H:MM[:SS] or -H:MM[:SS]"},
+        {"clock +1:05:60", "clock: expected +H:MM[:SS] or -H:MM[:SS]"},
+        {"clock +1:05:7", "clock: expected +H:MM[:SS] or -H:MM[:SS]"},
+        {"launch --seed", "launch: --seed needs a value"},
+        {"launch --seed x", "launch: --seed expects a whole number"},
+        {"launch --script a.txt", "launch: expected options among"},
+        {"launch --prefs /home/ada/prefs.sqlite", "launch: --prefs may only be :memory: here"},
+        {"launch --time \"2027-01-04 23:10", "launch: a \" opens a value it never closes"},
+        {"launch --time 2027-01-04", "launch: --time expects"},
+        {"store Coins int", "store: expected KEY int|float|string VALUE"},
+        {"store Coins long 5", "store: expected KEY int|float|string VALUE"},
+        {"store Coins int 5.5", "store: expected KEY int VALUE, VALUE a whole number"},
+        {"store Coins int 99999999999", "store: expected KEY int VALUE"},
+        {"store Volume float loud", "store: expected KEY float VALUE, VALUE a finite number"},
+        {"store Name string a\\x2", "store: expected KEY int|float|string VALUE"},
+        {"tick", "tick: expected SECONDS..., each from 0 to 1"},
+        {"tick 0.016 -0.01", "tick: expected SECONDS..., each from 0 to 1"},
+        {"tick 2", "tick: expected SECONDS..."},
+        {"tick 0.016s", "tick: expected SECONDS..."},
+        {"mouse down 1", "mouse: expected down|move|up X Y, or cancel"},
+        {"mouse press 1 2", "mouse: expected down|move|up X Y, or cancel"},
+        {"mouse cancel 1 2", "mouse: expected down|move|up X Y, or cancel"},
+        {"keydown space", "keydown: expected escape|enter|backspace|up|down|left|right, not \"space\""},
+        {"text two words", "text: expected TEXT, one word"},
+        {"text a\\q", "text: expected TEXT, one word"},
+        {"screen 1280", "screen: expected WIDTHxHEIGHT in pixels, each from 16 to 4096"},
+        {"screen 8x8", "screen: expected WIDTHxHEIGHT"},
         {"screenshot", "screenshot: expected NAME, a file name without '/'"},
         {"screenshot ../x", "screenshot: expected NAME, a file name without '/'"},
         {"screenshot ..", "screenshot: expected NAME"},

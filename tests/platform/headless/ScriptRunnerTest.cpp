@@ -80,6 +80,45 @@ class ScriptRunnerTest : public ::testing::Test {
     InputRecorder* recorder = nullptr;
 };
 
+// A recorded window's events wait for the next tick and go through the window's own input path: the
+// mouse's touch gives every phase its own tick, an arrow key is the window's emulated swipe, and each
+// tick runs with the frame time written for it.
+TEST_F(ScriptRunnerTest, WindowEventsWaitForTheNextTickAndGoThroughTheWindowsPath) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> ticks;
+    };
+    const Case cases[] = {
+        // Pressed and released before one tick: began and ended still take a tick each.
+        {"mouse down 100 50\nmouse up 100 50\ntick 0.01 0.01 0.01",
+         {"began 100.000,50.000", "ended 100.000,50.000", ""}},
+        // A drag: the move while held is seen, a cancel (the window lost the focus) ends the touch.
+        {"mouse down 10 10\ntick 0.01\nmouse move 10 90\ntick 0.01\nmouse cancel\ntick 0.01 0.01",
+         {"began 10.000,10.000", "moved 10.000,90.000", "cancelled 10.000,90.000", ""}},
+        // The pointer moving with no button held is no touch.
+        {"mouse move 5 5\ntick 0.01", {""}},
+        {"keydown up\ntick 0.01 0.01 0.01 0.01",
+         {"began 640.000,360.000", "moved 640.000,450.000", "ended 640.000,540.000", ""}},
+        {"keydown escape\nkeydown enter\ntext Ad\\x20a\nkeydown backspace\ntick 0.01 0.01",
+         {"back | typed \nAd a\b", ""}},
+        // Events after `wait`'s first tick reach it too: the path is the same for every tick.
+        {"keydown left\nwait 0.05",
+         {"began 640.000,360.000", "moved 550.000,360.000", "ended 460.000,360.000"}},
+    };
+    for (const auto& c : cases) {
+        recorder->ticks.clear();
+        EXPECT_EQ(Play(c.script), "") << c.script;
+        EXPECT_EQ(recorder->ticks, c.ticks) << c.script;
+    }
+    // Each value of a tick line is one tick of that frame time.
+    const double before = engine.Time();
+    const uint64_t ticks = engine.TickCount();
+    EXPECT_EQ(Play("tick 0.0125 0.1 0.004"), "");
+    EXPECT_EQ(engine.TickCount(), ticks + 3);
+    EXPECT_FLOAT_EQ(static_cast<float>(engine.Time() - before), 0.1165f);
+    EXPECT_EQ(engine.FrameTime(), 0.004f);
+}
+
 TEST_F(ScriptRunnerTest, SwipeIsOneFingerBeganMovedEndedOnThreeTicksFromTheCentre) {
     struct Case {
         const char* line;
@@ -174,13 +213,13 @@ TEST_F(ScriptRunnerTest, WiredHooksReceiveTheCommandsAndPrefsPrintSorted) {
     hooks.setOnline = [&](bool on) { calls.push_back(on ? "online" : "offline"); };
     hooks.setAdsReady = [&](bool ready) { calls.push_back(ready ? "ready" : "notready"); };
     hooks.setAdOutcome = [&](std::string_view outcome) { calls.push_back(std::string(outcome)); };
-    hooks.moveClock = [&](int minutes) { calls.push_back(std::to_string(minutes)); };
+    hooks.moveClock = [&](int64_t seconds) { calls.push_back(std::to_string(seconds)); };
     hooks.listPrefs = [] {
         return std::vector<std::pair<std::string, ScriptHooks::PrefValue>>{
             {"Volume", 0.1f}, {"Coins", 1250}, {"Name", std::string("Ada\tL")}, {"Best", -3}};
     };
-    EXPECT_EQ(Play("network offline\nads notready\nad skipped\nclock -2:30\nprefs"), "");
-    EXPECT_EQ(calls, (std::vector<std::string>{"offline", "notready", "skipped", "-150"}));
+    EXPECT_EQ(Play("network offline\nads notready\nad skipped\nclock -2:30\nclock +0:00:07\nprefs"), "");
+    EXPECT_EQ(calls, (std::vector<std::string>{"offline", "notready", "skipped", "-9000", "7"}));
     EXPECT_EQ(out, (std::vector<std::string>{"Best\tint\t-3", "Coins\tint\t1250", "Name\tstring\tAda\\tL",
                                              "Volume\tfloat\t0.1"}));
     EXPECT_EQ(engine.TickCount(), 1u); // none of them takes game time

@@ -3,9 +3,11 @@
 #include "platform/engine/Input.h"
 #include "platform/scene/Types.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::headless {
 
@@ -25,7 +27,14 @@ struct ScriptCommand {
         Screenshot,
         Prefs,
         Find,
-        Quit
+        Quit,
+        Launch,
+        Store,
+        Tick,
+        Mouse,
+        KeyDown,
+        Text,
+        Screen
     };
     enum class Direction { Up, Down, Left, Right };
 
@@ -39,13 +48,19 @@ struct ScriptCommand {
     bool on = false;                      // network online, ads ready
     std::string text;                     // press/find: node path; type: text; ad: outcome; screenshot: name;
                                           // key: "escape" or "enter"
-    int minutes = 0;                      // clock: signed offset
+    int64_t clockSeconds = 0;             // clock: signed offset
+    std::vector<std::string> words;       // launch: the options, unquoted; store: key, type, value
+    std::vector<float> frameTimes;        // tick: one tick per value
+    std::string action;                   // mouse: down, move, up, cancel; keydown: the key's name
+    int width = 0;                        // screen
+    int height = 0;
 
     // The command word as written in scripts ("wait", "swipe", ...).
     std::string_view Name() const {
-        static constexpr std::string_view names[] = {"wait",       "swipe",   "touch", "press", "key",
-                                                     "type",       "network", "ads",   "ad",    "clock",
-                                                     "screenshot", "prefs",   "find",  "quit"};
+        static constexpr std::string_view names[] = {
+            "wait",   "swipe", "touch", "press",      "key",     "type", "network",
+            "ads",    "ad",    "clock", "screenshot", "prefs",   "find", "quit",
+            "launch", "store", "tick",  "mouse",      "keydown", "text", "screen"};
         return names[static_cast<int>(kind)];
     }
 };

@@ -3,6 +3,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Types.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,8 +27,8 @@ struct ScriptHooks {
     std::function<void(bool ready)> setAdsReady;
     // ad finished|skipped|failed: how the videos shown from now on end ("finished", "skipped", "failed").
     std::function<void(std::string_view outcome)> setAdOutcome;
-    // clock +H:MM|-H:MM: moves the local date-time clock by that many minutes (negative: back).
-    std::function<void(int minutes)> moveClock;
+    // clock +H:MM[:SS]|-H:MM[:SS]: moves the local date-time clock by that many seconds (negative: back).
+    std::function<void(int64_t seconds)> moveClock;
     // screenshot NAME: renders the current frame into `file` (NAME.png in the screenshots folder);
     // returns "" on success or why it failed.
     std::function<std::string(const std::filesystem::path& file)> screenshot;

@@ -1,7 +1,11 @@
 #include "platform/headless/internal/ScriptParser.h"
 
+#include "platform/engine/CommandLine.h"
 #include "platform/engine/NumberText.h"
+#include "platform/engine/SessionRecorder.h"
+#include "platform/sdl/WindowInput.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace platform::headless {
@@ -68,30 +72,114 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-// "+H:MM" or "-H:MM" as signed minutes.
-bool ReadOffset(std::string_view text, int& minutes) {
+// Two digits from 00 to 59.
+bool ReadSixty(std::string_view text, int& out) {
+    if (text.size() != 2 || text[0] < '0' || text[0] > '5' || text[1] < '0' || text[1] > '9') {
+        return false;
+    }
+    out = (text[0] - '0') * 10 + (text[1] - '0');
+    return true;
+}
+
+// "+H:MM", "-H:MM", "+H:MM:SS" or "-H:MM:SS" as signed seconds.
+bool ReadOffset(std::string_view text, int64_t& seconds) {
     if (text.size() < 5 || (text[0] != '+' && text[0] != '-')) {
         return false;
     }
     auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || colon > 5 || text.size() != colon + 3) {
+    if (colon == std::string_view::npos || colon < 2 || colon > 5) {
         return false;
     }
-    int hours = 0;
+    int64_t hours = 0;
     for (size_t i = 1; i < colon; ++i) {
         if (text[i] < '0' || text[i] > '9') {
             return false;
         }
         hours = hours * 10 + (text[i] - '0');
     }
-    char minuteTens = text[colon + 1];
-    char minuteUnits = text[colon + 2];
-    if (minuteTens < '0' || minuteTens > '5' || minuteUnits < '0' || minuteUnits > '9') {
+    std::string_view rest = text.substr(colon + 1);
+    int minutes = 0;
+    int secs = 0;
+    if (rest.size() == 2) {
+        if (!ReadSixty(rest, minutes)) {
+            return false;
+        }
+    } else if (rest.size() != 5 || rest[2] != ':' || !ReadSixty(rest.substr(0, 2), minutes) ||
+               !ReadSixty(rest.substr(3), secs)) {
         return false;
     }
-    minutes = hours * 60 + (minuteTens - '0') * 10 + (minuteUnits - '0');
+    seconds = hours * 3600 + minutes * 60 + secs;
     if (text[0] == '-') {
-        minutes = -minutes;
+        seconds = -seconds;
+    }
+    return true;
+}
+
+// Blank-separated words, where "..." makes one word of what it holds (blanks included).
+bool QuotedWords(std::string_view rest, std::vector<std::string>& out) {
+    out.clear();
+    size_t i = 0;
+    while (true) {
+        while (i < rest.size() && IsBlank(rest[i])) {
+            ++i;
+        }
+        if (i == rest.size()) {
+            return true;
+        }
+        std::string word;
+        while (i < rest.size() && !IsBlank(rest[i])) {
+            if (rest[i] == '"') {
+                const size_t close = rest.find('"', i + 1);
+                if (close == std::string_view::npos) {
+                    return false;
+                }
+                word += rest.substr(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                word += rest[i++];
+            }
+        }
+        out.push_back(std::move(word));
+    }
+}
+
+// The options a script may start with: those that make a launch repeat, and no file of the replayer's
+// but an in-memory store.
+bool ReadLaunch(std::string_view rest, std::vector<std::string>& words, std::string& why) {
+    if (!QuotedWords(rest, words)) {
+        why = "a \" opens a value it never closes";
+        return false;
+    }
+    static constexpr std::string_view allowed[] = {"--seed",    "--time",      "--scene",
+                                                   "--screen",  "--safe-area", "--online",
+                                                   "--offline", "--prefs",     "--fps"};
+    for (const std::string& word : words) {
+        if (!word.starts_with("--")) {
+            continue;
+        }
+        const std::string name = word.substr(0, word.find('='));
+        bool ok = false;
+        for (std::string_view a : allowed) {
+            ok = ok || a == name;
+        }
+        if (!ok) {
+            why = "expected options among --seed --time --scene --screen --safe-area --online --offline "
+                  "--prefs :memory: --fps, not " +
+                  Quoted(name);
+            return false;
+        }
+    }
+    LaunchOptions parsed;
+    if (!CommandLine::Parse(words, {}, parsed, why)) {
+        return false;
+    }
+    if (parsed.help || parsed.version) {
+        why = "expected launch options";
+        return false;
+    }
+    if (!parsed.prefs.empty() && parsed.prefs != ":memory:") {
+        why = "--prefs may only be :memory: here";
+        return false;
     }
     return true;
 }
@@ -185,10 +273,94 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
         cmd.text = words[0];
         return true;
     case Kind::Clock:
-        if (words.size() != 1 || !ReadOffset(words[0], cmd.minutes)) {
-            return expect("+H:MM or -H:MM");
+        if (words.size() != 1 || !ReadOffset(words[0], cmd.clockSeconds)) {
+            return expect("+H:MM[:SS] or -H:MM[:SS]");
         }
         return true;
+    case Kind::Launch:
+        return ReadLaunch(rest, cmd.words, why);
+    case Kind::Store: {
+        std::string key;
+        std::string value;
+        if (words.size() != 3 || !SessionRecorder::UnescapeWord(words[0], key) || key.empty() ||
+            (words[1] != "int" && words[1] != "float" && words[1] != "string") ||
+            !SessionRecorder::UnescapeWord(words[2], value)) {
+            return expect("KEY int|float|string VALUE, KEY and VALUE one word each (\\xHH for a byte)");
+        }
+        if (words[1] == "int") {
+            int n = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+                return expect("KEY int VALUE, VALUE a whole number that fits an int");
+            }
+        } else if (words[1] == "float") {
+            float f = 0.0f;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), f);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                !std::isfinite(f)) {
+                return expect("KEY float VALUE, VALUE a finite number");
+            }
+        }
+        cmd.words = {key, std::string(words[1]), value};
+        return true;
+    }
+    case Kind::Tick:
+        if (words.empty()) {
+            return expect("SECONDS..., each from 0 to 1");
+        }
+        for (std::string_view w : words) {
+            float seconds = 0.0f;
+            auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), seconds);
+            if (ec != std::errc() || end != w.data() + w.size() || !(seconds >= 0.0f && seconds <= 1.0f)) {
+                return expect("SECONDS..., each from 0 to 1");
+            }
+            cmd.frameTimes.push_back(seconds);
+        }
+        return true;
+    case Kind::Mouse: {
+        double x = 0.0;
+        double y = 0.0;
+        if (words.size() == 1 && words[0] == "cancel") {
+            cmd.action = "cancel";
+            return true;
+        }
+        if (words.size() != 3 || (words[0] != "down" && words[0] != "move" && words[0] != "up") ||
+            !ReadNumber(words[1], x) || !ReadNumber(words[2], y)) {
+            return expect("down|move|up X Y, or cancel");
+        }
+        cmd.action = words[0];
+        cmd.position = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    }
+    case Kind::KeyDown:
+        if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
+            return expect("escape|enter|backspace|up|down|left|right");
+        }
+        cmd.action = words[0];
+        return true;
+    case Kind::Text:
+        if (words.size() != 1 || !SessionRecorder::UnescapeWord(words[0], cmd.text) || cmd.text.empty()) {
+            return expect("TEXT, one word (\\xHH for a blank, '#', '\\' or a control character)");
+        }
+        return true;
+    case Kind::Screen: {
+        uint64_t w = 0;
+        uint64_t h = 0;
+        const size_t x = words.size() == 1 ? words[0].find('x') : std::string_view::npos;
+        auto whole = [](std::string_view t, uint64_t& v) {
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+            return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+        };
+        if (x == std::string_view::npos || !whole(words[0].substr(0, x), w) ||
+            !whole(words[0].substr(x + 1), h) || w < CommandLine::kMinScreenSide ||
+            h < CommandLine::kMinScreenSide || w > CommandLine::kMaxScreenSide ||
+            h > CommandLine::kMaxScreenSide) {
+            return expect("WIDTHxHEIGHT in pixels, each from 16 to 4096");
+        }
+        cmd.width = static_cast<int>(w);
+        cmd.height = static_cast<int>(h);
+        return true;
+    }
     case Kind::Press:
     case Kind::Find:
         if (words.empty()) {
@@ -241,7 +413,14 @@ bool ScriptParser::ParseLine(std::string_view text, int line, std::optional<Scri
                                                                   {"screenshot", Kind::Screenshot},
                                                                   {"prefs", Kind::Prefs},
                                                                   {"find", Kind::Find},
-                                                                  {"quit", Kind::Quit}};
+                                                                  {"quit", Kind::Quit},
+                                                                  {"launch", Kind::Launch},
+                                                                  {"store", Kind::Store},
+                                                                  {"tick", Kind::Tick},
+                                                                  {"mouse", Kind::Mouse},
+                                                                  {"keydown", Kind::KeyDown},
+                                                                  {"text", Kind::Text},
+                                                                  {"screen", Kind::Screen}};
     ScriptCommand cmd;
     cmd.line = line;
     bool known = false;
@@ -268,6 +447,7 @@ bool ScriptParser::Parse(std::string_view text, std::vector<ScriptCommand>& out,
     out.clear();
     int line = 0;
     size_t start = 0;
+    bool begun = false; // a command other than launch and store has come
     while (true) {
         ++line;
         size_t newline = text.find('\n', start);
@@ -279,6 +459,13 @@ bool ScriptParser::Parse(std::string_view text, std::vector<ScriptCommand>& out,
             return false;
         }
         if (cmd) {
+            const bool setup = cmd->kind == Kind::Launch || cmd->kind == Kind::Store;
+            if (setup && begun) {
+                error = "line " + std::to_string(line) + ": " + std::string(cmd->Name()) +
+                        ": only at the top of a script, before every other command";
+                return false;
+            }
+            begun = begun || !setup;
             out.push_back(std::move(*cmd));
         }
         if (newline == std::string_view::npos) {

@@ -58,13 +58,14 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
     return true;
 }
 
-void ScriptRunner::Tick() {
+void ScriptRunner::Tick(std::optional<float> seconds) {
     Input& input = engine.input;
     if (!engine.QuitRequested()) {
         input.screenWidth = settings.screenWidth;
         input.screenHeight = settings.screenHeight;
         input.safeArea = settings.safeArea;
-        engine.Tick(frameTime);
+        window.Fill(input);
+        engine.Tick(seconds.value_or(frameTime));
     }
     input.EndTick();
 }
@@ -158,7 +159,39 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
         if (!hooks.moveClock) {
             return Unavailable("the local clock is", why);
         }
-        hooks.moveClock(command.minutes);
+        hooks.moveClock(command.clockSeconds);
+        return true;
+    case Kind::Launch:
+    case Kind::Store:
+        return true; // applied before the first scene loaded
+    case Kind::Tick:
+        for (float seconds : command.frameTimes) {
+            if (engine.QuitRequested()) {
+                break;
+            }
+            Tick(seconds);
+        }
+        return true;
+    case Kind::Mouse:
+        if (command.action == "down") {
+            window.MouseDown(command.position);
+        } else if (command.action == "move") {
+            window.MouseMove(command.position);
+        } else if (command.action == "up") {
+            window.MouseUp(command.position);
+        } else {
+            window.MouseCancel();
+        }
+        return true;
+    case Kind::KeyDown:
+        window.KeyDown(*WindowInput::KeyFromName(command.action));
+        return true;
+    case Kind::Text:
+        window.Text(command.text);
+        return true;
+    case Kind::Screen:
+        settings.screenWidth = command.width;
+        settings.screenHeight = command.height;
         return true;
     case Kind::Screenshot:
         return Screenshot(command, why);

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/headless/internal/ScriptCommand.h"
 #include "platform/headless/internal/ScriptHooks.h"
+#include "platform/sdl/WindowInput.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,8 +40,9 @@ class ScriptRunner {
     // Runs one command; false with the reason in `why`.
     bool Execute(const ScriptCommand& command, std::string& why);
 
-    // Runs one tick with whatever input is set in engine.input; nothing once the game quit.
-    void Tick();
+    // Runs one tick with whatever input is set in engine.input, and what the window's input path holds
+    // for it (`mouse`, `keydown`, `text`); nothing once the game quit. The frame time is 1/fps unless given.
+    void Tick(std::optional<float> seconds = std::nullopt);
     // Runs ticks until `seconds` of game time have passed (rounded up to whole ticks) or the game quits.
     void RunFor(double seconds);
     float FrameTime() const { return frameTime; }
@@ -65,6 +67,7 @@ class ScriptRunner {
     Writer out;
     float frameTime;
     std::string error;
+    WindowInput window; // a replayed window session's input goes through the window's own path
 };
 
 } // namespace platform::headless

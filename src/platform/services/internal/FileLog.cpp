@@ -1,5 +1,6 @@
 #include "platform/services/internal/FileLog.h"
 
+#include "platform/services/internal/NumberedFiles.h"
 #include "platform/ui/internal/RichText.h"
 
 #include <unistd.h>
@@ -15,22 +16,6 @@
 namespace platform {
 
 namespace {
-
-std::filesystem::path NumberedLog(const std::filesystem::path& folder, int number) {
-    if (number == 0) {
-        return folder / "velmora.log";
-    }
-    return folder / ("velmora." + std::to_string(number) + ".log");
-}
-
-// Shifts velmora.log -> velmora.1.log -> ... so that, with the new file, `keepFiles` files remain.
-void Rotate(const std::filesystem::path& folder, int keepFiles) {
-    std::error_code ignored;
-    std::filesystem::remove(NumberedLog(folder, keepFiles - 1), ignored);
-    for (int number = keepFiles - 2; number >= 0; --number) {
-        std::filesystem::rename(NumberedLog(folder, number), NumberedLog(folder, number + 1), ignored);
-    }
-}
 
 std::string WallClockText() {
     const auto now = std::chrono::system_clock::now();
@@ -52,10 +37,10 @@ FileLog::FileLog(const std::filesystem::path& folder, int keepFiles)
     : FileLog(folder, keepFiles, std::cerr, StderrShowsBold()) {}
 
 FileLog::FileLog(const std::filesystem::path& folder, int keepFiles, std::ostream& console, bool bold)
-    : console(console), bold(bold), filePath(NumberedLog(folder, 0)) {
+    : console(console), bold(bold), filePath(NumberedFile(folder, "velmora", ".log", 0)) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    Rotate(folder, keepFiles < 1 ? 1 : keepFiles);
+    RotateNumberedFiles(folder, "velmora", ".log", keepFiles);
     file.open(filePath, std::ios::out | std::ios::trunc);
     if (!file) {
         // The game runs on without a log file; stderr still gets every line.

@@ -1,0 +1,120 @@
+#include "platform/sdl/WindowInput.h"
+
+#include "platform/engine/SessionRecorder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::pair<WindowKey, std::string_view> kKeyNames[] = {
+    {WindowKey::Escape, "escape"}, {WindowKey::Enter, "enter"}, {WindowKey::Backspace, "backspace"},
+    {WindowKey::Up, "up"},         {WindowKey::Down, "down"},   {WindowKey::Left, "left"},
+    {WindowKey::Right, "right"}};
+
+std::string MouseLine(std::string_view action, Vec2 at) {
+    return "mouse " + std::string(action) + " " + SessionRecorder::Number(at.x) + " " +
+           SessionRecorder::Number(at.y);
+}
+
+} // namespace
+
+std::string_view WindowInput::KeyName(WindowKey key) {
+    for (const auto& [k, name] : kKeyNames) {
+        if (k == key) {
+            return name;
+        }
+    }
+    return "";
+}
+
+std::optional<WindowKey> WindowInput::KeyFromName(std::string_view name) {
+    for (const auto& [k, n] : kKeyNames) {
+        if (n == name) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+void WindowInput::MouseDown(Vec2 at) {
+    if (recorder != nullptr) {
+        recorder->Event(MouseLine("down", at));
+    }
+    mouse.Press(at);
+}
+
+void WindowInput::MouseMove(Vec2 at) {
+    // A pointer moving with no button held changes nothing: such moves are not worth a line each.
+    if (recorder != nullptr && mouse.Tracking()) {
+        recorder->Event(MouseLine("move", at));
+    }
+    mouse.Move(at);
+}
+
+void WindowInput::MouseUp(Vec2 at) {
+    if (recorder != nullptr) {
+        recorder->Event(MouseLine("up", at));
+    }
+    mouse.Release(at);
+}
+
+void WindowInput::MouseCancel() {
+    if (recorder != nullptr && mouse.Tracking()) {
+        recorder->Event("mouse cancel");
+    }
+    mouse.Cancel();
+}
+
+void WindowInput::KeyDown(WindowKey key) {
+    if (recorder != nullptr) {
+        recorder->Event("keydown " + std::string(KeyName(key)));
+    }
+    switch (key) {
+    case WindowKey::Escape:
+        back = true;
+        break;
+    case WindowKey::Enter:
+        typed += '\n';
+        break;
+    case WindowKey::Backspace:
+        typed += '\b';
+        break;
+    case WindowKey::Up:
+        swipes.Queue(SwipeDirection::Up);
+        break;
+    case WindowKey::Down:
+        swipes.Queue(SwipeDirection::Down);
+        break;
+    case WindowKey::Left:
+        swipes.Queue(SwipeDirection::Left);
+        break;
+    case WindowKey::Right:
+        swipes.Queue(SwipeDirection::Right);
+        break;
+    }
+}
+
+void WindowInput::Text(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    if (recorder != nullptr) {
+        recorder->Event("text " + SessionRecorder::EscapeWord(text));
+    }
+    typed += text;
+}
+
+void WindowInput::Fill(Input& input) {
+    if (auto touch = mouse.Next()) {
+        input.touches.push_back(*touch);
+    }
+    if (auto swipe = swipes.Next(input.screenWidth, input.screenHeight)) {
+        input.touches.push_back(*swipe);
+    }
+    input.backKeyDown = input.backKeyDown || back;
+    back = false;
+    input.textTyped += typed;
+    typed.clear();
+}
+
+} // namespace platform

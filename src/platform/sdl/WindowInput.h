@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/engine/Input.h"
+#include "platform/engine/SwipeEmulator.h"
+#include "platform/sdl/MouseTouch.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class SessionRecorder;
+
+// The keys of a window that the game takes: the back key, enter and backspace for text fields, the
+// arrows that swipe. A controller's buttons arrive as these too (d-pad: arrows, A: right, B: escape).
+enum class WindowKey { Escape, Enter, Backspace, Up, Down, Left, Right };
+
+// The window's input path without SDL: what the window hands in between ticks (the mouse as the one
+// finger, keys, typed text), turned into the engine's Input for each tick. The desktop window feeds it
+// SDL's events; a replayed session feeds it the same calls from a script, so both go through the same
+// MouseTouch and SwipeEmulator. With a recorder, each call is written down as the script line that
+// replays it.
+class WindowInput {
+  public:
+    void SetRecorder(SessionRecorder* to) { recorder = to; }
+
+    // The left mouse button and the pointer, in pixels from the bottom-left, y up.
+    void MouseDown(Vec2 at);
+    void MouseMove(Vec2 at);
+    void MouseUp(Vec2 at);
+    // The window lost the mouse (its focus went away): a held touch is cancelled.
+    void MouseCancel();
+    void KeyDown(WindowKey key);
+    // Text typed, UTF-8.
+    void Text(std::string_view text);
+
+    bool MouseHeld() const { return mouse.IsDown(); }
+    // Adds this tick's touches (the mouse's, then a key swipe's), back key and typed text to `input`
+    // for a screen of that size; call once per tick, before the engine ticks.
+    void Fill(Input& input);
+
+    // "escape", "enter", "backspace", "up", "down", "left", "right".
+    static std::string_view KeyName(WindowKey key);
+    static std::optional<WindowKey> KeyFromName(std::string_view name);
+
+  private:
+    SessionRecorder* recorder = nullptr;
+    MouseTouch mouse;
+    SwipeEmulator swipes;
+    std::string typed;
+    bool back = false;
+};
+
+} // namespace platform
