@@ -70,19 +70,26 @@ Uint32 TextureFormat(SDL_Renderer* renderer) {
 
 // Uploads the surface (and frees it). A raster of one colour is kept as a single pixel of it, which
 // draws the same stretched, and is drawn as a fill.
+// The surface in the renderer's texture format (it is freed when converted): converted once, at upload,
+// rather than on every draw (SVG rasters come as ABGR8888).
+SDL_Surface* InTextureFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
+    const Uint32 format = TextureFormat(renderer);
+    if (surface == nullptr || surface->format->format == format) {
+        return surface;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+    if (converted == nullptr) {
+        return surface;
+    }
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, SpriteCache::Raster* raster = nullptr) {
     if (surface == nullptr) {
         return nullptr;
     }
-    // Converted once here rather than on every draw (SVG rasters come as ABGR8888).
-    const Uint32 format = TextureFormat(renderer);
-    if (surface->format->format != format) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
-        if (converted != nullptr) {
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-    }
+    surface = InTextureFormat(renderer, surface);
     if (raster != nullptr) {
         const Scan scan = ScanPixels(surface);
         raster->opaque = scan.opaque;
@@ -217,7 +224,8 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
         SDL_Surface* surface = disk != nullptr ? disk->Load(e.hash, w, h) : nullptr;
         if (surface == nullptr) {
             SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            // Converted before it is kept, so neither keeping nor uploading converts it again.
+            surface = InTextureFormat(renderer, IMG_LoadSizedSVG_RW(rw, w, h));
             SDL_RWclose(rw);
             if (disk != nullptr) {
                 disk->Save(e.hash, surface);
