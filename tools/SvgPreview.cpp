@@ -10,6 +10,8 @@
 //       "Sprite/Path.svg X Y [ALPHA] [SIZE]" in world units (y up, origin at the centre), drawn in order,
 //       each sprite centred on (X, Y); ALPHA is 0..1 and SIZE multiplies the sprite's size; '#' starts a
 //       comment
+#include "platform/scene/RasterSize.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,18 +35,26 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// The SVG's own size in units, read by rasterising it once at its natural size.
+// The SVG's own size in units, read from its root element as the game reads it (never by rasterising it:
+// the declared size alone may be enormous).
 bool NaturalSize(const std::string& path, int& w, int& h) {
-    Surface s(IMG_Load(path.c_str()));
-    if (!s) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), IMG_GetError());
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    platform::Vec2 size;
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return false;
     }
-    w = s->w;
-    h = s->h;
+    if (!platform::SvgDeclaredSize(text, size)) {
+        std::fprintf(stderr, "cannot load %s: no width and height in units\n", path.c_str());
+        return false;
+    }
+    w = static_cast<int>(size.x);
+    h = static_cast<int>(size.y);
     return true;
 }
 
+// Rasterised at `scale` pixels a unit, at most platform::kMaxRasterSide pixels a side as in the game.
 Surface LoadScaled(const std::string& path, float scale, int* unitW = nullptr, int* unitH = nullptr) {
     int w = 0;
     int h = 0;
@@ -60,8 +71,9 @@ Surface LoadScaled(const std::string& path, float scale, int* unitW = nullptr, i
     if (rw == nullptr) {
         return nullptr;
     }
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w * scale + 0.5f)),
-                                           std::max(1, static_cast<int>(h * scale + 0.5f)));
+    const platform::RasterSize pixels =
+        platform::CappedRasterSize(static_cast<float>(w) * scale, static_cast<float>(h) * scale);
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, pixels.width, pixels.height);
     SDL_RWclose(rw);
     if (raw == nullptr) {
         std::fprintf(stderr, "cannot rasterise %s: %s\n", path.c_str(), IMG_GetError());

@@ -13,8 +13,14 @@ namespace {
 const platform::ClassStateReset classStateReset{"RewardedVideo", &RewardedVideo::ResetClassState};
 } // namespace
 
-int RewardedVideo::Show() {
-    // A flag left over from an earlier video must not pay for this one.
+int RewardedVideo::Show(int previous) {
+    // The caller's own request is the latest and its video finished unpaid (a second press came between
+    // the video's end and the poll's next check): no new video; the caller's new poll pays that one.
+    if (previous != 0 && previous == latestToken && previous != spentToken &&
+        (AdMob::adIsFinished || OrvexAds::adIsFinished)) {
+        return previous;
+    }
+    // A flag left over from an earlier, paid or abandoned video must not pay for this one.
     AdMob::adIsFinished = false;
     OrvexAds::adIsFinished = false;
     notWatched = false;

@@ -23,8 +23,10 @@ namespace velmora {
 // a flag left over from an earlier video never pays. Only the poll of the latest request pays, once; the
 // polls of earlier requests end unpaid. A video skipped or failed, or one that could not be shown at all
 // (none loaded or ready, another ad on screen, offline), ends the poll Unfinished, so the owner can say so
-// (NoticeText) and give its offer back. Stopping the owner's routines (closing its panel, a scene load)
-// ends the poll unpaid.
+// (NoticeText) and give its offer back. A second press never discards a watched video: an owner asking
+// again while its own request's video has finished unpaid gets that request back and no new video, so its
+// new poll pays it. Stopping the owner's routines (a scene load) ends the poll unpaid; an owner that
+// closes its panel first checks once and pays a video finished meanwhile.
 class RewardedVideo {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -37,7 +39,9 @@ class RewardedVideo {
     // The alternation: with the second network on and "RewardedVideoType" at 0, or with AdMob's videos
     // off, the second network shows the video and the key becomes 1; otherwise AdMob shows it and the key
     // becomes 0. The key is rewritten whether or not a video appears. Returns the request's token.
-    static int Show();
+    // `previous` is the caller's own earlier request (0: none): while it is the latest and its video has
+    // finished unpaid, nothing is shown or rewritten and `previous` is returned.
+    static int Show(int previous = 0);
 
     // One check of the poll. Finished (once) when a video finished for the latest request `token`, and
     // Unfinished (once) when it ended or could not start without its reward; the flags are cleared and the

@@ -1,5 +1,7 @@
 #include "leaderboard/LeaderboardReply.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -178,9 +180,8 @@ std::string LeaderboardReply::DisplayName(std::string_view name, std::size_t max
             name.remove_prefix(1);
             continue;
         }
-        const bool control = codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) ||
-                             codePoint == 0x2028 || codePoint == 0x2029;
-        if (!control) {
+        // As the service drops them: a server that sends them anyway reorders or hides nothing.
+        if (!text::IsHiddenInNames(codePoint)) {
             characters.push_back(name.substr(0, length));
         }
         name.remove_prefix(length);

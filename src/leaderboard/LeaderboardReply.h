@@ -33,7 +33,8 @@ class LeaderboardReply {
     // and a long name may come back cut.
     static bool SameName(std::string_view stored, std::string_view ours);
 
-    // A name as plain text for a row: invalid UTF-8 becomes U+FFFD, control characters are dropped, and a
+    // A name as plain text for a row: invalid UTF-8 becomes U+FFFD, the characters no name shows (controls,
+    // separators, zero-width and bidirectional characters: text::IsHiddenInNames) are dropped, and a
     // name longer than `maxCharacters` code points is cut to fit with an ellipsis in its last place.
     static std::string DisplayName(std::string_view name, std::size_t maxCharacters);
 };

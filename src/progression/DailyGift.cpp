@@ -232,8 +232,8 @@ void DailyGift::DoubleAdReward() {
         return;
     }
     StopAllRoutines();
-    int token = RewardedVideo::Show();
-    StartRoutine(CheckAdState(2, token));
+    videoToken = RewardedVideo::Show(videoToken); // a second press keeps a video finished unpaid
+    StartRoutine(CheckAdState(2, videoToken));
 }
 
 platform::Routine DailyGift::CheckAdState(int factor, int token) {

@@ -74,6 +74,7 @@ class DailyGift : public platform::Component {
     static bool Now(platform::DateTime& now);
 
     bool offered = false; // the panel offers a rung that has not been claimed yet
+    int videoToken = 0;   // the doubling's latest video request (0: none)
 };
 
 } // namespace velmora

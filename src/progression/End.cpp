@@ -101,8 +101,8 @@ void End::CollectBonus() {
         return;
     }
     StopAllRoutines();
-    int token = RewardedVideo::Show();
-    StartRoutine(CheckAdState(earnedCoins, token));
+    videoToken = RewardedVideo::Show(videoToken); // a second press keeps a video finished unpaid
+    StartRoutine(CheckAdState(earnedCoins, videoToken));
 }
 
 platform::Routine End::CheckAdState(int amount, int token) {

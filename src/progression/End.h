@@ -61,6 +61,7 @@ class End : public platform::Component {
 
     int earnedCoins = 0;
     bool offerOpen = false; // cleared once the bonus is paid or declined: it pays once
+    int videoToken = 0;     // the bonus's latest video request (0: none)
 };
 
 } // namespace velmora

@@ -173,17 +173,24 @@ void GiftMenu::SetDoubleAdReward() {
 
 void GiftMenu::Close() {
     StopAllRoutines();
+    // A video that finished since the poll's last check was watched: closing the panel pays it now.
+    if (videoToken != 0 && RewardedVideo::Check(videoToken) == RewardedVideo::Outcome::Finished) {
+        Pay(videoFactor);
+    }
+    videoToken = 0;
 }
 
 void GiftMenu::RequestVideo(int factor) {
     StopAllRoutines();
-    int token = RewardedVideo::Show();
-    StartRoutine(CheckAdState(factor, token));
+    videoToken = RewardedVideo::Show(videoToken);
+    videoFactor = factor;
+    StartRoutine(CheckAdState(factor, videoToken));
 }
 
 platform::Routine GiftMenu::CheckAdState(int factor, int token) {
     RewardedVideo::Outcome outcome = RewardedVideo::Outcome::Waiting;
     co_await RewardedVideo::Poll(token, outcome);
+    videoToken = 0;
     if (outcome == RewardedVideo::Outcome::Finished) {
         Pay(factor);
     } else if (outcome == RewardedVideo::Outcome::Unfinished && notice != nullptr) {

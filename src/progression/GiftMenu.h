@@ -58,7 +58,8 @@ class GiftMenu : public platform::Component {
     // Get the gift now for a video (while locked), or double it for a video (while available).
     void AdReward();
     void SetDoubleAdReward();
-    // The panel's close control: a video still awaited pays nothing any more.
+    // The panel's close control: a video that finished since the poll's last check is paid now; one still
+    // awaited pays nothing any more.
     void Close();
     // Locks the gift and sets the countdown back to the configured duration; Pay starts it once saved.
     void ResetTimer();
@@ -83,6 +84,8 @@ class GiftMenu : public platform::Component {
 
   private:
     bool doubleOffered = false; // configured and online at this scene load
+    int videoToken = 0;         // the video request whose poll runs, 0 when none
+    int videoFactor = 1;        // what that video multiplies the gift by
     static platform::Routine Countdown(int run);
     static inline int countdownRun = 0; // the countdown that may run; older ones end at their next step
 

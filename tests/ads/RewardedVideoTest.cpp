@@ -197,6 +197,25 @@ TEST_F(RewardedVideoTest, OnlyThePollOfTheLatestRequestPays) {
     EXPECT_EQ(RewardedVideo::Check(token), RewardedVideo::Outcome::Superseded);
 }
 
+// A second press of the same offer after its video finished and before its poll paid keeps that video:
+// nothing new is shown and the new poll pays it, once. Another owner's request still clears it.
+TEST_F(RewardedVideoTest, AskingAgainKeepsTheOwnersFinishedUnpaidVideo) {
+    Load();
+    Run(1.5f);
+    const int first = RewardedVideo::Show();
+    Run(6.0f); // finished; nobody has polled
+    TakeLines();
+    EXPECT_EQ(RewardedVideo::Show(first), first);
+    EXPECT_TRUE(TakeLines().empty()); // no second video
+    EXPECT_EQ(RewardedVideo::Check(first), RewardedVideo::Outcome::Finished);
+    EXPECT_EQ(RewardedVideo::Show(first), first + 1); // paid: asking again is a new request
+
+    Run(6.0f);
+    const int mine = RewardedVideo::LatestToken();
+    EXPECT_NE(RewardedVideo::Show(), mine); // not the caller's: the flag is cleared, a new video shows
+    EXPECT_FALSE(OrvexAds::adIsFinished || AdMob::adIsFinished);
+}
+
 TEST_F(RewardedVideoTest, StoppingTheOwnersRoutinesEndsThePollUnpaid) {
     Load();
     Run(1.5f);

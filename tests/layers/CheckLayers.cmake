@@ -2,9 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a source includes a header it must not know:
 #   cmake -DROOT_DIR=<repository> -P CheckLayers.cmake
 # The layers of src/, each including only itself and the layers below it:
-#   platform/  the engine: only itself;
-#   service/   the leaderboard service: only itself;
-#   the game:  the engine and, from the bottom up, config/ < audio/ < ads/ < the screens (run/,
+#   text/      text rules shared by all (UTF-8, names): only itself;
+#   platform/  the engine: only itself and text/;
+#   service/   the leaderboard service: only itself and text/;
+#   the game:  text/, the engine and, from the bottom up, config/ < audio/ < ads/ < the screens (run/,
 #              progression/, menus/ and leaderboard/ call each other and are one layer); never the service.
 # A library's internal headers (any folder named internal/ in it, e.g. platform/headless/internal/) are
 # included only by that library and its own tests (src/platform/ and tests/platform/), nowhere else:
@@ -18,15 +19,20 @@ set(game_rank_menus 3)
 set(game_rank_leaderboard 3)
 set(game_folders config audio ads run progression menus leaderboard)
 set(libraries platform service)
+set(shared text)
 
 # The folders that `layer` may include, among those the check knows (headers of other tops, like
 # SDL.h or nlohmann/json.hpp, are not its business).
 function(allowed_tops layer out)
-  if(layer IN_LIST libraries)
+  if(layer IN_LIST shared)
     set(${out} ${layer} PARENT_SCOPE)
     return()
   endif()
-  set(allowed platform)
+  if(layer IN_LIST libraries)
+    set(${out} ${layer} ${shared} PARENT_SCOPE)
+    return()
+  endif()
+  set(allowed platform ${shared})
   foreach(folder IN LISTS game_folders)
     if(NOT game_rank_${folder} GREATER game_rank_${layer})
       list(APPEND allowed ${folder})
@@ -45,7 +51,7 @@ function(included_headers source out)
   set(${out} ${headers} PARENT_SCOPE)
 endfunction()
 
-set(known_tops ${libraries} ${game_folders})
+set(known_tops ${shared} ${libraries} ${game_folders})
 set(faults "")
 
 foreach(layer IN LISTS known_tops)

@@ -100,6 +100,9 @@ TEST(LeaderboardReply, DisplayNamesArePlainValidTextCutWithAnEllipsis) {
          "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
          "\xc3\xa9\xc3\xa9\xc3\xa9\xe2\x80\xa6"}, // counted in characters, never cut inside one
         {"a\tb\nc\x7f", "abc"},
+        // What a server should have dropped: bidirectional controls, zero-width characters, the BOM.
+        {"\u202eevil\u202c \u2066x\u2069\u200f", "evil x"},
+        {"A\u200bd\u200ca\u200d\u2060m\ufeff", "Adam"},
         {"\xff\xc3", "\xef\xbf\xbd\xef\xbf\xbd"},
         {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                 // an overlong "/"
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, // a UTF-16 surrogate

@@ -9,6 +9,9 @@
 
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+#include <string>
+
 namespace velmora::test {
 namespace {
 
@@ -133,6 +136,28 @@ TEST_F(EndTest, TheBonusPaysOnceWhateverThePressesAndVideosAndTheDeclineNeverPay
     EXPECT_EQ(Shown("Coins"), "<color=white>Got:</color> 10");
     Run(8.0f); // the video finishes after the decline
     EXPECT_EQ(Balance(), 10);
+}
+
+// A second press of the bonus after its video ended (4.5 s long) and before the poll's check (at 5 s)
+// keeps the watched video: it pays, once, and no other video is shown.
+TEST_F(EndTest, ASecondPressAfterTheVideoEndedNeverDiscardsIt) {
+    platform::StandInAdNetworks timed(network, [this](const std::string& line) { lines.push_back(line); },
+                                      {.videoLength = 4.5});
+    engine->services.ads = &timed;
+    timed.Attach(*engine);
+    End& end = EndRun(0, 10);
+    TakeLines();
+    end.CollectBonus();
+    Run(4.7f);
+    end.CollectBonus();
+    Run(3.0f);
+    EXPECT_EQ(Balance(), 20);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("AD orvex show") || line == "AD admob rewarded show";
+                            }),
+              1);
+    engine->services.ads = &ads;
 }
 
 TEST_F(EndTest, OfflineOrWithNoNetworkOnTheOfferStaysOpenWithItsDecline) {

@@ -5,6 +5,11 @@
 #include "platform/animation/Animation.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace velmora::test {
 namespace {
 
@@ -191,6 +196,59 @@ TEST_F(GiftMenuTest, ClosingThePanelEndsAWaitingVideoUnpaid) {
     Run(5.0f);
     EXPECT_EQ(Rewards::reward, 0);
     EXPECT_TRUE(Shown("Collect")); // still there to collect plainly
+}
+
+// The stand-in video lasts 4.5 s and the poll checks once a second from the press: the video ends half a
+// second before the check that would pay it. Whatever the player does in that half second, the watched
+// video pays once and no second video is shown.
+TEST_F(GiftMenuTest, AVideoThatEndsBetweenTwoPollsPaysOnceWhateverThePanelDoes) {
+    platform::StandInAdNetworks timed(network, [this](const std::string& line) { lines.push_back(line); },
+                                      {.videoLength = 4.5});
+    engine->services.ads = &timed;
+    timed.Attach(*engine);
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the panel closes", [this] { Gift().Close(); }},
+        {"the double is pressed again", [this] { Gift().SetDoubleAdReward(); }},
+        {"it is pressed twice more, then the panel closes",
+         [this] {
+             Gift().SetDoubleAdReward();
+             Tick();
+             Gift().SetDoubleAdReward();
+             Tick();
+             Gift().Close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.SetInt("Wallet", 0);
+        prefs.SetFloat("GiftTimer", 0.0f);
+        LoadGift();
+        Run(1.5f);
+        TakeLines();
+        Gift().SetDoubleAdReward();
+        Run(4.7f); // the video has ended; the poll checks next at 5 s
+        ASSERT_TRUE(OrvexAds::adIsFinished || AdMob::adIsFinished);
+        ASSERT_EQ(Rewards::reward, 0);
+        c.meanwhile();
+        Run(3.0f);
+        EXPECT_EQ(Rewards::reward, 100);
+        Collect();
+        Run(5.0f);
+        EXPECT_EQ(Balance(), 100);
+        const std::vector<std::string> shown = TakeLines();
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [](const std::string& line) {
+                                    return line.starts_with("AD orvex show") ||
+                                           line == "AD admob rewarded show";
+                                }),
+                  1);
+    }
+    engine->services.ads = &ads;
 }
 
 TEST_F(GiftMenuTest, SwitchesHideControlsAndGiftsOffHidesEverything) {

@@ -54,6 +54,8 @@ TEST(CleanName, KeepsNamesSafeToShowAndToPutInAReplyLine) {
         // Line and paragraph separators, the byte-order mark, bidirectional controls.
         {"a\u2028b\u2029c\ufeffd", "abcd"},
         {"\u202eevil\u202c \u2066x\u2069\u200f", "evil x"},
+        // Zero-width characters and the Arabic letter mark: nothing seen, only used to fake a name.
+        {"A\u200bd\u200ca\u200d\u2060m\u061c", "Adam"},
         // Invalid UTF-8: stray continuation bytes, a cut sequence, overlong forms, surrogates, past U+10FFFF.
         {"a\x80"
          "b\xbf",

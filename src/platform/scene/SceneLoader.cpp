@@ -12,6 +12,7 @@ namespace platform {
 struct SceneLoader::Context {
     std::string file;
     std::vector<FieldReader::PendingRef> refs;
+    std::size_t nodes = 0; // built so far, copies of templates included
 };
 
 namespace {
@@ -30,7 +31,24 @@ int Height(const Node& node) {
     return below + 1;
 }
 
+// Nodes of a tree, the root included.
+std::size_t NodeCount(const Node& node) {
+    std::size_t count = 1;
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        count += NodeCount(*node.Child(i));
+    }
+    return count;
+}
+
 const std::string kTooDeep = "nodes nested more than " + std::to_string(kMaxNodeDepth) + " levels deep";
+const std::string kTooMany = "more than " + std::to_string(kMaxNodes) + " nodes in the file";
+
+// Refuses `count` things where at most `most` may be, before any of them is built.
+void CheckCount(std::size_t count, std::size_t most, const char* what, const FieldReader& r) {
+    if (count > most) {
+        r.Fail("more than " + std::to_string(most) + " " + what + " (" + std::to_string(count) + ")");
+    }
+}
 
 } // namespace
 
@@ -49,6 +67,7 @@ std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const s
     if (nodes == nullptr || !nodes->is_array()) {
         top.Sub("nodes").Fail("expected an array of nodes");
     }
+    CheckCount(nodes->size(), kMaxChildren, "top-level nodes", top.Sub("nodes"));
     auto root = std::make_unique<Node>("");
     for (size_t i = 0; i < nodes->size(); ++i) {
         root->AddChild(BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), ctx, 1));
@@ -93,12 +112,17 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
         if (depth - 1 + Height(*node) > kMaxNodeDepth) {
             here.Sub("template").Fail(kTooDeep);
         }
+        ctx.nodes += NodeCount(*node);
     } else {
         const nlohmann::json* name = Member(j, "name");
         if (name == nullptr || !name->is_string()) {
             here.Sub("name").Fail("expected the node's name");
         }
         node = std::make_unique<Node>();
+        ++ctx.nodes;
+    }
+    if (ctx.nodes > kMaxNodes) {
+        here.Fail(kTooMany);
     }
     for (const auto& [key, value] : j.items()) {
         FieldReader r = here.Sub(key);
@@ -121,6 +145,7 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
             if (!value.is_array()) {
                 r.Fail("expected an array of components");
             }
+            CheckCount(node->Components().size() + value.size(), kMaxComponents, "components on a node", r);
             for (size_t i = 0; i < value.size(); ++i) {
                 ReadComponent(*node, value[i], r.Sub(i).Pointer(), ctx);
             }
@@ -128,6 +153,7 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
             if (!value.is_array()) {
                 r.Fail("expected an array of nodes");
             }
+            CheckCount(node->ChildCount() + value.size(), kMaxChildren, "children of a node", r);
             for (size_t i = 0; i < value.size(); ++i) {
                 node->AddChild(BuildNode(value[i], r.Sub(i).Pointer(), ctx, depth + 1));
             }

@@ -1,5 +1,6 @@
 #include "platform/sdl/SpriteCache.h"
 
+#include "platform/scene/RasterSize.h"
 #include "platform/sdl/RasterCache.h"
 
 #include "platform/scene/ResourceFile.h"
@@ -22,7 +23,6 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kKeepFrames = 300;
-constexpr int kMaxRasterSide = 4096;
 
 // What a raster's pixels say of it: whether each is fully opaque, and whether all are the same.
 struct Scan {
@@ -70,19 +70,26 @@ Uint32 TextureFormat(SDL_Renderer* renderer) {
 
 // Uploads the surface (and frees it). A raster of one colour is kept as a single pixel of it, which
 // draws the same stretched, and is drawn as a fill.
+// The surface in the renderer's texture format (it is freed when converted): converted once, at upload,
+// rather than on every draw (SVG rasters come as ABGR8888).
+SDL_Surface* InTextureFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
+    const Uint32 format = TextureFormat(renderer);
+    if (surface == nullptr || surface->format->format == format) {
+        return surface;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+    if (converted == nullptr) {
+        return surface;
+    }
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, SpriteCache::Raster* raster = nullptr) {
     if (surface == nullptr) {
         return nullptr;
     }
-    // Converted once here rather than on every draw (SVG rasters come as ABGR8888).
-    const Uint32 format = TextureFormat(renderer);
-    if (surface->format->format != format) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
-        if (converted != nullptr) {
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-    }
+    surface = InTextureFormat(renderer, surface);
     if (raster != nullptr) {
         const Scan scan = ScanPixels(surface);
         raster->opaque = scan.opaque;
@@ -108,78 +115,6 @@ SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, SpriteCache::R
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     return texture;
-}
-
-// The value of attribute `name` in an XML start tag, or nothing.
-std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
-    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) {
-            continue; // part of another name ("stroke-width")
-        }
-        size_t i = at + name.size();
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) {
-            ++i;
-        }
-        if (i >= tag.size() || tag[i] != '=') {
-            continue;
-        }
-        ++i;
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) {
-            ++i;
-        }
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
-            return std::nullopt;
-        }
-        size_t end = tag.find(tag[i], i + 1);
-        if (end == std::string_view::npos) {
-            return std::nullopt;
-        }
-        return std::string(tag.substr(i + 1, end - i - 1));
-    }
-    return std::nullopt;
-}
-
-// A length as sprites write it: a plain number, or one in px.
-bool Length(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    std::string_view unit(end);
-    return end != text.c_str() && (unit.empty() || unit == "px") && std::isfinite(out) && out > 0.0f;
-}
-
-// An SVG's own size in units, read from its root element (width and height, else the viewBox) without
-// rasterising it: the declared size alone may be enormous.
-bool SvgSize(const std::vector<unsigned char>& data, Vec2& size) {
-    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    size_t start = text.find("<svg");
-    size_t end = start == std::string_view::npos ? start : text.find('>', start);
-    if (end == std::string_view::npos) {
-        return false;
-    }
-    std::string_view tag = text.substr(start, end - start);
-    std::optional<std::string> w = Attribute(tag, "width");
-    std::optional<std::string> h = Attribute(tag, "height");
-    // Whole units up, as SDL_image sizes an SVG drawn at its own size.
-    if (w && h && Length(*w, size.x) && Length(*h, size.y)) {
-        size = {std::ceil(size.x), std::ceil(size.y)};
-        return true;
-    }
-    if (w || h) {
-        return false;
-    }
-    if (std::optional<std::string> box = Attribute(tag, "viewBox")) {
-        float x = 0.0f;
-        float y = 0.0f;
-        char rest = 0;
-        if (std::sscanf(box->c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f %c", &x, &y, &size.x, &size.y, &rest) !=
-                4 ||
-            !std::isfinite(size.x) || !std::isfinite(size.y) || size.x <= 0.0f || size.y <= 0.0f) {
-            return false;
-        }
-        size = {std::ceil(size.x), std::ceil(size.y)};
-        return true;
-    }
-    return false;
 }
 
 // The quarter octave a drawing factor is rounded up to.
@@ -231,7 +166,7 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
     e.svg = IMG_isSVG(rw) != 0;
     if (e.svg) {
         SDL_RWclose(rw);
-        if (!SvgSize(e.data, e.size)) {
+        if (!SvgDeclaredSize({reinterpret_cast<const char*>(e.data.data()), e.data.size()}, e.size)) {
             log.Error("Cannot decode sprite " + file.string() + ": no width and height in units");
             e.failed = true;
             e.data.clear();
@@ -239,7 +174,7 @@ SpriteCache::Entry& SpriteCache::Load(const std::filesystem::path& file) {
         if (disk != nullptr) {
             e.hash = RasterCache::Hash(e.data);
         }
-        return e; // rasterised when drawn, at the size drawn (at most kMaxRasterSide pixels a side)
+        return e; // rasterised when drawn, at the size drawn (CappedRasterSize)
     }
     // A PNG is loaded once and kept.
     SDL_Surface* surface = IMG_Load_RW(rw, 0);
@@ -283,13 +218,14 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
     auto it = e.rasters.find(key);
     if (it == e.rasters.end()) {
         float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
-        // A hair under a whole pixel counts as that pixel: 480 units at 1280/480 are 1280 pixels.
-        int w = std::clamp(static_cast<int>(std::ceil(e.size.x * ppu - 0.01f)), 1, kMaxRasterSide);
-        int h = std::clamp(static_cast<int>(std::ceil(e.size.y * ppu - 0.01f)), 1, kMaxRasterSide);
+        const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
+        const int w = size.width;
+        const int h = size.height;
         SDL_Surface* surface = disk != nullptr ? disk->Load(e.hash, w, h) : nullptr;
         if (surface == nullptr) {
             SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            // Converted before it is kept, so neither keeping nor uploading converts it again.
+            surface = InTextureFormat(renderer, IMG_LoadSizedSVG_RW(rw, w, h));
             SDL_RWclose(rw);
             if (disk != nullptr) {
                 disk->Save(e.hash, surface);

@@ -15,10 +15,9 @@ inline constexpr std::size_t maxNameCharacters = 32;
 std::optional<std::string> DecodeSegment(std::string_view segment);
 
 // Makes a decoded name safe for a reply line and for display: drops bytes that are not valid UTF-8
-// (overlong forms, surrogates and code points past U+10FFFF included), control characters (C0, DEL, C1),
-// "|", the line and paragraph separators, the byte-order mark and the bidirectional controls that could
-// reorder a list on screen; turns runs of spaces into one; trims spaces at both ends; keeps the first
-// maxNameCharacters characters.
+// (overlong forms, surrogates and code points past U+10FFFF included), "|" and the characters no name
+// shows (text::IsHiddenInNames: controls, separators, zero-width and bidirectional characters); turns
+// runs of spaces into one; trims spaces at both ends; keeps the first maxNameCharacters characters.
 std::string CleanName(std::string_view bytes);
 
 } // namespace service

@@ -244,6 +244,22 @@ TEST(HeadlessPlay, BadResourcesEndWithTheFileThePointerAndStatusTwoNeverASignal)
     std::filesystem::create_symlink("/dev/zero", res.root / "Scenes/Zero.json");
     res.Write("Scenes/Escape.json", R"({"nodes": [{"template": "../../../../../../../../dev/zero"}]})");
     res.Write("wait.txt", "wait 12\n");
+    // Lists multiplied until they would exhaust memory or the contact check: a node's components, a node's
+    // children, and a scene of copies of a large template.
+    const auto repeat = [](const std::string& item, int times) {
+        std::string list;
+        for (int i = 0; i < times; ++i) {
+            list += (i == 0 ? "" : ",") + item;
+        }
+        return "[" + list + "]";
+    };
+    res.Write("Game/ManyComponents.json",
+              R"({"name": "n", "components": )" + repeat(R"({"type": "Collider"})", 10000) + "}");
+    res.Write("Scenes/ManyComponents.json", R"({"nodes": [{"template": "Game/ManyComponents"}]})");
+    res.Write("Scenes/ManyChildren.json", R"({"nodes": [{"name": "Scenery", "children": )" +
+                                              repeat(R"({"name": "Tree"})", 10000) + "}]}");
+    res.Write("Game/Block.json", R"({"name": "b", "children": )" + repeat(R"({"name": "c"})", 400) + "}");
+    res.Write("Scenes/ManyNodes.json", R"({"nodes": )" + repeat(R"({"template": "Game/Block"})", 20) + "}");
 
     // Each case changes one file of the mirror (put back after it) and runs a scene.
     struct Case {
@@ -276,6 +292,12 @@ TEST(HeadlessPlay, BadResourcesEndWithTheFileThePointerAndStatusTwoNeverASignal)
          r + "Data/Data.json: /settings/showLogs: expected true or false\n"},
         {"nodes nested 20,000 deep", "", nullptr, "Deep",
          r + "Scenes/Deep.json: " + deepPointer + ": nodes nested more than 100 levels deep\n"},
+        {"a template with 10,000 components on a node", "", nullptr, "ManyComponents",
+         r + "Game/ManyComponents.json: /components: more than 32 components on a node (10000)\n"},
+        {"a node with 10,000 children", "", nullptr, "ManyChildren",
+         r + "Scenes/ManyChildren.json: /nodes/0/children: more than 500 children of a node (10000)\n"},
+        {"a scene of 20 copies of a 401-node template", "", nullptr, "ManyNodes",
+         r + "Scenes/ManyNodes.json: /nodes/12: more than 5000 nodes in the file\n"},
         {"a template that is a FIFO", "", nullptr, "Fifo", r + "Game/Fifo.json: /: not a regular file\n"},
         {"a scene that links to /dev/zero", "", nullptr, "Zero",
          r + "Scenes/Zero.json: /: not a regular file\n"},

@@ -45,6 +45,8 @@ TEST(ScriptParser, GoodLines) {
     c = ParseGood("type Ada  Lovelace");
     EXPECT_EQ(c.kind, Kind::Type);
     EXPECT_EQ(c.text, "Ada  Lovelace");
+    EXPECT_EQ(ParseGood("type Zo\xc3\xab \xf0\x9f\x9a\x97").text,
+              "Zo\xc3\xab \xf0\x9f\x9a\x97"); // any character
 
     EXPECT_EQ(ParseGood("key escape").kind, Kind::Key);
     EXPECT_EQ(ParseGood("key escape").text, "escape");
@@ -137,6 +139,9 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"key enter escape", "key: expected escape|enter"},
         {"key", "key: expected escape|enter"},
         {"type", "type: expected TEXT"},
+        {"type Ann\xff", "type: expected TEXT in valid UTF-8"},
+        {"type \xc3(", "type: expected TEXT in valid UTF-8"},
+        {"type \xed\xa0\x80", "type: expected TEXT in valid UTF-8"}, // a UTF-16 surrogate
         {"network maybe", "network: expected online|offline, not \"maybe\""},
         {"ads later", "ads: expected ready|notready"},
         {"ad watched", "ad: expected finished|skipped|failed"},

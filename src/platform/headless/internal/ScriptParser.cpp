@@ -5,6 +5,8 @@
 #include "platform/engine/SessionRecorder.h"
 #include "platform/sdl/WindowInput.h"
 
+#include "text/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -373,6 +375,11 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
             return expect("TEXT");
         }
         cmd.text = Trim(rest);
+        // A keyboard types characters, never stray bytes.
+        if (!text::IsValidUtf8(cmd.text)) {
+            why = "expected TEXT in valid UTF-8, which a keyboard types; this line has bytes that are not";
+            return false;
+        }
         return true;
     case Kind::Screenshot:
         cmd.text = Trim(rest);
