@@ -465,6 +465,18 @@ const TextRenderer::Block* TextRenderer::Render(const Request& r) {
     return &block;
 }
 
+void TextRenderer::RetryFallbacks() {
+    std::erase_if(
+        faces, [](const auto& item) { return std::get<0>(item.first) > 0 && item.second.font == nullptr; });
+    fallbackFailed.assign(fallbacks.size(), false);
+    for (auto& [key, block] : blocks) {
+        if (block.texture != nullptr) {
+            SDL_DestroyTexture(block.texture);
+        }
+    }
+    blocks.clear();
+}
+
 void TextRenderer::EndFrame() {
     ++frame;
     std::erase_if(blocks, [this](auto& item) {

@@ -64,6 +64,10 @@ class TextRenderer {
     // The rendered block, or null for empty text or a missing font (logged once).
     const Block* Render(const Request& request);
 
+    // Tries the fallback fonts that could not be opened again and draws every text afresh: for a font
+    // that arrives later (a browser fetches it only when a text needs it).
+    void RetryFallbacks();
+
     void EndFrame();
     size_t CachedCount() const { return blocks.size(); }
 

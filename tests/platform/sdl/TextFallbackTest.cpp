@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,21 @@ TEST_F(TextFallbackTest, ACharacterNoFontHasIsAFaintPlaceholderAndMissingFallbac
         texts.Render(r);
         EXPECT_EQ(log.Texts().size(), c.logLines); // a missing font once, not once a text
     }
+}
+
+TEST_F(TextFallbackTest, AFallbackFontThatArrivesLaterIsUsedOnceRetried) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto later = dir / "Emoji.ttf";
+    TextRenderer texts(renderer, log, kRegular, kBold, {{later, ""}});
+    const std::string car = "\U0001F697";
+    EXPECT_EQ(texts.Runs(car, false, 24).front().face, -1); // not there yet: the placeholder
+    std::filesystem::copy_file(TextRenderer::SystemFallbacks().back().regular, later);
+    EXPECT_EQ(texts.Runs(car, false, 24).front().face, -1); // not looked for again on its own
+    texts.RetryFallbacks();
+    EXPECT_EQ(texts.Runs(car, false, 24).front().face, 1);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(log.Texts().size(), 1u); // the missing font, once
 }
 
 } // namespace
