@@ -11,6 +11,10 @@ foreach(lib SDL2_mixer SDL2_ttf freetype SDL2_image SDL2)
   endif()
 endforeach()
 
+# emcc's link runs Debian's node modules, which the machine's node finds only through NODE_PATH: the
+# build sets it itself, so that a bare `ninja -C build/web` links too.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 # CMake knows no whole-archive linking for Emscripten; wasm-ld takes GNU ld's flags.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

@@ -21,7 +21,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 namespace velmora {
@@ -33,6 +35,9 @@ const platform::Registration<MainMenu> registration{"MainMenu", [](auto& t) {
                                                         t.Field("traffic", &MainMenu::traffic);
                                                         t.Field("play", &MainMenu::play);
                                                         t.Field("buy", &MainMenu::buy);
+                                                        t.Field("previous", &MainMenu::previous);
+                                                        t.Field("next", &MainMenu::next);
+                                                        t.Field("vehicleName", &MainMenu::vehicleName);
                                                         t.Op("Play", &MainMenu::Play);
                                                         t.Field("missing", &MainMenu::missing);
                                                         t.Op("Buy", &MainMenu::Buy);
@@ -44,6 +49,11 @@ constexpr const char* kVehiclesPath = "Game/Prefab/Player";
 // The images of a vehicle that take its colour (a silhouette is all black).
 constexpr std::array<const char*, 4> kColouredParts{"Vehicle/Body", "Vehicle/Wheel LB", "Vehicle/Wheel RB",
                                                     "Vehicle/Wheel RF"};
+// The arrow's icon: the image under its label.
+platform::Image* Icon(const platform::Node& arrow) {
+    const platform::Node* icon = arrow.Find("Label/Icon");
+    return icon != nullptr ? icon->Get<platform::Image>() : nullptr;
+}
 } // namespace
 
 MainMenu::~MainMenu() {
@@ -91,6 +101,31 @@ void MainMenu::OnStart() {
     }
     platform::Instantiate(*Vehicle(selectedVehicle), *traffic);
     player = Vehicle(selectedVehicle)->Get<PlayerController>();
+    ShowGarage();
+}
+
+void MainMenu::ShowGarage() {
+    // An arrow with no vehicle its way is dimmed; pressing it does nothing.
+    auto dim = [](platform::Node* arrow, bool way) {
+        if (arrow == nullptr) {
+            return;
+        }
+        const platform::Color tint{1.0f, 1.0f, 1.0f, way ? 1.0f : 0.4f};
+        for (platform::Image* image : {arrow->Get<platform::Image>(), Icon(*arrow)}) {
+            if (image != nullptr) {
+                image->color = tint;
+            }
+        }
+    };
+    dim(previous, selectedVehicle > 0);
+    dim(next, selectedVehicle < static_cast<int>(playerVehicles.size()) - 1);
+    if (vehicleName != nullptr) {
+        platform::Node* vehicle = Vehicle(selectedVehicle);
+        std::string name = vehicle != nullptr ? vehicle->name : "";
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        vehicleName->text = name;
+    }
 }
 
 void MainMenu::OnFrame(float /*dt*/) {
@@ -130,6 +165,7 @@ void MainMenu::NewVehicle() {
     }
     player = vehicle->Get<PlayerController>();
     CheckPurchase();
+    ShowGarage();
     platform::Instantiate(*vehicle, *traffic);
     // The copy drives in from now, not from its first activation: a second press before then would
     // step twice and leave two vehicles on the road.

@@ -37,6 +37,10 @@ class MainMenu : public platform::Component {
     platform::Node* play = nullptr;
     platform::Node* buy = nullptr; // its child "Price" holds the price text
     Notice* missing = nullptr;     // optional: "12 coins missing"
+    // Optional: the garage's arrows, dimmed where the list ends, and the text naming the vehicle on show.
+    platform::Node* previous = nullptr;
+    platform::Node* next = nullptr;
+    platform::Text* vehicleName = nullptr;
 
     static inline bool openMenu = false; // a panel is open: the back key leaves the exit dialog shut
     static inline int startCoins = 0;    // the wallet balance when the current run began
@@ -67,6 +71,8 @@ class MainMenu : public platform::Component {
 
   private:
     void NewVehicle();
+    // The arrows and the name for the vehicle on show.
+    void ShowGarage();
     platform::Node* Vehicle(int index) const;
     bool IsLocked(int index) const;
 

@@ -3,8 +3,10 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Parts.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <string>
 
 namespace velmora {
 
@@ -13,6 +15,7 @@ const platform::Registration<ListPager> registration{"ListPager", [](auto& t) {
                                                          t.Field("list", &ListPager::list);
                                                          t.Field("previous", &ListPager::previous);
                                                          t.Field("next", &ListPager::next);
+                                                         t.Field("pageText", &ListPager::pageText);
                                                          t.Field("perRow", &ListPager::perRow);
                                                          t.Field("rowsPerPage", &ListPager::rowsPerPage);
                                                          t.Field("rowHeight", &ListPager::rowHeight);
@@ -67,6 +70,10 @@ void ListPager::Refresh() {
     }
     previous->SetActive(page > 0);
     next->SetActive(page < PageCount() - 1);
+    if (pageText != nullptr) {
+        pageText->text = "PAGE " + std::to_string(page + 1) + "/" + std::to_string(PageCount());
+        pageText->GetNode().SetActive(PageCount() > 1);
+    }
 }
 
 void ListPager::NextPage() {

@@ -40,10 +40,7 @@ bool DeadMenu::Ready() {
 
 void DeadMenu::OpenMenu() {
     AdMob::ShowInterstitialAd();
-    if (!Tools::challengeMode && Score::newHighscore) {
-        Highscore::SaveHighscore();
-        LeaderboardsMenu::UpdateLeaderboards();
-    }
+    SaveBest();
     if (!Ready()) {
         BackToMenu(); // a menu that cannot show would leave the run's end waiting on it
         return;
@@ -51,16 +48,31 @@ void DeadMenu::OpenMenu() {
     anim->Play("MenuGrow");
 }
 
+void DeadMenu::SaveBest() {
+    if (!Tools::challengeMode && Score::newHighscore) {
+        Highscore::SaveHighscore();
+        LeaderboardsMenu::UpdateLeaderboards();
+    }
+}
+
 void DeadMenu::NotRestarted() {
     StartMenu::restarted = false;
 }
 
 void DeadMenu::Restart() {
-    Game::RestartRun();
+    RestartRun();
 }
 
 void DeadMenu::BackToMenu() {
-    NotRestarted();
+    LeaveToMenu();
+}
+
+void DeadMenu::RestartRun() {
+    Game::RestartRun();
+}
+
+void DeadMenu::LeaveToMenu() {
+    StartMenu::restarted = false;
     if (ScreenChanger::instance != nullptr) {
         ScreenChanger::instance->ToMenuAnim();
     }

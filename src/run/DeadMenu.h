@@ -25,6 +25,12 @@ class DeadMenu : public platform::Component {
     // The control back to the main menu: NotRestarted, then the transition that reloads into the menu.
     void BackToMenu();
 
+    // What leaving a run shares with the pause menu's controls: the best score of a normal run saved
+    // and posted, then the restart's reload or the way back to the main menu.
+    static void SaveBest();
+    static void RestartRun();
+    static void LeaveToMenu();
+
   protected:
     void OnCreate() override;
 

@@ -2,6 +2,7 @@
 
 #include "audio/GameMusic.h"
 #include "menus/MenuState.h"
+#include "run/DeadMenu.h"
 #include "run/PlayerController.h"
 #include "run/Tools.h"
 
@@ -17,6 +18,8 @@ const platform::Registration<Pause> registration{"Pause", [](auto& t) {
                                                      t.Field("music", &Pause::music);
                                                      t.Op("PauseGame", &Pause::PauseGame);
                                                      t.Op("ResumeGame", &Pause::ResumeGame);
+                                                     t.Op("RestartGame", &Pause::RestartGame);
+                                                     t.Op("HomeGame", &Pause::HomeGame);
                                                      t.Reset(&Pause::ResetClassState);
                                                  }};
 } // namespace
@@ -45,13 +48,23 @@ void Pause::OnCreate() {
 
 void Pause::OnStart() {
     pauseActive = false;
+    leaving = false;
 }
 
 void Pause::OnFrame(float /*dt*/) {
-    if (GetEngine().input.backKeyDown && !pauseActive && CanPause()) {
+    if (!GetEngine().input.backKeyDown) {
+        return;
+    }
+    if (MenuActs()) {
+        ResumeGame();
+    } else if (!pauseActive && CanPause()) {
         PauseGame();
         Tools::DisplayLog("<b>(Game)</b> Pause Game(Android).");
     }
+}
+
+bool Pause::MenuActs() const {
+    return IsEnabled() && pauseActive && !leaving;
 }
 
 bool Pause::CanPause() {
@@ -72,7 +85,7 @@ void Pause::PauseGame() {
 }
 
 void Pause::ResumeGame() {
-    if (!IsEnabled() || !pauseActive) {
+    if (!MenuActs()) {
         return;
     }
     pause->CloseMenu();
@@ -82,6 +95,24 @@ void Pause::ResumeGame() {
     if (PlayerController::playerController != nullptr) {
         PlayerController::playerController->ResetSpeed();
     }
+}
+
+void Pause::RestartGame() {
+    if (!MenuActs()) {
+        return;
+    }
+    leaving = true;
+    DeadMenu::SaveBest();
+    DeadMenu::RestartRun();
+}
+
+void Pause::HomeGame() {
+    if (!MenuActs()) {
+        return;
+    }
+    leaving = true;
+    DeadMenu::SaveBest();
+    DeadMenu::LeaveToMenu();
 }
 
 } // namespace velmora

@@ -8,9 +8,10 @@ class GameMusic;
 class MenuState;
 
 // The pause controller of the run's screen. The back key (Escape) or the pause control opens the pause
-// menu, switches to the pause music and stops the vehicle; the pause menu's resume control undoes all
-// three. The back key only pauses. The world stops through the road speed (0) and `pauseGame` (traffic
-// stands still); the engine's time keeps running.
+// menu, switches to the pause music and stops the vehicle; the pause menu's resume control, or the back
+// key again, undoes all three. The menu's restart and home controls leave the run as the dead menu's do:
+// the best score saved, then the reload into a new run or back to the main menu. The world stops through the
+// road speed (0) and `pauseGame` (traffic stands still); the engine's time keeps running.
 //
 // A pause needs a vehicle that is driving: before the run's controls are on (during the transition into
 // the run) and after a crash (the continue offer, the challenge panel, the end of the run) both the key
@@ -36,6 +37,10 @@ class Pause : public platform::Component {
     void PauseGame();
     // The pause menu's resume control.
     void ResumeGame();
+    // The pause menu's restart control: a new run, as the dead menu's restart.
+    void RestartGame();
+    // The pause menu's home control: back to the main menu, as the dead menu's.
+    void HomeGame();
 
     // Whether a pause can start now: a vehicle with its controls on that has not crashed.
     static bool CanPause();
@@ -46,7 +51,11 @@ class Pause : public platform::Component {
     void OnFrame(float dt) override;
 
   private:
+    // Whether the pause menu is open and the run not being left: its controls and the back key act.
+    bool MenuActs() const;
+
     static inline bool pauseActive = false; // the pause menu is open: blocks a second pause by key
+    bool leaving = false;                   // restart or home was pressed: the transition is under way
     static inline Pause* instance = nullptr;
 };
 

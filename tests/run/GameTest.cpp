@@ -446,7 +446,6 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     ASSERT_EQ(LastMusic(), "Audio/Music/Song0.wav");
 
     BackKey();
-    BackKey(); // a second press while the menu is open
     EXPECT_TRUE(Pause::pauseGame);
     EXPECT_TRUE(PlayerController::stopPlayer);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
@@ -454,11 +453,19 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     EXPECT_TRUE(PanelOpen(pausePanel));
     Run(1.0f); // the cross-fade
     EXPECT_EQ(LastMusic(), "Audio/Music/Pause.wav");
-    const std::vector<std::string> lines = log.Texts();
+    std::vector<std::string> lines = log.Texts();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO <b>(Game)</b> Pause Game(Android)."), 1);
 
-    BackKey(); // the back key does not resume
+    BackKey(); // the back key on the pause menu resumes, and pauses again after
+    EXPECT_FALSE(Pause::pauseGame);
+    EXPECT_FALSE(PlayerController::stopPlayer);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, player->speed + 0.3f);
+    BackKey();
     EXPECT_TRUE(Pause::pauseGame);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
+    lines = log.Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO <b>(Game)</b> Pause Game(Android)."), 2);
+    Run(1.0f);
 
     pause->ResumeGame();
     Run(1.0f);
@@ -467,11 +474,55 @@ TEST_F(GameTest, PauseStopsTheVehicleAndTheMusicAndResumeUndoesBoth) {
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, player->speed + 0.3f);
     EXPECT_FLOAT_EQ(PlayerController::staticSwitchSpeed, player->switchSpeed);
     EXPECT_EQ(pausePanel->localScale.x, 0.0f);
-    EXPECT_EQ(LastMusic(), "Audio/Music/Song1.wav");
+    EXPECT_EQ(LastMusic(), "Audio/Music/Song0.wav"); // a game song again, not the pause music
 
     pause->PauseGame(); // the pause control pauses again
     EXPECT_TRUE(Pause::pauseGame);
     EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 0.0f);
+}
+
+// The pause menu's restart and home leave the run as the dead menu's controls do: a new best of a normal
+// run is saved, and the coming reload goes into a new run or back to the menu. Once pressed, the menu
+// takes nothing more: neither the back key nor resume set the vehicle moving during the transition.
+TEST_F(GameTest, ThePauseMenusRestartAndHomeSaveTheBestAndLeaveTheRun) {
+    struct Case {
+        const char* what;
+        bool home;
+        bool challengeMode;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"restart after a new best", false, false, true},
+        {"home after a new best", true, false, true},
+        {"restart of a challenge run", false, true, false},
+        {"home from a challenge run", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.SetInt("Highscore", 3);
+        Score::newHighscore = false;
+        Tools::challengeMode = c.challengeMode;
+        StartMenu::restarted = c.home; // the other way, so that the press must set it
+        Load();
+        StartRun();
+        for (int i = 0; i < 5; ++i) {
+            Score::Increase();
+        }
+        pause->PauseGame();
+        ASSERT_TRUE(Pause::pauseGame);
+        if (c.home) {
+            pause->HomeGame();
+        } else {
+            pause->RestartGame();
+        }
+        EXPECT_EQ(prefs.GetInt("Highscore"), c.saved ? 5 : 3);
+        EXPECT_EQ(StartMenu::restarted, !c.home);
+        BackKey();
+        pause->ResumeGame();
+        EXPECT_TRUE(Pause::pauseGame);
+        EXPECT_TRUE(PlayerController::stopPlayer);
+    }
+    Tools::challengeMode = false;
 }
 
 TEST_F(GameTest, NoPauseCanReleaseACrashedVehicleNorOneBehindTheTransition) {

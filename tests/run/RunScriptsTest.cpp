@@ -31,11 +31,18 @@ TEST(RunScripts, PauseContinueAndTheDeadMenuPlayThroughHeadless) {
           "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
           "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=1\n",
           "MUSIC Audio/Music/Pause.wav 1.00",
-          // the second back key neither pauses again nor resumes; the road stood still
-          "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+          // the road stood still
           "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=1\n",
+          // the back key on the pause menu resumes; the pause control pauses again
           "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
-          "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
+          "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+          // restart: a new run, the best of the left one saved as the dead menu saves it
+          "Canvas/Game\tactive=1",
+          "Canvas/Game/Score\tactive=1\tpos=0.000,108.000\tscale=1.000,1.000\ttext=0\n",
+          "Highscore\tint\t1\n",
+          // resume drives on; home leads back to the main menu
+          "Canvas/Game/Pause/Pause Menu\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
         {"countdown",
          "--offline",
          {"INFO <b>(Game)</b> Continue offered.",
