@@ -37,7 +37,8 @@ class Focus : public MenusFixture {
     }
     static std::string PathOf(const platform::Node& node) {
         std::string path = node.name;
-        for (const platform::Node* p = node.Parent(); p != nullptr && p->Parent() != nullptr; p = p->Parent()) {
+        for (const platform::Node* p = node.Parent(); p != nullptr && p->Parent() != nullptr;
+             p = p->Parent()) {
             path = p->name + "/" + path;
         }
         return path;
@@ -83,7 +84,8 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         // A panel keeps the focus inside it: the main menu's controls behind are no targets.
         {"settings",
          menu + "Settings",
-         {settings + "Close", settings + "Music", settings + "Sound", settings + "Vibration", settings + "Reset"},
+         {settings + "Close", settings + "Music", settings + "Sound", settings + "Vibration",
+          settings + "Reset"},
          "Canvas/Settings",
          "Canvas/Main Menu"},
         {"achievements",

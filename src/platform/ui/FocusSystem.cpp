@@ -24,10 +24,11 @@ constexpr float kGlowCorner = 7.0f; // the size of a corner piece of the frame
 constexpr float kSliderStep = 0.1f;
 
 // The glow is a frame of eight pieces so its corners keep their shape on any control: corners, then edges.
-constexpr const char* kPieces[] = {"Sprites/UI/Focus/CornerTopLeft.svg",    "Sprites/UI/Focus/CornerTopRight.svg",
-                                   "Sprites/UI/Focus/CornerBottomLeft.svg", "Sprites/UI/Focus/CornerBottomRight.svg",
-                                   "Sprites/UI/Focus/EdgeTop.svg",          "Sprites/UI/Focus/EdgeBottom.svg",
-                                   "Sprites/UI/Focus/EdgeLeft.svg",         "Sprites/UI/Focus/EdgeRight.svg"};
+constexpr const char* kPieces[] = {
+    "Sprites/UI/Focus/CornerTopLeft.svg",    "Sprites/UI/Focus/CornerTopRight.svg",
+    "Sprites/UI/Focus/CornerBottomLeft.svg", "Sprites/UI/Focus/CornerBottomRight.svg",
+    "Sprites/UI/Focus/EdgeTop.svg",          "Sprites/UI/Focus/EdgeBottom.svg",
+    "Sprites/UI/Focus/EdgeLeft.svg",         "Sprites/UI/Focus/EdgeRight.svg"};
 
 void CollectControls(Node& node, std::vector<Control*>& out) {
     if (!node.ActiveInHierarchy()) {
@@ -64,9 +65,10 @@ void ReadingOrder(std::vector<Control*>& controls) {
     while (rowStart != controls.end()) {
         float top = CentreOf(*rowStart).y;
         float half = (*rowStart)->GetRect()->WorldBox().Height() * 0.5f;
-        auto rowEnd = std::find_if(rowStart, controls.end(),
-                                   [&](Control* c) { return top - CentreOf(c).y > half; });
-        std::stable_sort(rowStart, rowEnd, [](Control* a, Control* b) { return CentreOf(a).x < CentreOf(b).x; });
+        auto rowEnd =
+            std::find_if(rowStart, controls.end(), [&](Control* c) { return top - CentreOf(c).y > half; });
+        std::stable_sort(rowStart, rowEnd,
+                         [](Control* a, Control* b) { return CentreOf(a).x < CentreOf(b).x; });
         rowStart = rowEnd;
     }
 }
@@ -102,7 +104,8 @@ void Click(Engine& engine, Control* control) {
     CollectControls(engine.Root(), controls);
     CollectControls(engine.Overlay(), controls);
     for (Control* c : controls) {
-        if (auto* field = dynamic_cast<InputField*>(c); field != nullptr && c != control && field->IsFocused()) {
+        if (auto* field = dynamic_cast<InputField*>(c);
+            field != nullptr && c != control && field->IsFocused()) {
             field->EndEdit();
         }
     }
@@ -145,8 +148,10 @@ std::vector<Control*> FocusSystem::Targets(Engine& engine) {
     }
     ReadingOrder(targets);
     std::stable_partition(targets.begin(), targets.end(), [](Control* c) { return c->focusOrder > 0; });
-    auto ordered = std::find_if(targets.begin(), targets.end(), [](Control* c) { return c->focusOrder <= 0; });
-    std::stable_sort(targets.begin(), ordered, [](Control* a, Control* b) { return a->focusOrder < b->focusOrder; });
+    auto ordered =
+        std::find_if(targets.begin(), targets.end(), [](Control* c) { return c->focusOrder <= 0; });
+    std::stable_sort(targets.begin(), ordered,
+                     [](Control* a, Control* b) { return a->focusOrder < b->focusOrder; });
     return targets;
 }
 
