@@ -5,6 +5,10 @@ set(VELMORA_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "The w
 set(VELMORA_WEB_RESOURCES ${CMAKE_SOURCE_DIR}/build/release/resources CACHE PATH
     "The assembled resources folder to package (a native build makes it: tools/web)")
 set(VELMORA_WEB_FONTS /usr/share/fonts/truetype/dejavu CACHE PATH "The folder of DejaVuSans.ttf and its bold")
+if(NOT IS_DIRECTORY ${VELMORA_WEB_RESOURCES})
+  message(FATAL_ERROR "No resources at ${VELMORA_WEB_RESOURCES}: build them first "
+                      "(cmake --build --preset release --target velmora_resources; tools/web does)")
+endif()
 foreach(lib SDL2_mixer SDL2_ttf freetype SDL2_image SDL2)
   if(NOT EXISTS ${VELMORA_WEB_DEPS}/lib/lib${lib}.a)
     message(FATAL_ERROR "No ${VELMORA_WEB_DEPS}/lib/lib${lib}.a: run tools/setup web")

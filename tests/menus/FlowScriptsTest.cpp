@@ -45,6 +45,11 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
           "Canvas/Tutorial/Hint/Lanes\tactive=1",
           "Username\tstring\t\xe2\x80\x8b"
           "Ada"}},
+        {"leaderboard-offline",
+         {"Canvas/No Internet Connection\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+          "Canvas/Leaderboards\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
+          "Canvas/No Internet Connection\tactive=1\tpos=0.000,0.000\tscale=0.000,0.000",
+          "Canvas/Exit/Rate\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
         {"tutorial-again",
          {"Player Username was set: Ada", "Canvas/Tutorial/Hint/Lanes\tactive=1",
           "Canvas/Tutorial/Hint/Jump\tactive=1", "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",

@@ -63,6 +63,9 @@ void ApplyLaunchLines(const std::vector<headless::ScriptCommand>& commands, Laun
         return std::find(options.given.begin(), options.given.end(), name) != options.given.end();
     };
     for (const headless::ScriptCommand& command : commands) {
+        if (command.kind == headless::ScriptCommand::Kind::Store && options.prefs.empty()) {
+            options.prefs = ":memory:"; // stored keys of a script never replace the player's own
+        }
         if (command.kind != headless::ScriptCommand::Kind::Launch) {
             continue;
         }

@@ -177,6 +177,7 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
          "keydown: expected escape|enter|backspace|up|down|left|right|space|tab|south, not \"shift\""},
         {"text two words", "text: expected TEXT, one word"},
         {"text a\\q", "text: expected TEXT, one word"},
+        {"text a\\xff", "text: expected TEXT in valid UTF-8"},
         {"screen 1280", "screen: expected WIDTHxHEIGHT in pixels, each from 16 to 4096"},
         {"screen 8x8", "screen: expected WIDTHxHEIGHT"},
         {"screenshot", "screenshot: expected NAME, a file name without '/'"},

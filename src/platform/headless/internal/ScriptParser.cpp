@@ -344,6 +344,10 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
         if (words.size() != 1 || !SessionRecorder::UnescapeWord(words[0], cmd.text) || cmd.text.empty()) {
             return expect("TEXT, one word (\\xHH for a blank, '#', '\\' or a control character)");
         }
+        if (!text::IsValidUtf8(cmd.text)) {
+            why = "expected TEXT in valid UTF-8, as a window types it; this one has bytes that are not";
+            return false;
+        }
         return true;
     case Kind::Screen: {
         uint64_t w = 0;
