@@ -61,14 +61,15 @@ function(velmora_web_page target)
     "SHELL:--preload-file ${VELMORA_WEB_RESOURCES}@/resources"
     "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-  # The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.
-  set(cjk ${page}/NotoSansCJK-Common-Regular.otf)
-  add_custom_command(OUTPUT ${cjk}
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/subset-fonts ${CMAKE_BINARY_DIR}/fonts
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Common-Regular.otf ${cjk}
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-fonts VERBATIM)
-  add_custom_target(${target}_fonts ALL DEPENDS ${cjk})
   # Relink (and repackage) when the shell or a resource changes.
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${VELMORA_WEB_RESOURCES}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell} ${resources})
 endfunction()
+
+# The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.
+set(VELMORA_WEB_CJK_FONT ${CMAKE_BINARY_DIR}/page/NotoSansCJK-Common-Regular.otf)
+add_custom_command(OUTPUT ${VELMORA_WEB_CJK_FONT}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/subset-fonts ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Common-Regular.otf ${VELMORA_WEB_CJK_FONT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-fonts VERBATIM)
+add_custom_target(velmora_web_fonts ALL DEPENDS ${VELMORA_WEB_CJK_FONT})
