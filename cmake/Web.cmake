@@ -94,3 +94,11 @@ function(velmora_web_probe)
   add_custom_command(TARGET velmora_web_probe POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tests/browser/probe/probe.html ${probe}/)
 endfunction()
+
+# The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.
+set(VELMORA_WEB_CJK_FONT ${CMAKE_BINARY_DIR}/page/NotoSansCJK-Common-Regular.otf)
+add_custom_command(OUTPUT ${VELMORA_WEB_CJK_FONT}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/subset-fonts ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Common-Regular.otf ${VELMORA_WEB_CJK_FONT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-fonts VERBATIM)
+add_custom_target(velmora_web_fonts ALL DEPENDS ${VELMORA_WEB_CJK_FONT})
