@@ -47,21 +47,21 @@ namespace {
 EM_JS(void, velmora_keyboard_open, (float x, float y, float w, float h, const char* text, int limit), {
     var k = Module.velmoraKeyboard;
     if (!k) {
-        var input = document.createElement('input');
-        input.type = 'text';
-        input.id = 'velmora-keyboard';
-        input.autocomplete = 'off';
+        var input = document.createElement("input");
+        input.type = "text";
+        input.id = "velmora-keyboard";
+        input.autocomplete = "off";
         input.spellcheck = false;
-        input.setAttribute('autocapitalize', 'words');
-        input.setAttribute('enterkeyhint', 'done');
-        input.setAttribute('aria-label', 'Your name');
-        input.style.cssText = 'position:fixed;display:none;margin:0;padding:0;border:0;outline:none;' +
-            'background:transparent;color:transparent;caret-color:transparent;font-size:16px;z-index:10;' +
-            'opacity:0.01';
-        k = Module.velmoraKeyboard = { input: input, value: '' };
-        var type = function(code) { Module['_velmora_keyboard_typed'](code); };
+        input.setAttribute("autocapitalize", "words");
+        input.setAttribute("enterkeyhint", "done");
+        input.setAttribute("aria-label", "Your name");
+        input.style.cssText = "position:fixed;display:none;margin:0;padding:0;border:0;outline:none;" +
+            "background:transparent;color:transparent;caret-color:transparent;font-size:16px;z-index:10;" +
+            "opacity:0.01";
+        k = Module.velmoraKeyboard = { input: input, value: "" };
+        var type = function(code) { Module["_velmora_keyboard_typed"](code); };
         // The change of the value, character by character: what went from its end, then what came.
-        input.addEventListener('input', function() {
+        input.addEventListener("input", function() {
             var before = Array.from(k.value);
             var after = Array.from(input.value);
             var same = 0;
@@ -71,15 +71,15 @@ EM_JS(void, velmora_keyboard_open, (float x, float y, float w, float h, const ch
             k.value = input.value;
         });
         // Keys typed here are the field's, not the game's (SDL listens on the window).
-        input.addEventListener('keydown', function(e) {
+        input.addEventListener("keydown", function(e) {
             e.stopPropagation();
-            if (e.key === 'Enter' || e.keyCode === 13) {
+            if (e.key === "Enter" || e.keyCode === 13) {
                 e.preventDefault();
                 type(10);
             }
         });
-        input.addEventListener('keyup', function(e) { e.stopPropagation(); });
-        input.addEventListener('keypress', function(e) { e.stopPropagation(); });
+        input.addEventListener("keyup", function(e) { e.stopPropagation(); });
+        input.addEventListener("keypress", function(e) { e.stopPropagation(); });
         document.body.appendChild(input);
     }
     var canvas = Module.canvas;
@@ -87,14 +87,14 @@ EM_JS(void, velmora_keyboard_open, (float x, float y, float w, float h, const ch
     var sx = canvas.width > 0 ? box.width / canvas.width : 1;
     var sy = canvas.height > 0 ? box.height / canvas.height : 1;
     var s = k.input.style;
-    s.left = (box.left + x * sx) + 'px';
-    s.top = (box.top + y * sy) + 'px';
-    s.width = Math.max(w * sx, 1) + 'px';
-    s.height = Math.max(h * sy, 16) + 'px';
-    s.display = 'block';
+    s.left = (box.left + x * sx) + "px";
+    s.top = (box.top + y * sy) + "px";
+    s.width = Math.max(w * sx, 1) + "px";
+    s.height = Math.max(h * sy, 16) + "px";
+    s.display = "block";
     k.input.value = UTF8ToString(text);
     k.value = k.input.value;
-    if (limit > 0) k.input.maxLength = limit; else k.input.removeAttribute('maxlength');
+    if (limit > 0) k.input.maxLength = limit; else k.input.removeAttribute("maxlength");
     k.input.focus({ preventScroll: true });
 });
 
@@ -102,12 +102,12 @@ EM_JS(void, velmora_keyboard_close, (), {
     var k = Module.velmoraKeyboard;
     if (k) {
         k.input.blur();
-        k.input.style.display = 'none';
+        k.input.style.display = "none";
     }
 });
 
 EM_JS(int, velmora_touch_screen, (), {
-    return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+    return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
 });
 // clang-format on
 
