@@ -59,7 +59,10 @@ int RunWeb(const LaunchOptions& options) {
         auto services = [&](ServiceSet& set, std::string& error) {
             return CreateWebServices(set, options, web->log, error);
         };
-        if (int status = web->game.Start(options, web->log, services, window); status != 0) {
+        // The session as a replayable script, in the page's memory file system, where the page reads it to
+        // offer it for download (FS.readFile): a new page starts a new one.
+        const std::vector<std::filesystem::path> records{"/velmora.last-session.txt"};
+        if (int status = web->game.Start(options, web->log, services, window, records); status != 0) {
             return status;
         }
     } catch (const DataError& e) {
