@@ -303,7 +303,9 @@ void SdlApp::Handle(const SDL_Event& e) {
         if (it != controllers.end()) {
             SDL_GameControllerClose(it->second);
             controllers.erase(it);
+            engine.log.Info("Controller disconnected");
         }
+        std::erase_if(stickHeld, [&](const auto& held) { return held.first.first == e.cdevice.which; });
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:

@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kGlowName = "Focus Glow";
 constexpr float kGlowMargin = 5.0f; // how far the glow's frame reaches out of the control, in units
 constexpr float kGlowCorner = 7.0f; // the size of a corner piece of the frame
+constexpr float kGlowOverlap = 0.6f;
 constexpr float kSliderStep = 0.1f;
 
 // The glow is a frame of eight pieces so its corners keep their shape on any control: corners, then edges.
@@ -252,10 +253,12 @@ void FocusSystem::Draw(Engine& engine) {
     Place(*glow->Child(1), r - c, t - c, r, t);
     Place(*glow->Child(2), l, b, l + c, b + c);
     Place(*glow->Child(3), r - c, b, r, b + c);
-    Place(*glow->Child(4), l + c, t - c, r - c, t);
-    Place(*glow->Child(5), l + c, b, r - c, b + c);
-    Place(*glow->Child(6), l, b + c, l + c, t - c);
-    Place(*glow->Child(7), r - c, b + c, r, t - c);
+    // The edges reach a little under the corners, so rounding to pixels leaves no gap at the joins.
+    const float o = kGlowOverlap;
+    Place(*glow->Child(4), l + c - o, t - c, r - c + o, t);
+    Place(*glow->Child(5), l + c - o, b, r - c + o, b + c);
+    Place(*glow->Child(6), l, b + c - o, l + c, t - c + o);
+    Place(*glow->Child(7), r - c, b + c - o, r, t - c + o);
 }
 
 } // namespace platform
