@@ -5,11 +5,19 @@ set(VELMORA_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "The w
 set(VELMORA_WEB_RESOURCES ${CMAKE_SOURCE_DIR}/build/release/resources CACHE PATH
     "The assembled resources folder to package (a native build makes it: tools/web)")
 set(VELMORA_WEB_FONTS /usr/share/fonts/truetype/dejavu CACHE PATH "The folder of DejaVuSans.ttf and its bold")
+if(NOT IS_DIRECTORY ${VELMORA_WEB_RESOURCES})
+  message(FATAL_ERROR "No resources at ${VELMORA_WEB_RESOURCES}: build them first "
+                      "(cmake --build --preset release --target velmora_resources; tools/web does)")
+endif()
 foreach(lib SDL2_mixer SDL2_ttf freetype SDL2_image SDL2)
   if(NOT EXISTS ${VELMORA_WEB_DEPS}/lib/lib${lib}.a)
     message(FATAL_ERROR "No ${VELMORA_WEB_DEPS}/lib/lib${lib}.a: run tools/setup web")
   endif()
 endforeach()
+
+# emcc's link runs Debian's node modules, which the machine's node finds only through NODE_PATH: the
+# build sets it itself, so that a bare `ninja -C build/web` links too.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
 # CMake knows no whole-archive linking for Emscripten; wasm-ld takes GNU ld's flags.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
@@ -86,3 +94,11 @@ function(velmora_web_probe)
   add_custom_command(TARGET velmora_web_probe POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tests/browser/probe/probe.html ${probe}/)
 endfunction()
+
+# The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.
+set(VELMORA_WEB_CJK_FONT ${CMAKE_BINARY_DIR}/page/NotoSansCJK-Common-Regular.otf)
+add_custom_command(OUTPUT ${VELMORA_WEB_CJK_FONT}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/subset-fonts ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Common-Regular.otf ${VELMORA_WEB_CJK_FONT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-fonts VERBATIM)
+add_custom_target(velmora_web_fonts ALL DEPENDS ${VELMORA_WEB_CJK_FONT})

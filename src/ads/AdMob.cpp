@@ -36,6 +36,8 @@ platform::AdNetworks* AdMob::Networks() {
 
 void AdMob::Forget() {
     bannerView.reset();
+    bannerUnit.clear();
+    bannerCovered = false;
     interstitial.reset();
     rewardBasedVideo = nullptr;
     networks = nullptr;
@@ -117,13 +119,18 @@ void AdMob::BannerAd(const std::string& unitId) {
     if (net == nullptr) {
         return;
     }
-    // A banner left on screen would pile up under the new one.
-    if (bannerView) {
-        bannerView->Destroy();
-    }
     request = platform::AdRequest{};
-    bannerView =
-        net->AdMob().CreateBannerView(unitId, platform::AdSize::Banner, platform::AdPosition::Bottom);
+    // The banner on screen is refreshed in place: it stays up until the new ad replaces it, so a scene
+    // load never blinks it off; a new view would pile up under an old one.
+    if (!bannerView || bannerUnit != unitId) {
+        if (bannerView) {
+            bannerView->Destroy();
+        }
+        bannerView =
+            net->AdMob().CreateBannerView(unitId, platform::AdSize::Banner, platform::AdPosition::Bottom);
+        bannerUnit = unitId;
+        bannerCovered = false;
+    }
     bannerView->LoadAd(request);
     DisplayLog("<b>(AdMob)</b> Ad Mob banner is working! It will be shown on Android or Iphone device.");
 }
@@ -199,11 +206,26 @@ void AdMob::ShowRewardedVideoAd() {
     DisplayLog("<b>(AdMob)</b> Ad Mob reward video is shown!");
 }
 
+void AdMob::CoverBanner(bool covered) {
+    Networks();
+    if (!bannerView || covered == bannerCovered) {
+        return;
+    }
+    bannerCovered = covered;
+    if (covered) {
+        bannerView->Hide();
+    } else {
+        bannerView->Show();
+    }
+}
+
 void AdMob::DestroyBanner() {
     Networks();
     if (bannerView) {
         bannerView->Destroy();
         bannerView->Hide();
+        bannerView.reset();
+        bannerUnit.clear();
     }
     if (platform::Engine* engine = platform::Engine::Current()) {
         engine->log.Info("Ad banner was destroyed.");

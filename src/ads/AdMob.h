@@ -62,6 +62,8 @@ class AdMob : public platform::Component {
     static void ShowRewardedVideoAd();
     // Takes the current banner off the screen for good.
     static void DestroyBanner();
+    // Takes the banner off the screen while something covers the whole screen (a transition), and back.
+    static void CoverBanner(bool covered);
 
     // The application id given to the network's initialisation, and the ad unit id of a type.
     static std::string AppId();
@@ -86,6 +88,8 @@ class AdMob : public platform::Component {
     static inline std::string adUnitId;
     static inline platform::AdRequest request;
     static inline std::shared_ptr<platform::BannerView> bannerView;
+    static inline std::string bannerUnit; // the unit bannerView shows
+    static inline bool bannerCovered = false;
     static inline std::shared_ptr<platform::InterstitialAd> interstitial;
     static inline platform::RewardBasedVideoAd* rewardBasedVideo = nullptr;
     static inline platform::AdNetworks* networks = nullptr; // the networks the objects above belong to

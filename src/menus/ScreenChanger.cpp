@@ -1,5 +1,6 @@
 #include "menus/ScreenChanger.h"
 
+#include "ads/AdMob.h"
 #include "run/PlayerController.h"
 #include "run/Tools.h"
 
@@ -71,6 +72,10 @@ void ScreenChanger::OnStart() {
 
 bool ScreenChanger::Busy() const {
     return pendingSteps > 0 && anim->IsPlaying(playing);
+}
+
+void ScreenChanger::OnFrame(float /*dt*/) {
+    AdMob::CoverBanner(InTransition());
 }
 
 bool ScreenChanger::InTransition() {

@@ -68,6 +68,8 @@ class ScreenChanger : public platform::Component {
   protected:
     void OnCreate() override;
     void OnStart() override;
+    // The ads' banner stays off the screen while a transition or the reveal plays.
+    void OnFrame(float dt) override;
 
   private:
     // Plays the clip unless a transition with steps still to fire is playing; `steps` is how many step

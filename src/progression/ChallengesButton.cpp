@@ -2,6 +2,7 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "progression/ChallengesMenu.h"
 #include "run/Tools.h"
 
 #include "platform/scene/Node.h"
@@ -62,6 +63,7 @@ void ChallengesButton::LoadChallengePanel() {
     image->sprite = challenge.image;
     name->text = challenge.name;
     description->text = challenge.description;
+    ChallengesMenu::ShowReward(window, challenge);
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "config/Initialization.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
+#include "progression/ChallengesMenu.h"
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Node.h"
@@ -66,6 +67,7 @@ void ChallengesCompleted::ShowChallengePanel(int i) {
     live->name->text = challenge.name;
     live->description->text = challenge.description;
     live->image->sprite = challenge.image;
+    ChallengesMenu::ShowReward(window != nullptr ? window->Child("Background") : nullptr, challenge);
     live->anim->Play("MenuGrow");
 }
 

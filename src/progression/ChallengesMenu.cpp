@@ -117,6 +117,7 @@ void ChallengesMenu::FillItem(int i) {
     item.Child("Name")->Get<platform::Text>()->text = challenge.name;
     // A row may also say what the goal is.
     SetText(item.Child("Description"), challenge.description);
+    ShowReward(&item, challenge);
     platform::Node& state = *item.Child("State");
     platform::Image& stateImage = *state.Get<platform::Image>();
     stateImage.sprite = sprites.challengeActive;
@@ -130,6 +131,19 @@ void ChallengesMenu::FillItem(int i) {
     button.interactable = waiting;
     // Switched off as well, so that a press on the picture falls through to the row.
     button.SetEnabled(waiting);
+}
+
+void ChallengesMenu::ShowReward(platform::Node* holder, const Challenge& challenge) {
+    platform::Node* reward = holder != nullptr ? holder->Child("Reward") : nullptr;
+    if (reward == nullptr) {
+        return;
+    }
+    const bool pays = challenge.giveReward && challenge.reward > 0;
+    reward->SetActive(pays);
+    platform::Node* amount = reward->Child("Amount");
+    if (auto* text = amount != nullptr ? amount->Get<platform::Text>() : nullptr) {
+        text->text = std::to_string(challenge.reward);
+    }
 }
 
 void ChallengesMenu::StartChallenge() {

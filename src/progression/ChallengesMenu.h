@@ -12,7 +12,8 @@ namespace velmora {
 
 // The list of challenges. `list` is the container of the items; its first child is the item template.
 // Each item has "Image" (image), "Name" (text), "State" (image with a button) and optionally
-// "Description" (text); a list missing one of the required parts logs which and stays off. The items are
+// "Description" (text) and "Reward" (the coins the challenge pays, its "Amount" a text); a list missing one
+// of the required parts logs which and stays off. The items are
 // made and filled at the first activation of each scene load; a ListPager on the same node, optional,
 // pages them.
 class ChallengesMenu : public platform::Component {
@@ -34,6 +35,9 @@ class ChallengesMenu : public platform::Component {
     void
     SpritesShown(const std::function<void(const platform::Node&, const std::string&)>& show) const override;
 
+    // The coins `challenge` pays, on the optional child "Reward" of `holder` (its child "Amount" a text):
+    // shown with the amount, or hidden for a challenge that pays nothing.
+    static void ShowReward(platform::Node* holder, const Challenge& challenge);
     // The challenge at Tools::challengeNumber, or null when that index designates none.
     static const Challenge* Selected();
 

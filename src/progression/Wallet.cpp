@@ -10,13 +10,18 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmora {
 
 namespace {
-const platform::Registration<Wallet> registration{"Wallet",
-                                                  [](auto& t) { t.Reset(&Wallet::ResetClassState); }};
+const platform::Registration<Wallet> registration{"Wallet", [](auto& t) {
+                                                      t.Reset(&Wallet::ResetClassState);
+                                                      t.Field("badge", &Wallet::badge);
+                                                      t.Field("icon", &Wallet::icon);
+                                                      t.Field("raiseBefore", &Wallet::raiseBefore);
+                                                  }};
 
 constexpr float kCountUpTime = 0.5f;
 
@@ -136,6 +141,7 @@ platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
     if (anim != nullptr) {
         anim->Play("StartAddCoins");
     }
+    Raise();
     while (shown <= end) {
         if (shown < end - 5 && credit > 200) {
             shown += 5;
@@ -148,7 +154,38 @@ platform::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
     }
     if (anim != nullptr) {
         anim->Play("StopAddCoins");
+        co_await platform::Seconds(anim->ClipLength("StopAddCoins"));
     }
+    Lower();
+}
+
+void Wallet::Raise() {
+    if (raiseBefore == nullptr || raiseBefore->Parent() != GetNode().Parent() || raised++ > 0) {
+        return;
+    }
+    places.clear();
+    for (platform::Node* node : {badge, icon, &GetNode()}) {
+        if (node != nullptr && node->Parent() == raiseBefore->Parent()) {
+            places.push_back({node, node->SiblingIndex()});
+        }
+    }
+    for (const Place& place : places) {
+        const int above = raiseBefore->SiblingIndex();
+        place.node->SetSiblingIndex(place.node->SiblingIndex() < above ? above - 1 : above);
+    }
+}
+
+void Wallet::Lower() {
+    if (raised == 0 || --raised > 0) {
+        return;
+    }
+    // Back in the order they stood: each goes to its old index with the ones before it already there.
+    std::vector<Place> order = places;
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) { return a.index < b.index; });
+    for (const Place& place : order) {
+        place.node->SetSiblingIndex(place.index);
+    }
+    places.clear();
 }
 
 void Wallet::ResetClassState() {

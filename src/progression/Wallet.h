@@ -4,15 +4,20 @@
 #include "platform/scene/Component.h"
 #include "platform/services/PreferenceStore.h"
 
+#include <vector>
+
 namespace platform {
 class Animation;
+class Node;
 class Text;
 } // namespace platform
 
 namespace velmora {
 
 // The coin balance. Every change is saved under "Wallet" at once and shown by the text widget on the
-// wallet's node, optionally counted up with the clips "StartAddCoins" and "StopAddCoins".
+// wallet's node, optionally counted up with the clips "StartAddCoins" and "StopAddCoins". A count-up is
+// seen whatever is open: while it runs the wallet (with its `badge` and `icon`, siblings of its node) is
+// drawn just below `raiseBefore`, above every panel's dim, and then goes back to its place.
 class Wallet : public platform::Component {
   public:
     // Puts the class-level (static) state back as at launch (the registration's reset).
@@ -26,6 +31,11 @@ class Wallet : public platform::Component {
     static inline platform::Text* coinsUI = nullptr;
     static inline platform::Animation* anim = nullptr;
     static inline Wallet* wallet = nullptr;
+
+    // Optional: the pill and the coin drawn with the balance, and the node the count-up rises to.
+    platform::Node* badge = nullptr;
+    platform::Node* icon = nullptr;
+    platform::Node* raiseBefore = nullptr;
     // A stored balance below 0 was met and logged (it reads as 0).
     static inline bool negativeLogged = false;
 
@@ -48,6 +58,16 @@ class Wallet : public platform::Component {
     static void ShowBalance(int value);
 
     platform::Routine DisplayCoins(int startCoins, int endCoins);
+    // Draws the wallet's nodes just below raiseBefore, and puts them back where they were.
+    void Raise();
+    void Lower();
+
+    struct Place {
+        platform::Node* node;
+        int index;
+    };
+    std::vector<Place> places; // where the raised nodes were, in their order
+    int raised = 0;            // count-ups running
 };
 
 } // namespace velmora

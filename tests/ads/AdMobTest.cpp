@@ -1,4 +1,5 @@
 #include "tests/ads/AdsFixture.h"
+#include "tests/progression/CanvasWithScreens.h"
 
 namespace velmora::test {
 namespace {
@@ -41,14 +42,31 @@ TEST_F(AdMobTest, BannerPacingCountsOnlineLoads) {
     }
 }
 
+// The banner leaves the screen while a transition's curtain passes, and comes back after it.
+TEST_F(AdMobTest, TheBannerStaysOffTheScreenDuringATransition) {
+    Load([](platform::Node& root) { AddCanvasWithScreens(root, {"Animations/Screens/ToStart"}); });
+    Run(1.5f);
+    ASSERT_TRUE(ads.Display().banner);
+    ScreenChanger::ToStartAnim();
+    Tick(2);
+    EXPECT_FALSE(ads.Display().banner);
+    Run(0.3f);
+    EXPECT_FALSE(ads.Display().banner);
+    Run(0.5f); // the clip (0.6 s) has ended
+    EXPECT_TRUE(ads.Display().banner);
+}
+
 TEST_F(AdMobTest, SdkIsInitialisedOnceAndBannersAndHandlersDoNotPileUp) {
     for (int i = 0; i < 3; ++i) {
         Load();
+        if (i > 0) {
+            EXPECT_TRUE(ads.Display().banner); // the banner stays up through the reload: no blink
+        }
         Run(1.5f);
     }
     EXPECT_EQ(Count("AD admob initialize app~1"), 1);
     EXPECT_EQ(Count("AD admob banner request unit/banner"), 3);
-    EXPECT_EQ(Count("AD admob banner destroy"), 2); // the previous banner goes before each new one
+    EXPECT_EQ(Count("AD admob banner destroy"), 0); // one banner, refreshed in place
     EXPECT_EQ(ads.AdMob().RewardBasedVideo().onAdRewarded.size(), 1u);
 
     // A finished video logs once and sets the flag.

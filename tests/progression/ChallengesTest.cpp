@@ -65,6 +65,7 @@ class ChallengesTest : public ProgressionFixture {
             for (const char* part : {"Name", "Description"}) {
                 detail.CreateChild(without == part ? "Spare" : part).Add<platform::Text>();
             }
+            detail.CreateChild("Reward").CreateChild("Amount").Add<platform::Text>();
             Node& panel = root.CreateChild("Challenges");
             Node& list = panel.CreateChild("List");
             if (without != "Rect") {
@@ -78,6 +79,7 @@ class ChallengesTest : public ProgressionFixture {
             item.Add<ChallengesButton>().window = &detail;
             item.CreateChild(without == "Image" ? "Picture" : "Image").Add<platform::Image>();
             item.CreateChild(without == "Name" ? "Title" : "Name").Add<platform::Text>();
+            item.CreateChild("Reward").CreateChild("Amount").Add<platform::Text>();
             Node& state = item.CreateChild("State");
             if (without != "State") {
                 state.Add<platform::Image>();
@@ -101,6 +103,30 @@ class ChallengesTest : public ProgressionFixture {
         }
     }
 };
+
+// A challenge's reward shows before it is collected, on its row and its detail panel: the coins it pays,
+// or nothing for one that pays none.
+TEST_F(ChallengesTest, TheRewardShowsOnTheRowAndTheDetailPanel) {
+    Load();
+    struct Case {
+        int i;
+        bool shown;
+        const char* amount;
+    };
+    for (const Case& c : {Case{0, true, "25"}, Case{1, true, "40"}, Case{2, false, ""}}) {
+        SCOPED_TRACE(c.i);
+        Node& reward = *Item(c.i).Child("Reward");
+        EXPECT_EQ(reward.ActiveSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(reward.Child("Amount")->Get<platform::Text>()->text, c.amount);
+        }
+        Item(c.i).Get<ChallengesButton>()->LoadChallengePanel();
+        EXPECT_EQ(At("Detail/Reward").ActiveSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(At("Detail/Reward/Amount").Get<platform::Text>()->text, c.amount);
+        }
+    }
+}
 
 // A list missing a part says which and stays off: no rows are made, and the challenge's reward control
 // pays nothing.

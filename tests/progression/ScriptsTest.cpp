@@ -115,14 +115,26 @@ TEST(ProgressionScripts, AChallengeIsPlayedToItsCompletionAndItsRewardCollectedO
     // Seed 8 scores its two points before the first crash.
     const Outcome o = Play(
         "challenge", [](platform::PreferenceStore&) {}, resources.path, "8");
-    ExpectInOrder(o, {"Canvas/Challenges/Detail/Window/Name\tactive=1", "text=Great Driver!",
-                      "Canvas/Top/Highscore\tactive=1", "text=REACH: 2",
+    ExpectInOrder(o, {"Canvas/Challenges/Detail/Window/Name\tactive=1",
+                      "text=Great Driver!",
+                      "Canvas/Challenges/Detail/Window/Reward/Amount\tactive=1",
+                      "text=25\n",
+                      "Canvas/Top/Highscore\tactive=1",
+                      "text=REACH: 2",
                       "INFO <b>(Challenges)</b> Challenge \"Great Driver!\" Completed",
                       "Canvas/Challenge Completed\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000",
+                      "Canvas/Challenge Completed/Window/Background/Reward/Amount\tactive=1",
+                      "text=25\n",
                       "Canvas/Main Menu\tactive=1\tpos=0.000,0.000",
-                      "Canvas/Reward/Window/Background/Reward\tactive=1", "text=You got: 25",
-                      "INFO <b>(Wallet)</b> Coins added: 25", "Canvas/Challenges/Detail\tactive=1",
-                      "ChallengesMark\tint\t0", "Great Driver!\tint\t1", "Great Driver!Reward\tint\t1"});
+                      "Canvas/Challenges/Window/List/Great Driver!/Reward/Amount\tactive=1",
+                      "text=25\n",
+                      "Canvas/Reward/Window/Background/Reward\tactive=1",
+                      "text=You got: 25",
+                      "INFO <b>(Wallet)</b> Coins added: 25",
+                      "Canvas/Challenges/Detail\tactive=1",
+                      "ChallengesMark\tint\t0",
+                      "Great Driver!\tint\t1",
+                      "Great Driver!Reward\tint\t1"});
     EXPECT_EQ(o.out.find("Coins added: 25", o.out.find("Coins added: 25") + 1), std::string::npos)
         << "paid twice";
 }

@@ -159,6 +159,43 @@ TEST_F(WalletTest, AStoredBalanceBelowZeroReadsAsZeroWithOneLogLine) {
     }
 }
 
+// A count-up is drawn above every panel's dim: the wallet, its pill and its coin rise just below the node
+// named for it while the count-up runs, and go back to their places after it.
+TEST_F(WalletTest, ACountUpIsDrawnAbovePanelsAndThenGoesBack) {
+    StartScene([this](platform::Node& root) {
+        platform::Node& canvas = root.CreateChild("Canvas");
+        platform::Node& pill = canvas.CreateChild("Pill");
+        platform::Node& coin = canvas.CreateChild("Coin");
+        platform::Node& node = canvas.CreateChild("Wallet");
+        canvas.CreateChild("Run");
+        canvas.CreateChild("Panel");
+        platform::Node& popups = canvas.CreateChild("Pop-ups");
+        canvas.CreateChild("Curtain");
+        text = &node.Add<platform::Text>();
+        auto& wallet = node.Add<Wallet>();
+        wallet.badge = &pill;
+        wallet.icon = &coin;
+        wallet.raiseBefore = &popups;
+    });
+    platform::Node& canvas = *engine->Root().Child("Canvas");
+    auto order = [&canvas] {
+        std::string names;
+        for (size_t i = 0; i < canvas.ChildCount(); ++i) {
+            names += (i > 0 ? " " : "") + canvas.Child(i)->name;
+        }
+        return names;
+    };
+    const std::string resting = "Pill Coin Wallet Run Panel Pop-ups Curtain";
+    EXPECT_EQ(order(), resting);
+    Wallet::AddCoins(10, true);
+    EXPECT_EQ(order(), "Run Panel Pill Coin Wallet Pop-ups Curtain");
+    Shown(60);
+    EXPECT_EQ(text->text, "10");
+    EXPECT_EQ(order(), resting);
+    Wallet::AddCoins(5, false); // set at once: nothing moves
+    EXPECT_EQ(order(), resting);
+}
+
 // A store that keeps every write in memory because it cannot write it (a full disk).
 class UnwritableStore : public platform::MemoryPreferenceStore {
   public:

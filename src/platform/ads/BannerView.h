@@ -20,6 +20,8 @@ class BannerView {
     virtual void LoadAd(const AdRequest& request) = 0;
     // Takes the banner off the screen.
     virtual void Hide() = 0;
+    // Puts a hidden banner back on the screen.
+    virtual void Show() = 0;
     // Removes the view for good; later calls on it do nothing.
     virtual void Destroy() = 0;
 };

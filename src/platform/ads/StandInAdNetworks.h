@@ -43,7 +43,7 @@ class StandInOrvex;
 //   AD admob banner|interstitial|rewarded request <adUnitId>   LoadAd
 //   AD admob banner|interstitial|rewarded loaded               the load came due while online
 //   AD admob banner|interstitial|rewarded loadfailed           the load came due while offline
-//   AD admob banner hide | AD admob banner destroy
+//   AD admob banner hide | AD admob banner show | AD admob banner destroy
 //   AD admob interstitial|rewarded show                        the ad is now on screen
 //   AD admob interstitial|rewarded show notloaded              nothing was loaded: nothing happens
 //   AD admob interstitial|rewarded show busy                   another ad is on screen: nothing happens

@@ -375,6 +375,23 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Scre
                 if (block == nullptr) {
                     continue;
                 }
+                // Wrapped text shrinks until its lines fit the Rect's height (each step a tenth smaller).
+                if (rect != nullptr && text->shrinkToFit && request.wrapWidth > 0) {
+                    const int smallest = std::max(static_cast<int>(std::lround(text->minFontSize * k)), 1);
+                    while (static_cast<float>(block->height) > rect->height * k &&
+                           request.pixelSize > smallest) {
+                        request.pixelSize = std::max(smallest, request.pixelSize * 9 / 10);
+                        request.wrapWidth = static_cast<int>(std::lround(
+                            rect->width * static_cast<float>(request.pixelSize) / text->fontSize));
+                        block = texts.Render(request);
+                        if (block == nullptr) {
+                            break;
+                        }
+                    }
+                    if (block == nullptr) {
+                        continue;
+                    }
+                }
                 if (rect != nullptr && text->shrinkToFit && request.wrapWidth == 0) {
                     const float room = rect->width * k;
                     if (static_cast<float>(block->width) > room && block->width > 0) {

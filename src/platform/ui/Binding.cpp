@@ -12,7 +12,22 @@ void Binding::InvokeAll(const std::vector<Binding>& bindings, const OpArg& event
         if (b.target == nullptr) {
             continue;
         }
-        int called = TypeRegistry::Invoke(*b.target, b.operation, b.hasArg ? b.arg : eventValue);
+        const OpArg& arg = b.hasArg ? b.arg : eventValue;
+        int called = 0;
+        if (b.type.empty()) {
+            called = TypeRegistry::Invoke(*b.target, b.operation, arg);
+        } else {
+            // Snapshot: an operation may add components to this node.
+            std::vector<Component*> targets;
+            for (const auto& c : b.target->Components()) {
+                if (c->Type() != nullptr && c->Type()->name == b.type) {
+                    targets.push_back(c.get());
+                }
+            }
+            for (Component* c : targets) {
+                called += TypeRegistry::Invoke(*c, b.operation, arg) ? 1 : 0;
+            }
+        }
         if (called == 0 && b.target->GetEngine() != nullptr) {
             b.target->GetEngine()->log.Error("UI binding: no operation " + b.operation + " on " +
                                              b.target->Path());
@@ -32,6 +47,13 @@ void FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& v, const FieldR
         if (key == "target") {
             hasTarget = true;
             FieldCodec<Node*>::Read(value, v.target, field);
+            if (value.is_string()) {
+                const std::string reference = value.get<std::string>();
+                const size_t colon = reference.find(':');
+                if (colon != std::string::npos) {
+                    v.type = reference.substr(colon + 1);
+                }
+            }
         } else if (key == "operation") {
             hasOperation = true;
             FieldCodec<std::string>::Read(value, v.operation, field);

@@ -11,11 +11,13 @@ class Node;
 
 // An operation called by name on the components of a node when a UI event fires. In data:
 //   {"target": "@Canvas/Settings:SettingsMenu", "operation": "ChangeMusicVolume", "arg": 0.5}
-// The target is a reference like any other (the ":Type" part is accepted and ignored: every component
-// of the node that has the operation is called). `arg` is optional (a number, string or true/false);
-// without it the operation gets the event's own value (a slider's value, an input field's text).
+// The target is a reference like any other. With a ":Type" part only the components of that type are
+// called (a node whose panel and screen both have OpenMenu); without one every component of the node that
+// has the operation is. `arg` is optional (a number, string or true/false); without it the operation gets
+// the event's own value (a slider's value, an input field's text).
 struct Binding {
     Node* target = nullptr;
+    std::string type; // the reference's ":Type", or empty
     std::string operation;
     OpArg arg;
     bool hasArg = false;

@@ -29,9 +29,10 @@ template <> struct FieldCodec<TextAlignment> {
 // Draws a line or block of text. `text` is rich text (RichText.h) unless `richText` is false. Sizes are
 // in world units (fontSize is the height of the font's em). With a Rect on the node the text is aligned
 // inside it and, when `wrap` is set, wrapped at its width; without one it is centred on the node.
-// With a Rect, `shrinkToFit` draws a line (wrap off) that is wider than the Rect at a smaller size that
-// fits it, never below `minFontSize`; `clip` cuts what still runs past the Rect's left and right edges,
-// and a clipped left-aligned line shows its end (a field being typed into keeps its caret in sight).
+// With a Rect, `shrinkToFit` draws a line (wrap off) that is wider than the Rect, or wrapped lines taller
+// than it, at a smaller size that fits, never below `minFontSize`; `clip` cuts what still runs past the
+// Rect's left and right edges, and a clipped left-aligned line shows its end (a field being typed into keeps
+// its caret in sight).
 class Text : public Component {
   public:
     std::string text;

@@ -66,6 +66,11 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(o.screenHeight, 720);
     EXPECT_EQ(o.safeArea, SafeArea{});
 
+    // --record is the window's; the options named are kept, in order.
+    ASSERT_TRUE(Parse({"--record", "bug.txt", "--seed=3", "--offline"}, o, error)) << error;
+    EXPECT_EQ(o.record, "bug.txt");
+    EXPECT_EQ(o.given, (std::vector<std::string>{"--record", "--seed", "--offline"}));
+
     // The later of --online and --offline wins.
     ASSERT_TRUE(Parse({"--online", "--offline"}, o, error));
     EXPECT_EQ(o.online, false);
@@ -100,6 +105,8 @@ TEST(CommandLine, BadArgumentsAreRejectedWithTheirReason) {
         {{"--leaderboard", "ftp://x"},
          "--leaderboard expects an http:// or https:// address, not \"ftp://x\""},
         {{"--script", "play.txt"}, "--script needs --headless"},
+        {{"--record"}, "--record needs a value"},
+        {{"--headless", "--record", "a.txt"}, "--record records a window's session"},
         {{"--screen", "1280"}, "--screen expects WIDTHxHEIGHT in pixels, each from 16 to 4096, not \"1280\""},
         {{"--screen", "15x720"}, "--screen expects WIDTHxHEIGHT"},
         {{"--screen", "1280x4097"}, "--screen expects WIDTHxHEIGHT"},

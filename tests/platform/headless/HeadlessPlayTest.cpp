@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +112,48 @@ TEST(HeadlessPlay, TheTickerSceneEchoesTypedTextAndItsFieldConfirmsOnEnter) {
                   "[t=0.067] INFO typed \\n", "[t=0.067] INFO entered Ada L", "[t=0.067] INFO ticker quit"}));
 }
 
+// A recorded session's first lines set the launch where the command line says nothing, and the keys the
+// store starts with (in memory: the player's own store is never replaced).
+TEST(HeadlessPlay, LaunchLinesStandInForOptionsTheCommandLineDoesNotGive) {
+    platform::test::TempFolder folder;
+    auto script = [&folder](const std::string& name, const std::string& text) {
+        const std::string path = (folder.path / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    const std::string launched =
+        script("launched.txt", "launch --seed 5 --scene Ticker\n"
+                               "store Greeting string hi\\x20there\nstore Count int -3\n"
+                               "wait 1.2\nprefs\n");
+    const std::string plain = script("plain.txt", "wait 1.2\n");
+    // The game's log lines, without what `prefs` printed.
+    auto logLines = [](const Outcome& o) {
+        std::vector<std::string> lines = Lines(o.out);
+        std::erase_if(lines, [](const std::string& l) { return !l.starts_with("[t="); });
+        return lines;
+    };
+    Outcome seeded =
+        Velmora({"--headless", "--scene", "Ticker", "--prefs", ":memory:", "--seed", "5", "--script", plain});
+    Outcome fromScript = Velmora({"--headless", "--script", launched});
+    ASSERT_EQ(fromScript.status, 0) << fromScript.err;
+    EXPECT_EQ(logLines(fromScript), logLines(seeded));
+    EXPECT_NE(fromScript.out.find("\nCount\tint\t-3\nGreeting\tstring\thi there\n"), std::string::npos)
+        << fromScript.out;
+    // The command line wins.
+    Outcome reseeded = Velmora({"--headless", "--seed", "6", "--script", launched});
+    Outcome six =
+        Velmora({"--headless", "--scene", "Ticker", "--prefs", ":memory:", "--seed", "6", "--script", plain});
+    EXPECT_NE(logLines(seeded), logLines(six));
+    EXPECT_EQ(logLines(reseeded), logLines(six));
+
+    Outcome late = Velmora({"--headless", "--script", script("late.txt", "wait 1\nlaunch --seed 1\n")});
+    EXPECT_EQ(late.status, 2);
+    EXPECT_TRUE(
+        late.err.ends_with("late.txt: line 2: launch: only at the top of a script, before every other "
+                           "command\n"))
+        << late.err;
+}
+
 TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
     Outcome fails = Velmora({"--headless", "--resources", kResources, "--scene", "Play", "--seed", "1",
                              "--script", kFixtures + "/fails.txt"});
@@ -136,6 +179,9 @@ TEST(HeadlessPlay, ExitStatusesAndTheirMessages) {
          kFixtures + "/malformed.txt: line 2: unknown command \"jump\"\n"},
         {{"--headless", "--resources", kResources, "--script", kFixtures + "/none.txt"},
          "velmora: cannot read the script " + kFixtures + "/none.txt\n"},
+        {{"--headless", "--record", "session.txt"},
+         "velmora: --record records a window's session; headless play is a script already\n"
+         "Try 'velmora --help'.\n"},
     };
     for (const auto& c : cases) {
         Outcome o = Velmora(c.args);

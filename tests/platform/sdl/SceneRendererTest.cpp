@@ -119,7 +119,10 @@ TEST_F(SceneRendererTest, ALongLineShrinksToFitOrIsClippedAtItsRect) {
          "shrinkToFit": true, "minFontSize": 4}]},
       {"name": "Clipped", "position": [0, -30], "components": [{"type": "Rect", "width": 60, "height": 30},
         {"type": "Text", "text": "WWWWWWWWWM", "fontSize": 20, "color": "white", "wrap": false,
-         "alignment": "left", "clip": true}]}]})";
+         "alignment": "left", "clip": true}]},
+      {"name": "Wrapped", "position": [0, -90], "components": [{"type": "Rect", "width": 60, "height": 24},
+        {"type": "Text", "text": "WW WW WW WW WW", "fontSize": 20, "color": "white", "wrap": true,
+         "shrinkToFit": true, "minFontSize": 4}]}]})";
     engine->LoadSceneNow("Lines");
     SceneRenderer scene(renderer, log);
     scene.Draw(*engine, 480, 270);
@@ -141,6 +144,20 @@ TEST_F(SceneRendererTest, ALongLineShrinksToFitOrIsClippedAtItsRect) {
     EXPECT_FALSE(lit(-30, 31, 200)); // cut at both edges
     EXPECT_FALSE(lit(-30, -200, -31));
     EXPECT_TRUE(lit(-30, -30, 30));
+    // Wrapped lines shrink until they fit the Rect's 24 units of height.
+    auto litRows = [this](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = -30; x < 30; ++x) {
+                if (At(x, y) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(litRows(-100, -80));
+    EXPECT_FALSE(litRows(-130, -103));
+    EXPECT_FALSE(litRows(-77, -62));
     EXPECT_TRUE(log.Texts().empty());
 }
 

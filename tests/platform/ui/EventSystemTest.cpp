@@ -240,6 +240,29 @@ TEST_F(EventSystemTest, InputFieldFocusesOnClickTakesTypedTextAndConfirmsWithEnt
     EXPECT_EQ(At("Submits").Get<Recorder>()->calls, std::vector<std::string>{"hélp"});
 }
 
+// A binding whose target names a type calls that type's operation only; without a type every component of
+// the node that has the operation is called.
+TEST_F(EventSystemTest, ABindingToATypeCallsOnlyThatTypesOperation) {
+    Load(R"({"nodes": [
+      {"name": "Log", "components": [{"type": "Recorder"}, {"type": "Rect"}, {"type": "Recorder"}]},
+      {"name": "Typed", "components": [{"type": "Rect"}, {"type": "Button",
+        "onClick": [{"target": "@Log:Recorder", "operation": "Plain"}]}]},
+      {"name": "Any", "position": [0, 100], "components": [{"type": "Rect"}, {"type": "Button",
+        "onClick": [{"target": "@Log", "operation": "Plain"}, {"target": "@Log:Rect", "operation": "Plain"}]}]}]})");
+    std::string error;
+    ASSERT_TRUE(PressControl(*engine, "Typed", error)) << error;
+    ASSERT_TRUE(ReleaseControl(*engine, "Typed", error)) << error;
+    const auto recorders = At("Log").GetAll<Recorder>();
+    ASSERT_EQ(recorders.size(), 2u);
+    EXPECT_EQ(recorders[0]->calls, std::vector<std::string>{"plain"});
+    EXPECT_EQ(recorders[1]->calls, std::vector<std::string>{"plain"});
+    ASSERT_TRUE(PressControl(*engine, "Any", error)) << error;
+    ASSERT_TRUE(ReleaseControl(*engine, "Any", error)) << error;
+    EXPECT_EQ(recorders[0]->calls, (std::vector<std::string>{"plain", "plain"}));
+    // A Rect has no Plain: the typed binding calls nothing and says so.
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
 TEST_F(EventSystemTest, ScriptedPressAndReleaseClickLiveControlsAndExplainFailures) {
     Load(OverlapScene());
     auto& calls = At("Log").Get<Recorder>()->calls;

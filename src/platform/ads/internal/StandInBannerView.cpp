@@ -19,6 +19,11 @@ void StandInBannerView::Hide() {
     hidden = true;
 }
 
+void StandInBannerView::Show() {
+    networks.Print("AD admob banner show");
+    hidden = false;
+}
+
 void StandInBannerView::Destroy() {
     networks.Print("AD admob banner destroy");
     destroyed = true;

@@ -16,6 +16,7 @@ class StandInBannerView : public BannerView {
 
     void LoadAd(const AdRequest& request) override;
     void Hide() override;
+    void Show() override;
     void Destroy() override;
 
     // Completes a load that has come due.
