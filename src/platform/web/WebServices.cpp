@@ -5,6 +5,7 @@
 #include "platform/web/BrowserPage.h"
 #include "platform/web/FetchHttpClient.h"
 #include "platform/web/IndexedDbPreferenceStore.h"
+#include "platform/web/WebKeyboard.h"
 
 namespace platform {
 
@@ -32,6 +33,8 @@ bool CreateWebServices(ServiceSet& set, const LaunchOptions& options, Log& log, 
     if (options.leaderboard.empty()) {
         set.leaderboardUrl = BrowserPage::Resolve("leaderboard/");
     }
+    set.keyboard = std::make_unique<WebKeyboard>();
+    set.touchScreen = WebKeyboard::TouchScreen();
     return true;
 }
 
