@@ -65,3 +65,11 @@ function(velmora_web_page target)
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${VELMORA_WEB_RESOURCES}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell} ${resources})
 endfunction()
+
+# The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.
+set(VELMORA_WEB_CJK_FONT ${CMAKE_BINARY_DIR}/page/NotoSansCJK-Common-Regular.otf)
+add_custom_command(OUTPUT ${VELMORA_WEB_CJK_FONT}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/subset-fonts ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Common-Regular.otf ${VELMORA_WEB_CJK_FONT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-fonts VERBATIM)
+add_custom_target(velmora_web_fonts ALL DEPENDS ${VELMORA_WEB_CJK_FONT})

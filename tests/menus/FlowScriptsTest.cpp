@@ -61,6 +61,13 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
           "Canvas/End\tactive=1", "Canvas/Game\tactive=1", "Canvas/Main Menu\tactive=0",
           "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "Canvas/Game\tactive=0",
           "Canvas/Exit/Rate\tactive=1", "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
+        // The same game through the keys alone, the focus walking every screen.
+        {"keys-only",
+         {"Player Username was set: Ada", "Coins added: 20", "Canvas/Game\tactive=1", "Continue offered.",
+          "Continue declined.", "Canvas/End\tactive=1", "Canvas/Game\tactive=1", "Pause Game",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.6", "Username\tstring\tAda",
+          "Exit Game", "Canvas/Exit/Rate\tactive=1",
+          "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -27,6 +27,10 @@ struct SafeArea {
     friend bool operator==(const SafeArea&, const SafeArea&) = default;
 };
 
+// A key or pad button that works the focus of the open menu (FocusSystem): the arrows, d-pad and stick
+// move it, Enter / Space / the pad's south button press the focused control, Tab goes to the next one.
+enum class MenuKey { Up, Down, Left, Right, Press, Next };
+
 // What the player did this tick, filled by the backend before the tick runs.
 struct Input {
     std::vector<Touch> touches;
@@ -36,6 +40,8 @@ struct Input {
     bool backKeyDown = false; // the back key (Escape) went down this tick
     // Text typed this tick, UTF-8; a backspace is '\b' and the enter key '\n'.
     std::string textTyped;
+    std::vector<MenuKey> menuKeys; // in the order they went down
+    bool pointerMoved = false;     // the mouse moved or a finger touched: the focus hides
 
     int TouchCount() const { return static_cast<int>(touches.size()); }
     const Touch& GetTouch(int index) const { return touches.at(static_cast<size_t>(index)); }
@@ -45,6 +51,8 @@ struct Input {
         touches.clear();
         backKeyDown = false;
         textTyped.clear();
+        menuKeys.clear();
+        pointerMoved = false;
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/services/SystemReachability.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/ScreenView.h"
@@ -203,6 +204,7 @@ int RunHeadless(const LaunchOptions& commandLine) {
                                                   : TraceAudioDevice::Sink(),
                                [] { return Engine::Current() != nullptr ? Engine::Current()->Time() : 0.0; });
         EventSystem events;
+        FocusSystem focus;
         // Declared after what it uses, so the engine goes first when the run ends.
         Engine engine(Engine::Options{options.resources, options.seed.value_or(FreshSeed()), 0.02f, 5}, log);
         services.Apply(engine.services);
@@ -212,6 +214,7 @@ int RunHeadless(const LaunchOptions& commandLine) {
         engine.input.screenHeight = options.screenHeight;
         engine.input.safeArea = options.safeArea;
         engine.inputHandlers.push_back([&events, &engine] { events.Process(engine); });
+        engine.inputHandlers.push_back([&focus, &engine] { focus.Process(engine); });
         // Requests complete in the tick after they were made, however long the network takes.
         engine.beforeRoutines.push_back([&engine] {
             if (engine.services.http != nullptr) {
@@ -244,6 +247,7 @@ int RunHeadless(const LaunchOptions& commandLine) {
             return true;
         };
         hooks.textFieldFocused = [&engine] { return AnyFocused(engine.Root()); };
+        hooks.menuOpen = [&engine] { return FocusSystem::MenuOpen(engine); };
 
         ApplyStoreLines(commands, *services.prefs);
         engine.LoadSceneNow(options.scene);

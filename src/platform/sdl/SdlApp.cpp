@@ -61,6 +61,7 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
     input.SetRecorder(options.recorder);
     // UI pointer events run inside the tick, after its queued starts.
     engine.inputHandlers.push_back([this] { events.Process(engine); });
+    engine.inputHandlers.push_back([this] { focus.Process(engine); });
     engine.onSceneLoaded.push_back([pending = warmPending](const std::string&) { *pending = true; });
     // NVIDIA's OpenGL driver: queue at most one frame (no effect elsewhere; a user's setting wins).
     setenv("__GL_MaxFramesAllowed", "1", 0);
@@ -262,6 +263,10 @@ void SdlApp::Handle(const SDL_Event& e) {
             input.KeyDown(WindowKey::Left);
         } else if (key == SDLK_RIGHT) {
             input.KeyDown(WindowKey::Right);
+        } else if (key == SDLK_SPACE) {
+            input.KeyDown(WindowKey::Space);
+        } else if (key == SDLK_TAB) {
+            input.KeyDown(WindowKey::Tab);
         }
         break;
     }
@@ -298,7 +303,9 @@ void SdlApp::Handle(const SDL_Event& e) {
         if (it != controllers.end()) {
             SDL_GameControllerClose(it->second);
             controllers.erase(it);
+            engine.log.Info("Controller disconnected");
         }
+        std::erase_if(stickHeld, [&](const auto& held) { return held.first.first == e.cdevice.which; });
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -313,8 +320,11 @@ void SdlApp::Handle(const SDL_Event& e) {
             input.KeyDown(WindowKey::Left);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        case SDL_CONTROLLER_BUTTON_A: // A jumps: the game's jump is a rightward swipe
             input.KeyDown(WindowKey::Right);
+            break;
+        case SDL_CONTROLLER_BUTTON_A: // presses in a menu, jumps in a run
+        case SDL_CONTROLLER_BUTTON_START:
+            input.KeyDown(WindowKey::South);
             break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
@@ -323,6 +333,9 @@ void SdlApp::Handle(const SDL_Event& e) {
         default:
             break;
         }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value);
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: {
@@ -356,7 +369,26 @@ void SdlApp::FillInput() {
         options.recorder->BeforeTick(engine.input.screenWidth, engine.input.screenHeight);
     }
     engine.input.touches.clear();
-    input.Fill(engine.input);
+    input.Fill(engine.input, FocusSystem::MenuOpen(engine));
+}
+
+void SdlApp::StickMoved(int controller, int axis, int value) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return;
+    }
+    // A flick past most of the way is one key; the stick must come back near the middle for the next.
+    constexpr int kFlick = 24000;
+    constexpr int kRest = 12000;
+    int& held = stickHeld[{controller, axis}];
+    if (held != 0 && std::abs(value) < kRest) {
+        held = 0;
+    } else if (held == 0 && std::abs(value) > kFlick) {
+        held = value > 0 ? 1 : -1;
+        bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+        // SDL's y axis points down.
+        input.KeyDown(horizontal ? (held > 0 ? WindowKey::Right : WindowKey::Left)
+                                 : (held > 0 ? WindowKey::Down : WindowKey::Up));
+    }
 }
 
 void SdlApp::SaveScreenshot() {

@@ -3,6 +3,7 @@
 #include "platform/sdl/TextRenderer.h"
 #include "platform/sdl/WindowInput.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusSystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -107,6 +108,7 @@ class SdlApp {
     void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
+    void StickMoved(int controller, int axis, int value);
     void KeepRasters();
     Vec2 ToPixels(int x, int y) const;
 
@@ -123,6 +125,8 @@ class SdlApp {
     std::unique_ptr<SdlVibrator> vibrator;
     std::map<int, _SDL_GameController*> controllers;
     EventSystem events;
+    FocusSystem focus;
+    std::map<std::pair<int, int>, int> stickHeld; // controller and axis: -1, 0 or 1
     WindowInput input;
     bool focused = true;
     bool minimised = false;

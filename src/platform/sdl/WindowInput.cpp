@@ -9,11 +9,50 @@ namespace {
 constexpr std::pair<WindowKey, std::string_view> kKeyNames[] = {
     {WindowKey::Escape, "escape"}, {WindowKey::Enter, "enter"}, {WindowKey::Backspace, "backspace"},
     {WindowKey::Up, "up"},         {WindowKey::Down, "down"},   {WindowKey::Left, "left"},
-    {WindowKey::Right, "right"}};
+    {WindowKey::Right, "right"},   {WindowKey::Space, "space"}, {WindowKey::Tab, "tab"},
+    {WindowKey::South, "south"}};
 
 std::string MouseLine(std::string_view action, Vec2 at) {
     return "mouse " + std::string(action) + " " + SessionRecorder::Number(at.x) + " " +
            SessionRecorder::Number(at.y);
+}
+
+std::optional<MenuKey> MenuKeyOf(WindowKey key) {
+    switch (key) {
+    case WindowKey::Up:
+        return MenuKey::Up;
+    case WindowKey::Down:
+        return MenuKey::Down;
+    case WindowKey::Left:
+        return MenuKey::Left;
+    case WindowKey::Right:
+        return MenuKey::Right;
+    case WindowKey::Enter:
+    case WindowKey::Space:
+    case WindowKey::South:
+        return MenuKey::Press;
+    case WindowKey::Tab:
+        return MenuKey::Next;
+    default:
+        return std::nullopt;
+    }
+}
+
+// In a run the arrows swipe and the pad's south button jumps, which is a rightward swipe.
+std::optional<SwipeDirection> SwipeOf(WindowKey key) {
+    switch (key) {
+    case WindowKey::Up:
+        return SwipeDirection::Up;
+    case WindowKey::Down:
+        return SwipeDirection::Down;
+    case WindowKey::Left:
+        return SwipeDirection::Left;
+    case WindowKey::Right:
+    case WindowKey::South:
+        return SwipeDirection::Right;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -40,6 +79,7 @@ void WindowInput::MouseDown(Vec2 at) {
     if (recorder != nullptr) {
         recorder->Event(MouseLine("down", at));
     }
+    pointerMoved = true;
     mouse.Press(at);
 }
 
@@ -48,6 +88,7 @@ void WindowInput::MouseMove(Vec2 at) {
     if (recorder != nullptr && mouse.Tracking()) {
         recorder->Event(MouseLine("move", at));
     }
+    pointerMoved = true;
     mouse.Move(at);
 }
 
@@ -75,21 +116,13 @@ void WindowInput::KeyDown(WindowKey key) {
         break;
     case WindowKey::Enter:
         typed += '\n';
+        pending.push_back(key);
         break;
     case WindowKey::Backspace:
         typed += '\b';
         break;
-    case WindowKey::Up:
-        swipes.Queue(SwipeDirection::Up);
-        break;
-    case WindowKey::Down:
-        swipes.Queue(SwipeDirection::Down);
-        break;
-    case WindowKey::Left:
-        swipes.Queue(SwipeDirection::Left);
-        break;
-    case WindowKey::Right:
-        swipes.Queue(SwipeDirection::Right);
+    default:
+        pending.push_back(key);
         break;
     }
 }
@@ -104,7 +137,19 @@ void WindowInput::Text(std::string_view text) {
     typed += text;
 }
 
-void WindowInput::Fill(Input& input) {
+void WindowInput::Fill(Input& input, bool menuOpen) {
+    for (WindowKey key : pending) {
+        if (menuOpen) {
+            if (auto menuKey = MenuKeyOf(key)) {
+                input.menuKeys.push_back(*menuKey);
+            }
+        } else if (auto direction = SwipeOf(key)) {
+            swipes.Queue(*direction);
+        }
+    }
+    pending.clear();
+    input.pointerMoved = input.pointerMoved || pointerMoved;
+    pointerMoved = false;
     if (auto touch = mouse.Next()) {
         input.touches.push_back(*touch);
     }

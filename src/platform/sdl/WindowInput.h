@@ -7,14 +7,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 class SessionRecorder;
 
 // The keys of a window that the game takes: the back key, enter and backspace for text fields, the
-// arrows that swipe. A controller's buttons arrive as these too (d-pad: arrows, A: right, B: escape).
-enum class WindowKey { Escape, Enter, Backspace, Up, Down, Left, Right };
+// arrows that swipe in a run and move the focus in a menu, space and tab for the focus. A controller's
+// buttons arrive as these too (d-pad and stick: arrows, south (A): `South`, east (B): escape).
+enum class WindowKey { Escape, Enter, Backspace, Up, Down, Left, Right, Space, Tab, South };
 
 // The window's input path without SDL: what the window hands in between ticks (the mouse as the one
 // finger, keys, typed text), turned into the engine's Input for each tick. The desktop window feeds it
@@ -36,11 +38,12 @@ class WindowInput {
     void Text(std::string_view text);
 
     bool MouseHeld() const { return mouse.IsDown(); }
-    // Adds this tick's touches (the mouse's, then a key swipe's), back key and typed text to `input`
-    // for a screen of that size; call once per tick, before the engine ticks.
-    void Fill(Input& input);
+    // Adds this tick's touches (the mouse's, then a key swipe's), back key, typed text and menu keys to
+    // `input` for a screen of that size; call once per tick, before the engine ticks. With a menu open the
+    // arrows and the pad's south button are menu keys; without, they swipe (south: right, the jump).
+    void Fill(Input& input, bool menuOpen);
 
-    // "escape", "enter", "backspace", "up", "down", "left", "right".
+    // "escape", "enter", "backspace", "up", "down", "left", "right", "space", "tab", "south".
     static std::string_view KeyName(WindowKey key);
     static std::optional<WindowKey> KeyFromName(std::string_view name);
 
@@ -49,7 +52,9 @@ class WindowInput {
     MouseTouch mouse;
     SwipeEmulator swipes;
     std::string typed;
+    std::vector<WindowKey> pending; // keys that swipe or work a menu, until the tick tells which
     bool back = false;
+    bool pointerMoved = false;
 };
 
 } // namespace platform

@@ -20,6 +20,12 @@ class Rect;
 class Control : public Component {
   public:
     bool interactable = true;
+    // Whether keys and pads can move the focus here; a run's own buttons (pause) are not, so the arrows
+    // there keep driving.
+    bool focusable = true;
+    // Controls with an order above 0 take the focus first, lowest first (a screen's main action); the
+    // rest follow in reading order.
+    int focusOrder = 0;
 
     // Live, with a Rect, drawn (world scale not 0, opacity above 0) and interactable. `why` gets the
     // reason when not.
@@ -41,6 +47,8 @@ class Control : public Component {
     // Registers the fields every control has.
     template <class T> static void Describe(ComponentType<T>& t) {
         t.Field("interactable", static_cast<bool T::*>(&Control::interactable));
+        t.Field("focusable", static_cast<bool T::*>(&Control::focusable));
+        t.Field("focusOrder", static_cast<int T::*>(&Control::focusOrder));
         t.Op("SetInteractable", static_cast<void (T::*)(bool)>(&Control::SetInteractable));
     }
 

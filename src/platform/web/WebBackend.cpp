@@ -2,28 +2,87 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlGame.h"
 #include "platform/web/WebLog.h"
 #include "platform/web/WebServices.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/wget.h>
+
+#include <string>
+
+// The page's safe-area insets (CSS env(safe-area-inset-*), read off a hidden probe element) in the
+// output's pixels, for an output `width` pixels wide: into insets[0..3] as left, top, right, bottom.
+// Read once and again after each resize or rotation, so a frame costs no style look-up.
+// clang-format off
+EM_JS(void, velmora_page_safe_area, (int width, float* insets), {
+  var s = Module.velmoraSafeArea;
+  if (!s) {
+    var probe = document.createElement("div");
+    probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+      "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+    document.body.appendChild(probe);
+    s = Module.velmoraSafeArea = { probe: probe, insets: null, cssWidth: 0 };
+    var stale = function () { s.insets = null; };
+    window.addEventListener("resize", stale);
+    window.addEventListener("orientationchange", stale);
+  }
+  if (!s.insets) {
+    var style = getComputedStyle(s.probe);
+    s.insets = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom].map(
+      function (v) { return parseFloat(v) || 0; });
+    s.cssWidth = Module.canvas.clientWidth || window.innerWidth;
+  }
+  var scale = s.cssWidth > 0 ? width / s.cssWidth : (window.devicePixelRatio || 1);
+  for (var i = 0; i < 4; ++i) {
+    HEAPF32[(insets >> 2) + i] = s.insets[i] * scale;
+  }
+});
+// clang-format on
 
 namespace platform {
 
 namespace {
+
+// The CJK fallback font: 4 MB, so the page fetches it after the first frame, beside velmora.html, into
+// the memory file system, and names in CJK show once it is there. Its bold is the regular one,
+// emboldened (another 4 MB saved). Colour emoji (11 MB) are not shipped: they draw as placeholders.
+constexpr const char* kCjkFontUrl = "NotoSansCJK-Common-Regular.otf";
+constexpr const char* kCjkFontFile = "/fonts/NotoSansCJK-Common-Regular.otf";
 
 // What runs in the page: made once, kept for the page's life (the browser calls Frame after RunWeb
 // has returned).
 struct WebGame {
     WebLog log;
     SdlGame game;
+    bool fontsRequested = false;
 };
+
+void FontArrived(unsigned, void* arg, const char* file) {
+    auto* web = static_cast<WebGame*>(arg);
+    web->log.Info(std::string("Fetched the fallback font ") + file);
+    if (SceneRenderer* scene = web->game.App().Scene()) {
+        scene->Texts().RetryFallbacks();
+    }
+}
+
+void FontFailed(unsigned, void* arg, int status) {
+    static_cast<WebGame*>(arg)->log.Info("Could not fetch the fallback font " + std::string(kCjkFontUrl) +
+                                         " (status " + std::to_string(status) +
+                                         "): CJK shows as placeholders");
+}
 
 void Frame(void* arg) {
     auto* web = static_cast<WebGame*>(arg);
     try {
         if (web->game.App().Step()) {
+            if (!web->fontsRequested) {
+                web->fontsRequested = true; // after the first frame, so it never delays it
+                emscripten_async_wget2(kCjkFontUrl, kCjkFontFile, "GET", "", web, FontArrived, FontFailed,
+                                       nullptr);
+            }
             return;
         }
         const std::string& dataError = web->game.GameEngine().DataErrorText();
@@ -47,6 +106,12 @@ int RunWeb(const LaunchOptions& options) {
     SdlApp::Options window;
     window.accelerated = true;
     window.fontPath = "/fonts/DejaVuSans.ttf";
+    window.fallbackFonts = {{kCjkFontFile, ""}};
+    window.safeArea = [](int w, int) {
+        float insets[4] = {};
+        velmora_page_safe_area(w, insets);
+        return SafeArea{insets[0], insets[1], insets[2], insets[3]};
+    };
     // The page's CSS sizes the canvas; SDL follows it at the device pixel ratio.
     double cssWidth = 0.0;
     double cssHeight = 0.0;

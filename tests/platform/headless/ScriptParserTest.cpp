@@ -51,6 +51,7 @@ TEST(ScriptParser, GoodLines) {
     EXPECT_EQ(ParseGood("key escape").kind, Kind::Key);
     EXPECT_EQ(ParseGood("key escape").text, "escape");
     EXPECT_EQ(ParseGood("key enter").text, "enter");
+    EXPECT_EQ(ParseGood("key tab").text, "tab");
     EXPECT_TRUE(ParseGood("network online").on);
     EXPECT_FALSE(ParseGood("network offline").on);
     EXPECT_TRUE(ParseGood("ads ready").on);
@@ -135,9 +136,10 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"press", "press: expected NODE/PATH"},
         {"press   # nothing", "press: expected NODE/PATH"},
         {"find", "find: expected NODE/PATH"},
-        {"key return", "key: expected escape|enter, not \"return\""},
-        {"key enter escape", "key: expected escape|enter"},
-        {"key", "key: expected escape|enter"},
+        {"key return",
+         "key: expected escape|enter|backspace|up|down|left|right|space|tab|south, not \"return\""},
+        {"key enter escape", "key: expected escape|enter|backspace|up|down|left|right|space|tab|south"},
+        {"key", "key: expected escape|enter|backspace|up|down|left|right|space|tab|south"},
         {"type", "type: expected TEXT"},
         {"type Ann\xff", "type: expected TEXT in valid UTF-8"},
         {"type \xc3(", "type: expected TEXT in valid UTF-8"},
@@ -171,7 +173,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"mouse down 1", "mouse: expected down|move|up X Y, or cancel"},
         {"mouse press 1 2", "mouse: expected down|move|up X Y, or cancel"},
         {"mouse cancel 1 2", "mouse: expected down|move|up X Y, or cancel"},
-        {"keydown space", "keydown: expected escape|enter|backspace|up|down|left|right, not \"space\""},
+        {"keydown shift",
+         "keydown: expected escape|enter|backspace|up|down|left|right|space|tab|south, not \"shift\""},
         {"text two words", "text: expected TEXT, one word"},
         {"text a\\q", "text: expected TEXT, one word"},
         {"text a\\xff", "text: expected TEXT in valid UTF-8"},

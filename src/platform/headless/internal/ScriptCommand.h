@@ -47,7 +47,7 @@ struct ScriptCommand {
     Vec2 position;                        // touch, in pixels with y up
     bool on = false;                      // network online, ads ready
     std::string text;                     // press/find: node path; type: text; ad: outcome; screenshot: name;
-                                          // key: "escape" or "enter"
+                                          // key: the name of a window key ("escape", "up")
     int64_t clockSeconds = 0;             // clock: signed offset
     std::vector<std::string> words;       // launch: the options, unquoted; store: key, type, value
     std::vector<float> frameTimes;        // tick: one tick per value

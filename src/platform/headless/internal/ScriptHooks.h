@@ -42,6 +42,8 @@ struct ScriptHooks {
     std::function<bool(Node& node, Vec2& pixels, std::string& why)> pressPoint;
     // type: whether a text field has the focus (typed text goes to Input::textTyped for it).
     std::function<bool()> textFieldFocused;
+    // Whether a menu takes the arrow keys now (they swipe otherwise); without it they always swipe.
+    std::function<bool()> menuOpen;
 };
 
 } // namespace platform::headless

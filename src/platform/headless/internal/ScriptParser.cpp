@@ -251,8 +251,8 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
         return true;
     }
     case Kind::Key:
-        if (words.size() != 1 || (words[0] != "escape" && words[0] != "enter")) {
-            return expect("escape|enter");
+        if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
+            return expect("escape|enter|backspace|up|down|left|right|space|tab|south");
         }
         cmd.text = words[0];
         return true;
@@ -336,7 +336,7 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
     }
     case Kind::KeyDown:
         if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
-            return expect("escape|enter|backspace|up|down|left|right");
+            return expect("escape|enter|backspace|up|down|left|right|space|tab|south");
         }
         cmd.action = words[0];
         return true;

@@ -64,7 +64,7 @@ void ScriptRunner::Tick(std::optional<float> seconds) {
         input.screenWidth = settings.screenWidth;
         input.screenHeight = settings.screenHeight;
         input.safeArea = settings.safeArea;
-        window.Fill(input);
+        window.Fill(input, hooks.menuOpen && hooks.menuOpen());
         engine.Tick(seconds.value_or(frameTime));
     }
     input.EndTick();
@@ -119,11 +119,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
     case Kind::Press:
         return Press(command, why);
     case Kind::Key:
-        if (command.text == "enter") {
-            engine.input.textTyped = "\n"; // as the desktop types it: a focused text field confirms
-        } else {
-            engine.input.backKeyDown = true;
-        }
+        window.KeyDown(*WindowInput::KeyFromName(command.text)); // the window's own path for keys
         Tick();
         return true;
     case Kind::Type:
