@@ -77,6 +77,33 @@ TEST_F(ScreenFlow, EveryKindOfLaunchReachesItsScreen) {
     }
 }
 
+// The tutorial's hints name the controls the player has: the mouse and keys, or a finger on a phone.
+TEST_F(ScreenFlow, TheTutorialHintsSpeakOfTheFingerOnlyOnATouchScreen) {
+    struct Case {
+        bool touch;
+        const char* lanes;
+        const char* jump;
+    };
+    const Case cases[] = {
+        {false, "Mouse: drag up or down   ·   Keys: ↑ and ↓", "Mouse: drag to the right   ·   Key: →"},
+        {true, "Finger: swipe up or down, anywhere on the screen",
+         "Finger: swipe to the right, anywhere on the screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.touch ? "touch" : "mouse");
+        Relaunch();
+        engine->services.touchScreen = c.touch;
+        LoadScene("Tutorial");
+        Tick();
+        At("Canvas/Tutorial/Hint/Jump").SetActive(true); // the second step's hint, shown later
+        for (const char* part : {"Text", "Shadow"}) {
+            const std::string body = std::string("/Body/") + part;
+            EXPECT_EQ(At("Canvas/Tutorial/Hint/Lanes" + body).Get<platform::Text>()->text, c.lanes);
+            EXPECT_EQ(At("Canvas/Tutorial/Hint/Jump" + body).Get<platform::Text>()->text, c.jump);
+        }
+    }
+}
+
 TEST_F(ScreenFlow, TheSceneOpensFrozenOnTheFirstFrameOfToStart) {
     LoadScene(); // first launch: nothing plays a transition
     Run(2.0f);

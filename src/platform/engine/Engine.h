@@ -28,6 +28,7 @@ class AddressOpener;
 class Vibrator;
 class AudioDevice;
 class AdNetworks;
+class ScreenKeyboard;
 class DataError;
 
 // Services the engine reaches; owned by the application (or a test), never null while a game runs
@@ -42,6 +43,10 @@ struct Services {
     Vibrator* vibrator = nullptr;
     AudioDevice* audio = nullptr; // null: sound is silent
     AdNetworks* ads = nullptr;
+    ScreenKeyboard* keyboard = nullptr; // null: keys type (desktop, headless)
+    // Whether the player's pointer is a finger (a phone's browser): hints then speak of swipes and taps.
+    // False on the desktop and headless, so scripted play reads the same everywhere.
+    bool touchScreen = false;
     // The leaderboard service's address from the command line (--leaderboard); empty: the game's own.
     std::string leaderboardUrl;
 };

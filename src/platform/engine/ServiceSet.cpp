@@ -68,6 +68,8 @@ void ServiceSet::Apply(Services& services) {
     services.opener = opener.get();
     services.ads = ads.get();
     services.leaderboardUrl = leaderboardUrl;
+    services.keyboard = keyboard.get();
+    services.touchScreen = touchScreen;
     if (vibrator) {
         services.vibrator = vibrator.get();
     }

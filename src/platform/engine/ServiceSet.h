@@ -10,6 +10,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/SampledReachability.h"
+#include "platform/services/ScreenKeyboard.h"
 #include "platform/services/SimulatedClock.h"
 #include "platform/services/Vibrator.h"
 
@@ -53,7 +54,9 @@ class ServiceSet {
     std::unique_ptr<CacheFolder> cache;
     std::unique_ptr<AddressOpener> opener;
     std::unique_ptr<Vibrator> vibrator;
-    std::unique_ptr<StandInAdNetworks> ads; // headless prints its AD lines; the desktop logs them
+    std::unique_ptr<StandInAdNetworks> ads;   // headless prints its AD lines; the desktop logs them
+    std::unique_ptr<ScreenKeyboard> keyboard; // a browser's; null where keys type
+    bool touchScreen = false;                 // the player's pointer is a finger (a phone's browser)
     std::string leaderboardUrl;
 };
 

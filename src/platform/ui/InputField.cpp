@@ -2,6 +2,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/ScreenKeyboard.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
 #include "platform/ui/Text.h"
 
 #include <cmath>
@@ -49,6 +52,7 @@ void PopCharacter(std::string& s) {
 void InputField::Focus() {
     focused = true;
     UpdateLook();
+    ShowKeyboard(true);
 }
 
 void InputField::EndEdit() {
@@ -57,6 +61,7 @@ void InputField::EndEdit() {
     }
     focused = false;
     UpdateLook();
+    ShowKeyboard(false);
     Binding::InvokeAll(onEndEdit, text);
 }
 
@@ -115,7 +120,10 @@ void InputField::OnFrame(float) {
 
 void InputField::OnDisable() {
     Control::OnDisable();
-    focused = false;
+    if (focused) {
+        focused = false;
+        ShowKeyboard(false);
+    }
     UpdateLook();
 }
 
@@ -123,6 +131,26 @@ void InputField::OnPointerReleased(Vec2, bool inside) {
     if (inside) {
         Focus();
     }
+}
+
+void InputField::ShowKeyboard(bool on) {
+    if (!InScene() || GetEngine().services.keyboard == nullptr) {
+        return;
+    }
+    ScreenKeyboard& keyboard = *GetEngine().services.keyboard;
+    if (!on) {
+        keyboard.Close();
+        return;
+    }
+    ScreenKeyboard::Area area;
+    if (const Rect* rect = GetRect()) {
+        const Rect::Box box = rect->WorldBox();
+        const ScreenView view = ScreenView::Of(GetEngine().input);
+        const Vec2 topLeft = view.ToDrawing({box.left, box.top});
+        const Vec2 bottomRight = view.ToDrawing({box.right, box.bottom});
+        area = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    }
+    keyboard.Open(area, text, characterLimit);
 }
 
 void InputField::UpdateLook() {

@@ -17,7 +17,8 @@ class Text;
 // the text, typed or set, calls the `onValueChanged` bindings with the new text. `textNode` shows
 // the text (drawn as typed, without markup) with a blinking caret while focused; the placeholder shows in
 // `placeholderNode`, or in `textNode` when there is none, while the field is empty and not focused.
-// `characterLimit` counts characters (0: no limit).
+// `characterLimit` counts characters (0: no limit). Gaining the focus opens the platform's on-screen
+// keyboard (services.keyboard, where there is one) over the field; losing it closes the keyboard.
 class InputField : public Control {
   public:
     std::string text;
@@ -45,6 +46,8 @@ class InputField : public Control {
 
   private:
     void UpdateLook();
+    // Opens or closes the platform's on-screen keyboard (services.keyboard) over this field.
+    void ShowKeyboard(bool on);
     bool focused = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/services/FixedReachability.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/web/WebKeyboard.h"
 
 namespace platform {
 
@@ -36,6 +37,8 @@ bool CreateWebServices(ServiceSet& set, const LaunchOptions& options, Log& log, 
     set.prefs = std::make_unique<MemoryPreferenceStore>();
     set.http = std::make_unique<NoHttpClient>();
     set.opener = std::make_unique<LoggingOpener>(log);
+    set.keyboard = std::make_unique<WebKeyboard>();
+    set.touchScreen = WebKeyboard::TouchScreen();
     return true;
 }
 

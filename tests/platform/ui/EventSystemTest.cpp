@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/services/ScreenKeyboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
@@ -238,6 +239,49 @@ TEST_F(EventSystemTest, InputFieldFocusesOnClickTakesTypedTextAndConfirmsWithEnt
     EXPECT_EQ(At("Changes").Get<Recorder>()->calls,
               (std::vector<std::string>{"héllo", "hél", "hélp", "<b>"}));
     EXPECT_EQ(At("Submits").Get<Recorder>()->calls, std::vector<std::string>{"hélp"});
+}
+
+// Notes what the field asks of the on-screen keyboard.
+class FakeKeyboard : public ScreenKeyboard {
+  public:
+    std::vector<std::string> calls;
+    void Open(const Area& a, const std::string& text, int limit) override {
+        calls.push_back("open " + std::to_string(static_cast<int>(a.x)) + "," +
+                        std::to_string(static_cast<int>(a.y)) + " " + std::to_string(static_cast<int>(a.w)) +
+                        "x" + std::to_string(static_cast<int>(a.h)) + " '" + text + "' " +
+                        std::to_string(limit));
+    }
+    void Close() override { calls.push_back("close"); }
+};
+
+// The keyboard opens over the field (960 x 540 pixels, 2 per unit: the 100 x 20 field at the centre spans
+// 200 x 40 pixels from 380,250) with the text so far, and closes however the edit ends.
+TEST_F(EventSystemTest, AFocusedInputFieldOpensTheScreenKeyboardOverItselfUntilTheEditEnds) {
+    FakeKeyboard keyboard;
+    engine->services.keyboard = &keyboard;
+    Load(R"({"nodes": [
+      {"name": "Name", "components": [{"type": "Rect", "width": 100, "height": 20},
+        {"type": "InputField", "text": "Al", "characterLimit": 12}]},
+      {"name": "Elsewhere", "position": [0, 100], "components": [{"type": "Rect"}, {"type": "Button"}]}]})");
+    EXPECT_TRUE(keyboard.calls.empty());
+    const std::string opened = "open 380,250 200x40 'Al' 12";
+
+    Tap({0, 0});
+    Idle("ex\n"); // confirming closes it
+    EXPECT_EQ(keyboard.calls, (std::vector<std::string>{opened, "close"}));
+
+    keyboard.calls.clear();
+    Tap({0, 0});
+    Tap({0, 100}); // so does pressing elsewhere
+    EXPECT_EQ(keyboard.calls, (std::vector<std::string>{"open 380,250 200x40 'Alex' 12", "close"}));
+
+    keyboard.calls.clear();
+    Tap({0, 0});
+    At("Name").SetActive(false); // and the field going away while focused
+    At("Name").SetActive(true);
+    Tap({0, 100});
+    EXPECT_EQ(keyboard.calls, (std::vector<std::string>{"open 380,250 200x40 'Alex' 12", "close"}));
+    engine->services.keyboard = nullptr;
 }
 
 // A binding whose target names a type calls that type's operation only; without a type every component of
