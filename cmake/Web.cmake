@@ -50,20 +50,49 @@ set(VELMORA_NATIVE_ONLY_SOURCES
   "/platform/services/CurlHttpClient.cpp" "/platform/services/SqlitePreferenceStore.cpp"
   "/platform/services/SystemReachability.cpp" "/platform/services/internal/XdgOpener.cpp")
 
-# The page: velmora.html, .js, .wasm and .data (the resources and fonts) in build/web/page.
+# The native tool that renders the page's icons from their SVG (a native build makes it: tools/web).
+set(VELMORA_WEB_SVG_RENDERER ${CMAKE_SOURCE_DIR}/build/release/tools/velmora_svgpreview CACHE FILEPATH
+    "velmora_svgpreview, to render the page's icons")
+# The page's side of the web services (src/platform/web/WebServices.js), run before main.
+set(VELMORA_WEB_PRE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/WebServices.js)
+
+# The page in build/web/page: velmora.js, .wasm and .data (the resources and fonts) from the link, then
+# web/Stamp.cmake puts the page around them (index.html, page.js, the manifest, the icons) and writes
+# the service worker with the build's version.
 function(velmora_web_page target)
   set(page ${CMAKE_BINARY_DIR}/page)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME velmora SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${page})
-  set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME velmora SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${page})
   target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
-    --shell-file ${shell}
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    "SHELL:--pre-js ${VELMORA_WEB_PRE_JS}"
     "SHELL:--preload-file ${VELMORA_WEB_RESOURCES}@/resources"
     "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-  # Relink (and repackage) when the shell or a resource changes.
+  # Relink (and repackage) when the page's script or a resource changes.
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${VELMORA_WEB_RESOURCES}/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell} ${resources})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_PRE_JS} ${resources})
+
+  file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.* ${CMAKE_SOURCE_DIR}/web/icons/*.svg)
+  add_custom_command(
+    OUTPUT ${page}/sw.js ${page}/version.txt
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DPAGE=${page}
+            -DRENDER=${VELMORA_WEB_SVG_RENDERER} -P ${CMAKE_SOURCE_DIR}/web/Stamp.cmake
+    DEPENDS ${target} $<TARGET_FILE:${target}> ${page_sources}
+    COMMENT "Putting the page around the web game")
+  add_custom_target(${target}_page ALL DEPENDS ${page}/sw.js)
+endfunction()
+
+# The probe page of the browser tests (tests/browser/probe): the web services alone, in build/web/probe.
+function(velmora_web_probe)
+  set(probe ${CMAKE_BINARY_DIR}/probe)
+  add_executable(velmora_web_probe ${CMAKE_SOURCE_DIR}/tests/browser/probe/WebServicesProbe.cpp)
+  target_link_libraries(velmora_web_probe PRIVATE velmora_platform velmora_warnings)
+  set_target_properties(velmora_web_probe PROPERTIES OUTPUT_NAME probe SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${probe})
+  target_link_options(velmora_web_probe PRIVATE -sENVIRONMENT=web "SHELL:--pre-js ${VELMORA_WEB_PRE_JS}"
+                      "-sEXPORTED_RUNTIME_METHODS=ccall")
+  set_property(TARGET velmora_web_probe APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_PRE_JS})
+  add_custom_command(TARGET velmora_web_probe POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tests/browser/probe/probe.html ${probe}/)
 endfunction()
 
 # The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.

@@ -1,5 +1,7 @@
 #include "platform/services/internal/XdgOpener.h"
 
+#include "platform/services/internal/StoreLink.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -17,17 +19,9 @@ XdgOpener::~XdgOpener() {
     Reap();
 }
 
-std::string XdgOpener::DesktopAddress(const std::string& address) {
-    static const std::string deepLink = "market://details?";
-    if (address.starts_with(deepLink)) {
-        return "https://play.google.com/store/apps/details?" + address.substr(deepLink.size());
-    }
-    return address;
-}
-
 bool XdgOpener::Open(const std::string& address) {
     Reap();
-    std::string target = DesktopAddress(address);
+    std::string target = StoreLink::WebAddress(address);
     std::string name = program;
     char* argv[] = {name.data(), target.data(), nullptr};
 

@@ -12,8 +12,8 @@ namespace platform {
 
 // Opens addresses with the desktop's handler: spawns `program` (xdg-open) with the address as its one
 // argument, straight through posix_spawnp and never through a shell, so no address can run a command.
-// The store's deep link "market://details?id=ID" has no handler on the desktop and becomes the store's web
-// page for ID. Children are reaped without waiting, at the next Open or Reap.
+// The store's deep link becomes the store's web page (StoreLink). Children are reaped without waiting, at the
+// next Open or Reap.
 class XdgOpener : public AddressOpener {
   public:
     explicit XdgOpener(Log& log, std::string program = "xdg-open");
@@ -26,9 +26,6 @@ class XdgOpener : public AddressOpener {
     // Collects children that have ended; never blocks.
     void Reap();
     std::size_t RunningChildren() const { return children.size(); }
-
-    // The address as the desktop opens it.
-    static std::string DesktopAddress(const std::string& address);
 
   private:
     Log& log;
