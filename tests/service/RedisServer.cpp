@@ -37,13 +37,18 @@ std::filesystem::path FindProgram(const std::string& name) {
     return {};
 }
 
-bool Pings(int port) {
+// True when the redis-server with process id `pid` answers on `port`: under a parallel test run another
+// test's Redis may have taken the port first, and a test must never freeze or flush a Redis not its own.
+bool Answers(int port, pid_t pid) {
     const timeval timeout{1, 0};
     redisContext* context = redisConnectWithTimeout("127.0.0.1", port, timeout);
     bool ok = false;
     if (context != nullptr && context->err == 0) {
-        auto* reply = static_cast<redisReply*>(redisCommand(context, "PING"));
-        ok = reply != nullptr && reply->type == REDIS_REPLY_STATUS;
+        auto* reply = static_cast<redisReply*>(redisCommand(context, "INFO server"));
+        if (reply != nullptr && reply->type == REDIS_REPLY_STRING) {
+            const std::string info(reply->str, reply->len);
+            ok = info.find("\nprocess_id:" + std::to_string(pid) + "\r") != std::string::npos;
+        }
         freeReplyObject(reply);
     }
     redisFree(context);
@@ -127,7 +132,7 @@ RedisProcess::RedisProcess(const std::vector<std::string>& settings, const std::
             _exit(127);
         }
         for (int wait = 0; wait < 250; ++wait) {
-            if (Pings(port)) {
+            if (Answers(port, pid)) {
                 url = "redis://127.0.0.1:" + portText;
                 break;
             }

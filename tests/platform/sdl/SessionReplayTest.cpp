@@ -34,11 +34,26 @@
 namespace platform::test {
 namespace {
 
-// The window's events of the session, each pushed once game time has reached its time.
+// The window's events of the session, each pushed once game time has reached its time and at least a
+// frame after the one before it: a slow machine's long frames must not fold a press and its release, or
+// two steps, into one frame. A step with `ready` also waits for it, but never more than `patience`.
 struct Step {
     double at;
     std::function<void(Engine&)> push;
+    std::function<bool(Engine&)> ready = {};
 };
+
+constexpr double patience = 20; // seconds of game time, far more than any screen takes to come up
+
+bool Due(const Step& step, Engine& engine) {
+    const double now = engine.Time();
+    return now >= step.at && (!step.ready || step.ready(engine) || now >= step.at + patience);
+}
+
+bool ActiveControl(Engine& engine, const std::string& path) {
+    Node* node = engine.Root().Find(path);
+    return node != nullptr && node->Get<Control>() != nullptr && node->ActiveInHierarchy();
+}
 
 void PushKey(SDL_Keycode key) {
     SDL_Event e{};
@@ -84,10 +99,12 @@ void PushMouse(Uint32 type, SDL_Point at) {
 // A press of a control: the button goes down on it, moves a pixel, and comes up a frame later.
 void Press(std::vector<Step>& steps, double at, const std::string& path) {
     auto point = std::make_shared<SDL_Point>();
-    steps.push_back({at, [path, point](Engine& engine) {
+    steps.push_back({at,
+                     [path, point](Engine& engine) {
                          *point = WindowPoint(engine, path);
                          PushMouse(SDL_MOUSEBUTTONDOWN, *point);
-                     }});
+                     },
+                     [path](Engine& engine) { return ActiveControl(engine, path); }});
     steps.push_back({at + 0.05, [point](Engine&) {
                          PushMouse(SDL_MOUSEMOTION, {point->x + 1, point->y});
                          PushMouse(SDL_MOUSEBUTTONUP, {point->x + 1, point->y});
@@ -188,7 +205,7 @@ TEST(SessionReplay, AWindowSessionReplaysHeadlessToTheSameLogAndStoredKeys) {
         steps.push_back({6.5, [](Engine& e) { e.Quit(); }});
         size_t next = 0;
         engine.beforeRoutines.push_back([&] {
-            while (next < steps.size() && engine.Time() >= steps[next].at) {
+            if (next < steps.size() && Due(steps[next], engine)) {
                 steps[next++].push(engine);
             }
         });
