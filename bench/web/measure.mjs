@@ -8,7 +8,7 @@
 //
 //   node bench/web/measure.mjs [LAUNCHES]     (after tools/web; default 5 launches)
 import {launch, makeProfile, openPage, phoneLandscape, removeProfile, serve} from '../../tests/browser/harness.mjs';
-import {controls, pause, swipe, tap} from '../../tests/browser/play.mjs';
+import {colourAt, controls, crash, pause, swipe, tap} from '../../tests/browser/play.mjs';
 
 const launches = Number(process.argv[2] || 5);
 const median = (values) => {
@@ -77,15 +77,6 @@ async function playerNamed(browser) {
   return page;
 }
 
-// A small square of the screen around a control, as raw PNG bytes.
-async function look(page, place) {
-  const {width, height} = page.viewport();
-  const scale = Math.min(width / 480, height / 270);
-  const x = width / 2 + place[0] * scale;
-  const y = height / 2 - place[1] * scale;
-  return page.screenshot({clip: {x: x - 4, y: y - 4, width: 8, height: 8}, encoding: 'base64'});
-}
-
 const server = await serve();
 const results = {beforeFirstFrame: [], total: [], firstFrame: [], mainMenu: []};
 try {
@@ -105,20 +96,23 @@ try {
       results.total.push(counter.total);
       await page.close();
 
-      // A returning player: from navigation until the Play button looks as it does once the menu is in.
-      const named = await playerNamed(browser);
-      const settled = await look(named, controls.play);
-      await named.close();
+      // A returning player: from navigation until the main menu's green Play button is on the screen.
+      (await playerNamed(browser)).close();
       const again = await openPage(browser, phoneLandscape);
-      await again.evaluateOnNewDocument(instrument);
+      const green = ([r, g, b]) => g - r > 70 && g - b > 50;
       const navigated = Date.now();
-      await again.goto(server.url, {waitUntil: 'commit'});
+      const loaded = again.goto(server.url);
       let shown = 0;
       for (let tries = 0; tries < 400 && !shown; ++tries) {
-        if (await look(again, controls.play) === settled) {
+        // While the page is still navigating there is nothing to look at yet.
+        const at = (place) => colourAt(again, place).catch(() => [0, 0, 0]);
+        if (green(await at([-150, -64])) && green(await at([-100, -78]))) {
           shown = Date.now() - navigated;
+        } else {
+          await pause(20);
         }
       }
+      await loaded;
       results.mainMenu.push(shown || NaN);
       await again.close();
     } finally {
@@ -161,16 +155,22 @@ try {
         await swipe(page, direction);
         await pause(700);
       }
-      await page.waitForLog('Continue offered.', {from, timeoutMs: 60000});
+      const outcome = await crash(page, from);
       const ended = await page.evaluate(() => performance.now());
       const frames = await page.evaluate((begun, ended) => window.velmoraBench.frames.filter(([t]) => t >= begun && t <= ended), begun, ended);
       const work = frames.map(([, ms]) => ms);
       const gaps = frames.slice(1).map(([t], k) => t - frames[k][0]);
       perRun.push({work: median(work), p95: quantile(work, 0.95), interval: median(gaps), frames: frames.length,
                    seconds: (ended - begun) / 1000});
-      await tap(page, controls.noThanksContinue);
-      await page.waitForLog('Continue declined.', {from});
-      await pause(4000);
+      if (outcome === 'offered') {
+        await tap(page, controls.noThanksContinue);
+        await page.waitForLog('Continue declined.', {from});
+      }
+      await pause(1500);
+      if (page.logLines.slice(from).some((line) => /interstitial show$/.test(line))) {
+        await page.waitForLog('interstitial closed', {from, timeoutMs: 20000});
+      }
+      await pause(3000);
       await tap(page, controls.deadMenuHome);
       await pause(2500);
       memories.push(await memory());
