@@ -1,5 +1,7 @@
 #include "service/CodeRedactor.h"
 
+#include "text/Hex.h"
+
 #include <algorithm>
 
 namespace service {
@@ -8,19 +10,6 @@ namespace {
 
 constexpr std::size_t maxCode = 64; // board codes are at most this long
 constexpr std::string_view separators = "/?&=#;,";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -32,8 +21,8 @@ std::string Plain(std::string_view piece) {
     for (int round = 0; round < 3 && text.find('%') != std::string::npos; ++round) {
         std::string decoded;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-            const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+            const int high = i + 2 < text.size() && text[i] == '%' ? text::HexDigitValue(text[i + 1]) : -1;
+            const int low = high >= 0 ? text::HexDigitValue(text[i + 2]) : -1;
             if (low >= 0) {
                 decoded += static_cast<char>(high * 16 + low);
                 i += 2;

@@ -5,6 +5,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/SampledReachability.h"
 #include "platform/services/SimulatedClock.h"
+#include "text/Hex.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,19 +23,6 @@ template <class... Parts> std::string Cat(const Parts&... parts) {
 
 bool NeedsEscape(unsigned char c) {
     return c <= 0x20 || c == 0x7f || c == '\\' || c == '#';
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // " --safe-area L,T,R,B" for insets other than none.
@@ -102,8 +90,8 @@ bool SessionRecorder::UnescapeWord(std::string_view word, std::string& text) {
         if (word.size() - i < 4 || word[i + 1] != 'x') {
             return false; // only \xHH
         }
-        const int high = HexDigit(word[i + 2]);
-        const int low = HexDigit(word[i + 3]);
+        const int high = text::HexDigitValue(word[i + 2]);
+        const int low = text::HexDigitValue(word[i + 3]);
         if (high < 0 || low < 0) {
             return false;
         }

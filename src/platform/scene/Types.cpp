@@ -1,26 +1,11 @@
 #include "platform/scene/Types.h"
 
+#include "text/Hex.h"
+
 #include <array>
 #include <utility>
 
 namespace platform {
-
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 bool Color::Parse(std::string_view text, Color& out) {
     if (!text.empty() && text[0] == '#') {
@@ -29,8 +14,8 @@ bool Color::Parse(std::string_view text, Color& out) {
         }
         std::array<float, 4> channels{1.0f, 1.0f, 1.0f, 1.0f};
         for (size_t i = 0; i + 1 < text.size(); i += 2) {
-            int hi = HexDigit(text[i + 1]);
-            int lo = HexDigit(text[i + 2]);
+            int hi = text::HexDigitValue(text[i + 1]);
+            int lo = text::HexDigitValue(text[i + 2]);
             if (hi < 0 || lo < 0) {
                 return false;
             }

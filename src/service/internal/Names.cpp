@@ -1,23 +1,12 @@
 #include "service/internal/Names.h"
 
+#include "text/Hex.h"
+
 #include "text/Utf8.h"
 
 namespace service {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // "|" separates a reply's fields; the rest is what no name shows anywhere.
 bool IsDropped(char32_t c) {
@@ -37,8 +26,8 @@ std::optional<std::string> DecodeSegment(std::string_view segment) {
             if (i + 2 >= segment.size()) {
                 return std::nullopt;
             }
-            const int high = HexValue(segment[i + 1]);
-            const int low = HexValue(segment[i + 2]);
+            const int high = text::HexDigitValue(segment[i + 1]);
+            const int low = text::HexDigitValue(segment[i + 2]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }
