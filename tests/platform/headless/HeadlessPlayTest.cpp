@@ -19,23 +19,13 @@ namespace {
 const std::string kFixtures = VELMORA_TEST_FIXTURES "/headless";
 const std::string kResources = kFixtures + "/resources";
 
+using velmora::test::Lines;
 using velmora::test::Outcome;
 using velmora::test::ReadFile;
 
 // Runs velmora with these arguments to its end.
 Outcome Velmora(const std::vector<std::string>& args) {
     return velmora::test::Play(args);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
 }
 
 std::vector<std::string> PlayArgs(const std::string& seed) {

@@ -34,6 +34,8 @@
 namespace platform::test {
 namespace {
 
+using velmora::test::Lines;
+
 // The window's events of the session, each pushed once game time has reached its time and at least a
 // frame after the one before it: a slow machine's long frames must not fold a press and its release, or
 // two steps, into one frame. A step with `ready` also waits for it, but never more than `patience`.
@@ -109,17 +111,6 @@ void Press(std::vector<Step>& steps, double at, const std::string& path) {
                          PushMouse(SDL_MOUSEMOTION, {point->x + 1, point->y});
                          PushMouse(SDL_MOUSEBUTTONUP, {point->x + 1, point->y});
                      }});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
 }
 
 std::vector<std::string> StoredKeys(PreferenceStore& store) {
