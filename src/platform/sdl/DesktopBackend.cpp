@@ -17,10 +17,9 @@ namespace {
 
 // The window backend's entry points, for the game's executable, which loads them with this module.
 const bool provided = [] {
-    Modules::Provide(WindowModule{RunDesktop, [](Engine& engine, int width, int height,
-                                                 const std::filesystem::path& png, std::string& error) {
-                                      return RenderScreenshot(engine, width, height, png, error);
-                                  }});
+    Modules::Provide(WindowModule{
+        RunDesktop, [](Engine& engine, int width, int height, const std::filesystem::path& png,
+                       std::string& error) { return RenderScreenshot(engine, width, height, png, error); }});
     return true;
 }();
 

@@ -11,7 +11,8 @@ namespace {
 
 // The HTTP client of the game's executable, which loads it with this module at the first request.
 const bool provided = [] {
-    Modules::Provide(HttpModule{[]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(); }});
+    Modules::Provide(
+        HttpModule{[]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(); }});
     return true;
 }();
 
