@@ -20,8 +20,10 @@ class Log;
 // Sprite textures of one renderer. PNGs load once at their own size (one pixel is one world unit). SVGs
 // (one SVG unit is one world unit) are rasterised for the size they are drawn at: `baseScale` is the
 // window's pixels per unit and `factor` how much larger than its own size the sprite is drawn; factors
-// other than 1 are rounded up to quarter octaves so an animated scale reuses a few rasters. A raster
-// not drawn for a few seconds is freed, unless it was prepared with Keep for the scene shown.
+// other than 1 are rounded up to quarter octaves so an animated scale reuses a few rasters. A raster's
+// pixels are kept packed (PackedPixels.h, a tenth or so of their size) and unpacked into a texture when it
+// is drawn; a texture not drawn for a second is freed, and a raster not drawn for a few seconds with it,
+// unless it was prepared with Keep for the scene shown.
 class SpriteCache {
   public:
     SpriteCache(SDL_Renderer* renderer, Log& log);
@@ -49,8 +51,8 @@ class SpriteCache {
     // without blending.
     SDL_Texture* Texture(const std::filesystem::path& file, float baseScale, float factor,
                          bool* opaque = nullptr);
-    // Rasterises the sprite now, as Texture would, and keeps it until ReleaseKept: a scene's sprites are
-    // prepared before its first frame so no panel stalls when it first shows them.
+    // Rasterises the sprite now, as Texture would (without making its texture), and keeps it until
+    // ReleaseKept: a scene's sprites are prepared so no panel stalls when it first shows them.
     void Keep(const std::filesystem::path& file, float baseScale, float factor);
     // The rasters kept for the scene before become freeable again (when not drawn for a while).
     void ReleaseKept();
@@ -62,18 +64,22 @@ class SpriteCache {
     // Call once per drawn frame.
     void EndFrame();
     size_t RasterCount() const;
+    size_t TextureCount() const; // of the rasters, those that hold a texture now
 
     // One raster of a sprite: whether every pixel is fully opaque (drawn without blending at full
     // alpha), and whether all are one colour (kept as a single pixel of `colour`, drawn as a fill).
     struct Raster {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr; // while drawn lately
+        std::vector<uint32_t> packed;   // the pixels, in the texture's layout
+        int width = 0;
+        int height = 0;
         uint64_t lastUsed = 0;
         bool opaque = false;
         bool solid = false;
         Color colour;
         bool kept = false;
     };
-    // The raster Texture gives, with what is known of its pixels; null as there.
+    // The raster Texture gives, with what is known of its pixels and its texture made; null as there.
     const Raster* Drawn(const std::filesystem::path& file, float baseScale, float factor);
 
   private:
@@ -87,8 +93,12 @@ class SpriteCache {
     };
     Entry& Load(const std::filesystem::path& file);
     Raster* Find(const std::filesystem::path& file, float baseScale, float factor);
+    // Fills `r` (its packed pixels, what they are) from the raster cache or by rasterising the SVG.
+    bool Rasterise(const Entry& e, int w, int h, Raster& r);
+    bool MakeTexture(Raster& r);
 
     SDL_Renderer* renderer;
+    bool software = false;
     Log& log;
     std::filesystem::path root;
     std::map<std::string, Entry> entries;

@@ -1,5 +1,7 @@
 #include "platform/sdl/RasterCache.h"
+#include "platform/scene/RasterSize.h"
 #include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/internal/PackedPixels.h"
 #include "platform/services/MemoryLog.h"
 #include "tests/platform/services/TempFolder.h"
 
@@ -150,6 +152,95 @@ TEST(RasterCache, ASecondLaunchTakesTheSpritesRasterFromTheCacheAndAnEditedSprit
     std::ofstream(svg) << Svg;
     EXPECT_EQ(drawn(), 0x3366CCu);
     EXPECT_EQ(log.lines.size(), 1u);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+// SDL_image makes some rasters a pixel off the size asked for (a 13 x 6 sprite at 2.1333 pixels a unit
+// is asked for at 28 x 13 and comes at 29 x 13): the next launch still finds it under the size asked for.
+TEST(RasterCache, ARasterAPixelOffTheSizeAskedForIsFoundAgainByThatSize) {
+    TempFolder folder;
+    MemoryLog log;
+    const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="13" height="6"><rect width="13" height="6" fill="#3366cc"/></svg>)";
+    const std::filesystem::path file = folder.path / "Wide.svg";
+    std::ofstream(file) << svg;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    const std::filesystem::path rasters = folder.path / "cache";
+    const float scale = 1024.0f / 480.0f;
+    const auto size = [&] {
+        SpriteCache sprites(renderer, log);
+        sprites.KeepRastersIn(rasters);
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(sprites.Texture(file, scale, 1.0f), nullptr, nullptr, &w, &h);
+        return std::pair{w, h};
+    };
+    const auto made = size();
+    const RasterSize asked = CappedRasterSize(13 * scale, 6 * scale);
+    ASSERT_NE(made, std::pair(asked.width, asked.height)); // what this case is about
+    const uint64_t hash = RasterCache::Hash({svg.begin(), svg.end()});
+    RasterCache cache(rasters, log);
+    std::string fault;
+    RasterCache::Packed kept;
+    ASSERT_TRUE(cache.LoadPacked(hash, asked.width, asked.height, kept, fault)) << fault;
+    EXPECT_EQ(std::pair(kept.width, kept.height), made);
+    // A raster of another colour in its place shows that the next launch takes it rather than rasterising.
+    std::vector<uint32_t> green(static_cast<size_t>(made.first * made.second), 0xFF00FF00u);
+    cache.SavePacked(hash, asked.width, asked.height,
+                     {made.first, made.second, PackPixels(green.data(), green.size())});
+    cache.Flush();
+    {
+        SpriteCache sprites(renderer, log);
+        sprites.KeepRastersIn(rasters);
+        SDL_RenderCopy(renderer, sprites.Texture(file, scale, 1.0f), nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(Pixel(target, 10, 10), 0xFF00FF00u);
+    }
+    EXPECT_TRUE(log.lines.empty());
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+// A raster keeps its pixels packed: warming makes no texture, a drawn one gets its texture, gives it up
+// when it has not been drawn for a second and draws the same when it is shown again.
+TEST(SpriteCache, ARasterNotDrawnForASecondGivesItsTextureUpAndDrawsTheSameAgain) {
+    TempFolder folder;
+    MemoryLog log;
+    const std::filesystem::path kept = folder.path / "Kept.svg";
+    const std::filesystem::path drawn = folder.path / "Drawn.svg";
+    // Two colours (a sprite of one is kept as a single pixel and drawn as a fill).
+    const std::string twoColours =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4">)"
+        R"(<rect width="8" height="4" fill="#3366cc"/><rect width="1" height="1" fill="#fff"/></svg>)";
+    std::ofstream(kept) << twoColours;
+    std::ofstream(drawn) << std::string(twoColours).replace(twoColours.find("3366cc"), 6, "cc3300");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SpriteCache sprites(renderer, log);
+    const auto draw = [&](const std::filesystem::path& file) {
+        SDL_RenderCopy(renderer, sprites.Texture(file, 1.0f, 1.0f), nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        return Pixel(target, 5, 5);
+    };
+    sprites.Keep(kept, 1.0f, 1.0f);
+    EXPECT_EQ(sprites.RasterCount(), 1u);
+    EXPECT_EQ(sprites.TextureCount(), 0u);
+    const Uint32 first = draw(drawn);
+    EXPECT_EQ(first & 0xFFFFFF, 0xCC3300u);
+    EXPECT_EQ(sprites.TextureCount(), 1u);
+    for (int frame = 0; frame < 61; ++frame) {
+        sprites.EndFrame();
+    }
+    EXPECT_EQ(sprites.RasterCount(), 2u);
+    EXPECT_EQ(sprites.TextureCount(), 0u);
+    EXPECT_EQ(draw(drawn), first);
+    EXPECT_EQ(draw(kept) & 0xFFFFFF, 0x3366CCu);
+    EXPECT_EQ(sprites.TextureCount(), 2u);
+    EXPECT_TRUE(log.lines.empty());
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }
