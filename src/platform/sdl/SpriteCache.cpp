@@ -176,9 +176,22 @@ int64_t Key(float baseScale, int step) {
 SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer(renderer), log(log) {
     SDL_RendererInfo info{};
     software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    format = TextureFormat(renderer);
+    if (SDL_PixelFormat* layout = SDL_AllocFormat(format)) {
+        alphaMask = layout->Amask;
+        SDL_FreeFormat(layout);
+    }
 }
 
 SpriteCache::~SpriteCache() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (preparer.joinable()) {
+        preparer.join();
+    }
     for (auto& [path, entry] : entries) {
         for (auto& [key, raster] : entry.rasters) {
             SDL_DestroyTexture(raster.texture);
@@ -263,7 +276,9 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
         float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
         const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
         Raster r;
-        if (!Rasterise(e, size.width, size.height, r)) {
+        std::string fault;
+        const bool made = RasterPixels(e.data, e.hash, size.width, size.height, r, fault);
+        if (!Finish(r, fault) || !made) {
             log.Error("Cannot rasterise sprite " + file.string());
             e.failed = true;
             return nullptr;
@@ -273,21 +288,17 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
     return &it->second;
 }
 
-bool SpriteCache::Rasterise(const Entry& e, int w, int h, Raster& r) {
-    const Uint32 format = TextureFormat(renderer);
+bool SpriteCache::RasterPixels(const std::vector<unsigned char>& svg, uint64_t hash, int w, int h, Raster& r,
+                               std::string& fault) const {
     RasterCache::Packed stored;
-    std::string fault;
-    if (disk != nullptr && disk->LoadPacked(e.hash, w, h, stored, fault)) {
+    if (disk != nullptr && disk->LoadPacked(hash, w, h, stored, fault)) {
         r.width = stored.width;
         r.height = stored.height;
         r.packed = format == SDL_PIXELFORMAT_ARGB8888
                        ? std::move(stored.words)
                        : Repacked(stored.words, r.width, r.height, SDL_PIXELFORMAT_ARGB8888, format);
     } else {
-        if (!fault.empty()) {
-            log.Info(fault);
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         if (surface == nullptr || !Pack(surface, format, r.packed)) {
@@ -298,45 +309,53 @@ bool SpriteCache::Rasterise(const Entry& e, int w, int h, Raster& r) {
         r.height = surface->h;
         SDL_FreeSurface(surface);
         if (disk != nullptr) {
-            disk->SavePacked(e.hash, w, h,
+            disk->SavePacked(hash, w, h,
                              {r.width, r.height,
                               format == SDL_PIXELFORMAT_ARGB8888
                                   ? r.packed
                                   : Repacked(r.packed, r.width, r.height, format, SDL_PIXELFORMAT_ARGB8888)});
-            disk->ReportWriteFailure();
         }
     }
-    if (r.packed.empty()) {
-        return false;
+    const PackedScan scan = ScanPacked(r.packed, alphaMask);
+    r.opaque = scan.opaque;
+    r.solid = scan.solid;
+    if (scan.solid) {
+        r.packed = PackPixels(&scan.pixel, 1); // drawn as a fill of its colour (Finish)
+        r.width = 1;
+        r.height = 1;
     }
+    return !r.packed.empty();
+}
+
+bool SpriteCache::Finish(Raster& r, const std::string& fault) {
+    if (!fault.empty()) {
+        log.Info(fault);
+    }
+    if (disk != nullptr) {
+        disk->ReportWriteFailure();
+    }
+    if (!r.solid) {
+        return true;
+    }
+    // One colour: kept as a single pixel of it, which draws the same stretched, and drawn as a fill.
     SDL_PixelFormat* layout = SDL_AllocFormat(format);
     if (layout == nullptr) {
         return false;
     }
-    const PackedScan scan = ScanPacked(r.packed, layout->Amask);
-    r.opaque = scan.opaque;
-    r.solid = scan.solid;
-    if (scan.solid) {
-        // One colour: kept as a single pixel of it, which draws the same stretched, and drawn as a fill.
-        Uint8 red = 0;
-        Uint8 green = 0;
-        Uint8 blue = 0;
-        Uint8 alpha = 0;
-        SDL_GetRGBA(scan.pixel, layout, &red, &green, &blue, &alpha);
-        r.colour = {red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f};
-        r.packed = PackPixels(&scan.pixel, 1);
-        r.width = 1;
-        r.height = 1;
-    }
+    Uint8 red = 0;
+    Uint8 green = 0;
+    Uint8 blue = 0;
+    Uint8 alpha = 0;
+    SDL_GetRGBA(r.packed.back(), layout, &red, &green, &blue, &alpha);
     SDL_FreeFormat(layout);
-    return r.solid ? MakeTexture(r) : true;
+    r.colour = {red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f};
+    return MakeTexture(r);
 }
 
 bool SpriteCache::MakeTexture(Raster& r) {
     if (r.texture != nullptr) {
         return true;
     }
-    const Uint32 format = TextureFormat(renderer);
     if (software) {
         // The software renderer's streaming texture is its pixels: unpacked straight into them.
         r.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, r.width, r.height);
@@ -406,6 +425,97 @@ void SpriteCache::ReleaseKept() {
             raster.kept = false;
         }
     }
+    std::lock_guard lock(mutex);
+    ++generation;
+    unfinished -= jobs.size();
+    jobs.clear();
+}
+
+void SpriteCache::PrepareInBackground() {
+    if (!preparer.joinable()) {
+        preparer = std::thread([this] { Preparer(); });
+    }
+}
+
+void SpriteCache::Prepare(const std::filesystem::path& file, float baseScale, float factor) {
+    Entry& e = Load(file);
+    const int step = Step(factor);
+    const int64_t key = Key(baseScale, step);
+    if (!preparer.joinable() || e.failed || !e.svg || e.rasters.contains(key)) {
+        Keep(file, baseScale, factor);
+        return;
+    }
+    const float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
+    const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back({file.string(), key, size.width, size.height, e.hash, e.data, generation});
+        ++unfinished;
+    }
+    changed.notify_all();
+}
+
+bool SpriteCache::Preparing() const {
+    std::lock_guard lock(mutex);
+    return unfinished > 0;
+}
+
+void SpriteCache::WaitPrepared() {
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return prepared.size() == unfinished; });
+    }
+    CollectPrepared();
+}
+
+void SpriteCache::Preparer() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stopping || !jobs.empty(); });
+        if (stopping) {
+            return;
+        }
+        Prepared p;
+        p.job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        p.made = RasterPixels(p.job.svg, p.job.hash, p.job.width, p.job.height, p.raster, p.fault);
+        lock.lock();
+        prepared.push_back(std::move(p));
+        changed.notify_all();
+    }
+}
+
+void SpriteCache::CollectPrepared() {
+    std::vector<Prepared> ready;
+    uint64_t now = 0;
+    {
+        std::lock_guard lock(mutex);
+        ready.swap(prepared);
+        unfinished -= ready.size();
+        now = generation;
+    }
+    for (Prepared& p : ready) {
+        auto found = entries.find(p.job.file);
+        if (found == entries.end() || found->second.failed) {
+            continue;
+        }
+        Entry& e = found->second;
+        auto [it, added] = e.rasters.try_emplace(p.job.key);
+        if (added) {
+            if (!Finish(p.raster, p.fault) || !p.made) {
+                log.Error("Cannot rasterise sprite " + p.job.file);
+                e.rasters.erase(it);
+                e.failed = true;
+                continue;
+            }
+            it->second = std::move(p.raster);
+        } else if (!p.fault.empty()) {
+            log.Info(p.fault);
+        }
+        it->second.lastUsed = std::max(it->second.lastUsed, frame);
+        it->second.kept = it->second.kept || p.job.generation == now;
+    }
 }
 
 bool SpriteCache::Has(const std::filesystem::path& file, float baseScale, float factor) const {
@@ -443,6 +553,9 @@ SDL_Texture* SpriteCache::Dot() {
 
 void SpriteCache::EndFrame() {
     ++frame;
+    if (preparer.joinable()) {
+        CollectPrepared();
+    }
     for (auto& [path, entry] : entries) {
         if (!entry.svg) {
             continue;

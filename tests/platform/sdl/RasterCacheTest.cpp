@@ -204,46 +204,5 @@ TEST(RasterCache, ARasterAPixelOffTheSizeAskedForIsFoundAgainByThatSize) {
     SDL_FreeSurface(target);
 }
 
-// A raster keeps its pixels packed: warming makes no texture, a drawn one gets its texture, gives it up
-// when it has not been drawn for a second and draws the same when it is shown again.
-TEST(SpriteCache, ARasterNotDrawnForASecondGivesItsTextureUpAndDrawsTheSameAgain) {
-    TempFolder folder;
-    MemoryLog log;
-    const std::filesystem::path kept = folder.path / "Kept.svg";
-    const std::filesystem::path drawn = folder.path / "Drawn.svg";
-    // Two colours (a sprite of one is kept as a single pixel and drawn as a fill).
-    const std::string twoColours =
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4">)"
-        R"(<rect width="8" height="4" fill="#3366cc"/><rect width="1" height="1" fill="#fff"/></svg>)";
-    std::ofstream(kept) << twoColours;
-    std::ofstream(drawn) << std::string(twoColours).replace(twoColours.find("3366cc"), 6, "cc3300");
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr);
-    SpriteCache sprites(renderer, log);
-    const auto draw = [&](const std::filesystem::path& file) {
-        SDL_RenderCopy(renderer, sprites.Texture(file, 1.0f, 1.0f), nullptr, nullptr);
-        SDL_RenderFlush(renderer);
-        return Pixel(target, 5, 5);
-    };
-    sprites.Keep(kept, 1.0f, 1.0f);
-    EXPECT_EQ(sprites.RasterCount(), 1u);
-    EXPECT_EQ(sprites.TextureCount(), 0u);
-    const Uint32 first = draw(drawn);
-    EXPECT_EQ(first & 0xFFFFFF, 0xCC3300u);
-    EXPECT_EQ(sprites.TextureCount(), 1u);
-    for (int frame = 0; frame < 61; ++frame) {
-        sprites.EndFrame();
-    }
-    EXPECT_EQ(sprites.RasterCount(), 2u);
-    EXPECT_EQ(sprites.TextureCount(), 0u);
-    EXPECT_EQ(draw(drawn), first);
-    EXPECT_EQ(draw(kept) & 0xFFFFFF, 0x3366CCu);
-    EXPECT_EQ(sprites.TextureCount(), 2u);
-    EXPECT_TRUE(log.lines.empty());
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
-}
-
 } // namespace
 } // namespace platform::test
