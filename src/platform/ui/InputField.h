@@ -19,10 +19,12 @@ class Text;
 // `placeholderNode`, or in `textNode` when there is none, while the field is empty and not focused.
 // `characterLimit` counts characters (0: no limit). Gaining the focus opens the platform's on-screen
 // keyboard (services.keyboard, where there is one) over the field; losing it closes the keyboard.
+// `placeholderId` names the placeholder in the language tables instead of `placeholder`.
 class InputField : public Control {
   public:
     std::string text;
     std::string placeholder;
+    std::string placeholderId; // the placeholder from the language tables (TextTable), when set
     Text* textNode = nullptr;
     Text* placeholderNode = nullptr;
     int characterLimit = 0;
@@ -37,6 +39,8 @@ class InputField : public Control {
     void SetText(std::string value);
     // Applies typed text as the field would in a tick (for tests and scripted typing).
     void Type(std::string_view typed);
+    // Shows the text and placeholder again (the language changed).
+    void Refresh() { UpdateLook(); }
 
   protected:
     void OnCreate() override;
