@@ -26,8 +26,10 @@ class Focus : public MenusFixture {
         LoadScene();
         Run(3.0f);
     }
-    void Key(MenuKey key) {
-        engine->input.menuKeys.push_back(key);
+    void Key(MenuKey key) { Keys({key}); }
+    // Keys that go down within one tick.
+    void Keys(const std::vector<MenuKey>& keys) {
+        engine->input.menuKeys = keys;
         Tick();
         engine->input.EndTick();
     }
@@ -119,6 +121,63 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         Run(1.5f);
         EXPECT_FALSE(Showing(c.closes)) << c.closes;
         EXPECT_TRUE(Showing(c.shows)) << c.shows;
+    }
+}
+
+// Keys that come while a screen is still coming in act once it holds still: on the controls the player
+// sees, not on whichever control happened to appear first, and none is dropped.
+TEST_F(Focus, KeysDuringAnEntranceWaitForTheScreenToSettle) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<MenuKey>> ticks; // keys of consecutive ticks, from the moment shown
+        const char* focused;                     // after the screen settled; empty: none
+        const char* shows;
+    };
+    const Case cases[] = {
+        // The main menu's buttons pop up one by one; Play, the screen's first control, is the last.
+        {"a press while the main menu comes in", {{MenuKey::Press}}, "", "Canvas/Game"},
+        // A key right behind the press that opens the settings acts on the settings.
+        {"a key in the press's own tick",
+         {{MenuKey::Press, MenuKey::Next}},
+         "Canvas/Settings/Panel/Music",
+         "Canvas/Settings"},
+        {"keys while the settings grow",
+         {{MenuKey::Press}, {MenuKey::Next}, {MenuKey::Next}},
+         "Canvas/Settings/Panel/Sound",
+         "Canvas/Settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relaunch();
+        focus = {};
+        prefs.SetString("Username", "Ada");
+        prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(engine->services.clock->Now()));
+        engine->inputHandlers.push_back([this] { focus.Process(*engine); });
+        LoadScene();
+        if (std::string(c.shows) == "Canvas/Game") {
+            // Keys from the first tick the menu has a control to focus.
+            for (int i = 0; i < 600 && !platform::FocusSystem::MenuOpen(*engine); ++i) {
+                Tick();
+            }
+            ASSERT_TRUE(platform::FocusSystem::MenuOpen(*engine));
+            Key(MenuKey::Down); // shows the focus
+        } else {
+            Run(3.0f);
+            Key(MenuKey::Down);
+            while (Focused() != "Canvas/Main Menu/Settings") {
+                ASSERT_LT(engine->Time(), 60.0) << Focused();
+                Key(MenuKey::Next);
+            }
+        }
+        for (const auto& keys : c.ticks) {
+            Keys(keys);
+        }
+        Run(1.0f);
+        if (*c.focused != '\0') {
+            EXPECT_EQ(Focused(), c.focused);
+        }
+        EXPECT_TRUE(Showing(c.shows)) << c.shows;
+        EXPECT_FALSE(Showing("Canvas/Achievements"));
     }
 }
 
