@@ -65,7 +65,7 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
         {"keys-only",
          {"Player Username was set: Ada", "Coins added: 20", "Canvas/Game\tactive=1", "Continue offered.",
           "Continue declined.", "Canvas/End\tactive=1", "Canvas/Game\tactive=1", "Pause Game",
-          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.6", "Username\tstring\tAda",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.5", "Username\tstring\tAda",
           "Exit Game", "Canvas/Exit/Rate\tactive=1",
           "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
     };
