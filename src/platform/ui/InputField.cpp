@@ -16,6 +16,7 @@ const Registration<InputField> registration{"InputField", [](auto& t) {
                                                 Control::Describe(t);
                                                 t.Field("text", &InputField::text);
                                                 t.Field("placeholder", &InputField::placeholder);
+                                                t.Field("placeholderId", &InputField::placeholderId);
                                                 t.Field("textNode", &InputField::textNode);
                                                 t.Field("placeholderNode", &InputField::placeholderNode);
                                                 t.Field("characterLimit", &InputField::characterLimit);
@@ -187,6 +188,10 @@ void InputField::ShowKeyboard(bool on) {
 
 void InputField::UpdateLook() {
     bool showPlaceholder = text.empty() && !focused;
+    Engine* engine = Engine::Current();
+    if (!placeholderId.empty() && engine != nullptr) {
+        placeholder = engine->texts.Get(placeholderId);
+    }
     if (textNode != nullptr) {
         textNode->richText = false;
         std::string shown = showPlaceholder && placeholderNode == nullptr ? placeholder : text;

@@ -21,10 +21,12 @@ class Text;
 // keyboard (services.keyboard, where there is one) over the field; losing it closes the keyboard.
 // Pressed with a pad's button (Input::padPresses), a field with `onPadPress` bindings calls them instead of
 // taking the focus: they open a letter grid (LetterGrid) that types into it by Append and DeleteLast.
+// `placeholderId` names the placeholder in the language tables instead of `placeholder`.
 class InputField : public Control {
   public:
     std::string text;
     std::string placeholder;
+    std::string placeholderId; // the placeholder from the language tables (TextTable), when set
     Text* textNode = nullptr;
     Text* placeholderNode = nullptr;
     int characterLimit = 0;
@@ -46,6 +48,8 @@ class InputField : public Control {
     void DeleteLast();
     // Confirms the text as Enter would (the `onSubmit` bindings), focused or not.
     void Submit();
+    // Shows the text and placeholder again (the language changed).
+    void Refresh() { UpdateLook(); }
 
   protected:
     void OnCreate() override;
