@@ -112,7 +112,6 @@ class SdlApp {
     void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
-    void StickMoved(int controller, int axis, int value);
     void KeepRasters();
     Vec2 ToPixels(int x, int y) const;
 
@@ -130,7 +129,6 @@ class SdlApp {
     std::map<int, _SDL_GameController*> controllers;
     EventSystem events;
     FocusSystem focus;
-    std::map<std::pair<int, int>, int> stickHeld; // controller and axis: -1, 0 or 1
     WindowInput input;
     bool focused = true;
     bool minimised = false;
