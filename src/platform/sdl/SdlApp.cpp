@@ -396,6 +396,9 @@ void SdlApp::KeepRasters() {
     if (!options.spriteCache.empty()) {
         scene->Sprites().KeepRastersIn(options.spriteCache);
     }
+    if (options.warmInBackground) {
+        scene->Sprites().PrepareInBackground();
+    }
 }
 
 int SdlApp::Run() {
