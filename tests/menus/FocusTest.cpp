@@ -85,7 +85,7 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         {"settings",
          menu + "Settings",
          {settings + "Close", settings + "Music", settings + "Sound", settings + "Vibration",
-          settings + "Reset"},
+          settings + "Language", settings + "Reset"},
          "Canvas/Settings",
          "Canvas/Main Menu"},
         {"achievements",
