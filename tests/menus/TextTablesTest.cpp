@@ -147,6 +147,40 @@ TEST(TextTables, EveryIdShownIsInEveryListedTableAndEveryEntryIsShown) {
     }
 }
 
+// Words written straight into a scene or template would show in English whatever the language: the
+// player's screens name text ids instead. Only the game's name, the languages' own names and key caps of
+// up to three letters ("A", "abc") are written.
+void LiteralWords(const nlohmann::json& j, const std::string& where, std::vector<std::string>& out) {
+    static const std::regex letters("[A-Za-z]");
+    if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            if ((key == "text" || key == "placeholder" || key == "touchText") && value.is_string() &&
+                std::regex_search(value.get<std::string>(), letters) && value.get<std::string>().size() > 3 &&
+                value != "VELMORA" && value != "English") {
+                out.push_back(where + ": " + value.get<std::string>());
+            } else {
+                LiteralWords(value, where, out);
+            }
+        }
+    } else if (j.is_array()) {
+        for (const auto& value : j) {
+            LiteralWords(value, where, out);
+        }
+    }
+}
+
+TEST(TextTables, ThePlayersScreensWriteNoWordsOfTheirOwn) {
+    std::vector<fs::path> files{kResources / "Scenes/Velmora.json", kResources / "Scenes/Tutorial.json"};
+    for (const auto& entry : fs::directory_iterator(kResources / "Game/Scene")) {
+        files.push_back(entry.path());
+    }
+    std::vector<std::string> literal;
+    for (const fs::path& file : files) {
+        LiteralWords(ReadJson(file), file.filename().string(), literal);
+    }
+    EXPECT_EQ(literal, std::vector<std::string>{});
+}
+
 // The texts that code shows in a widget of the scene, each with wide values for its placeholders.
 struct Shown {
     std::string path;
