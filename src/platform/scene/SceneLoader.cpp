@@ -10,7 +10,6 @@
 namespace platform {
 
 struct SceneLoader::Context {
-    std::string file;
     std::vector<FieldReader::PendingRef> refs;
     std::size_t nodes = 0; // built so far, copies of templates included
 };
@@ -53,7 +52,7 @@ void CheckCount(std::size_t count, std::size_t most, const char* what, const Fie
 } // namespace
 
 std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const std::string& file) {
-    Context ctx{file, {}};
+    Context ctx;
     FieldReader top(file, "");
     if (!json.is_object()) {
         top.Fail("expected an object with \"nodes\"");
@@ -67,25 +66,26 @@ std::unique_ptr<Node> SceneLoader::LoadScene(const nlohmann::json& json, const s
     if (nodes == nullptr || !nodes->is_array()) {
         top.Sub("nodes").Fail("expected an array of nodes");
     }
-    CheckCount(nodes->size(), kMaxChildren, "top-level nodes", top.Sub("nodes"));
+    const FieldReader nodesReader = top.Sub("nodes");
+    CheckCount(nodes->size(), kMaxChildren, "top-level nodes", nodesReader);
     auto root = std::make_unique<Node>("");
     for (size_t i = 0; i < nodes->size(); ++i) {
-        root->AddChild(BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), ctx, 1));
+        root->AddChild(BuildNode((*nodes)[i], nodesReader.Sub(i), ctx, 1));
     }
     Resolve(*root, ctx);
     return root;
 }
 
 std::unique_ptr<Node> SceneLoader::LoadTemplate(const nlohmann::json& json, const std::string& file) {
-    Context ctx{file, {}};
-    std::unique_ptr<Node> node = BuildNode(json, "", ctx, 1);
+    Context ctx;
+    const FieldReader top(file, "");
+    std::unique_ptr<Node> node = BuildNode(json, top, ctx, 1);
     Resolve(*node, ctx);
     return node;
 }
 
-std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std::string& pointer,
-                                             Context& ctx, int depth) {
-    FieldReader here(ctx.file, pointer);
+std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const FieldReader& here, Context& ctx,
+                                             int depth) {
     if (depth > kMaxNodeDepth) {
         here.Fail(kTooDeep);
     }
@@ -147,7 +147,7 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
             }
             CheckCount(node->Components().size() + value.size(), kMaxComponents, "components on a node", r);
             for (size_t i = 0; i < value.size(); ++i) {
-                ReadComponent(*node, value[i], r.Sub(i).Pointer(), ctx);
+                ReadComponent(*node, value[i], r.Sub(i), ctx);
             }
         } else if (key == "children") {
             if (!value.is_array()) {
@@ -155,7 +155,7 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
             }
             CheckCount(node->ChildCount() + value.size(), kMaxChildren, "children of a node", r);
             for (size_t i = 0; i < value.size(); ++i) {
-                node->AddChild(BuildNode(value[i], r.Sub(i).Pointer(), ctx, depth + 1));
+                node->AddChild(BuildNode(value[i], r.Sub(i), ctx, depth + 1));
             }
         } else {
             r.Fail("unknown key");
@@ -164,9 +164,8 @@ std::unique_ptr<Node> SceneLoader::BuildNode(const nlohmann::json& j, const std:
     return node;
 }
 
-void SceneLoader::ReadComponent(Node& node, const nlohmann::json& j, const std::string& pointer,
-                                Context& ctx) {
-    FieldReader here(ctx.file, pointer);
+void SceneLoader::ReadComponent(Node& node, const nlohmann::json& j, const FieldReader& at, Context& ctx) {
+    FieldReader here = at;
     here.SetSink(&ctx.refs);
     if (!j.is_object()) {
         here.Fail("expected a component object");

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class FieldReader;
 class Resources;
 
 // The message of the DataError Resources throws when a template is met again while it is being built.
@@ -38,9 +39,9 @@ class SceneLoader {
   private:
     struct Context;
     // `depth` is the node's level: 1 for a top-level node.
-    std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& pointer, Context& ctx,
+    std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const FieldReader& here, Context& ctx,
                                     int depth);
-    void ReadComponent(Node& node, const nlohmann::json& j, const std::string& pointer, Context& ctx);
+    void ReadComponent(Node& node, const nlohmann::json& j, const FieldReader& at, Context& ctx);
     static void Resolve(Node& root, Context& ctx);
 
     Resources& resources;

@@ -29,14 +29,43 @@ Component* RefRemap::Map(Component* c) const {
     return Mapped(components, c);
 }
 
-void FieldReader::Fail(const std::string& message) const {
-    throw DataError(file, pointer, message);
+FieldReader::FieldReader(const FieldReader& parent, std::string key, size_t index)
+    : parent(&parent), key(std::move(key)), index(index), sink(parent.sink) {}
+
+const std::string& FieldReader::File() const {
+    return parent != nullptr ? parent->File() : file;
 }
 
-namespace {
-// JSON pointer escaping of one reference token.
-std::string EscapeToken(const std::string& key) {
+std::string FieldReader::Pointer() const {
     std::string out;
+    AppendPointer(out);
+    return out;
+}
+
+void FieldReader::Fail(const std::string& message) const {
+    throw DataError(File(), Pointer(), message);
+}
+
+FieldReader FieldReader::Sub(std::string key) const& {
+    return FieldReader(*this, std::move(key), kNoIndex);
+}
+
+FieldReader FieldReader::Sub(size_t index) const& {
+    return FieldReader(*this, std::string(), index);
+}
+
+void FieldReader::AppendPointer(std::string& out) const {
+    if (parent == nullptr) {
+        out += pointer;
+        return;
+    }
+    parent->AppendPointer(out);
+    out += '/';
+    if (index != kNoIndex) {
+        out += std::to_string(index);
+        return;
+    }
+    // JSON pointer escaping of one reference token.
     for (char c : key) {
         if (c == '~') {
             out += "~0";
@@ -46,20 +75,6 @@ std::string EscapeToken(const std::string& key) {
             out += c;
         }
     }
-    return out;
-}
-} // namespace
-
-FieldReader FieldReader::Sub(const std::string& key) const {
-    FieldReader r(file, pointer + "/" + EscapeToken(key));
-    r.sink = sink;
-    return r;
-}
-
-FieldReader FieldReader::Sub(size_t index) const {
-    FieldReader r(file, pointer + "/" + std::to_string(index));
-    r.sink = sink;
-    return r;
 }
 
 void FieldReader::Defer(const nlohmann::json& value,
@@ -75,8 +90,8 @@ void FieldReader::Defer(const nlohmann::json& value,
     }
     std::string text = value.get<std::string>().substr(1);
     PendingRef ref;
-    ref.file = file;
-    ref.pointer = pointer;
+    ref.file = File();
+    ref.pointer = Pointer();
     auto colon = text.find(':');
     ref.path = text.substr(0, colon);
     if (colon != std::string::npos) {

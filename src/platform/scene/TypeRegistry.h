@@ -42,14 +42,20 @@ struct RefRemap {
 };
 
 // Reads one field of a data file and records references to resolve once the whole tree is built.
+// A reader below the top only links to its parent and its own key: the JSON pointer is spelled out
+// when an error or a reference needs it, so reading a field makes no string of its path.
 class FieldReader {
   public:
     FieldReader(std::string file, std::string pointer) : file(std::move(file)), pointer(std::move(pointer)) {}
-    const std::string& File() const { return file; }
-    const std::string& Pointer() const { return pointer; }
+    const std::string& File() const;
+    std::string Pointer() const;
     [[noreturn]] void Fail(const std::string& message) const;
-    FieldReader Sub(const std::string& key) const;
-    FieldReader Sub(size_t index) const;
+    // The reader of a member or an element refers to this one, which must outlive it: name a reader
+    // before taking one below it.
+    FieldReader Sub(std::string key) const&;
+    FieldReader Sub(size_t index) const&;
+    FieldReader Sub(std::string key) const&& = delete;
+    FieldReader Sub(size_t index) const&& = delete;
 
     // "@path" references: resolved relative to the root of the file being loaded once it is complete.
     struct PendingRef {
@@ -63,8 +69,15 @@ class FieldReader {
     void SetSink(std::vector<PendingRef>* pending) { sink = pending; }
 
   private:
-    std::string file;
-    std::string pointer;
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    FieldReader(const FieldReader& parent, std::string key, size_t index);
+    void AppendPointer(std::string& out) const;
+
+    std::string file;    // the top reader's only
+    std::string pointer; // the top reader's only
+    const FieldReader* parent = nullptr;
+    std::string key;         // below the top: the member's key, unless an element's index is set
+    size_t index = kNoIndex; // below the top: the element's index
     std::vector<PendingRef>* sink = nullptr;
 };
 

@@ -163,9 +163,10 @@ AnimationClip::Track ReadTrack(const Json& j, float length, const FieldReader& r
     if (keys == j.end() || !keys->is_array() || keys->empty()) {
         r.Sub("keys").Fail("expected an array of one or more keys");
     }
+    const FieldReader keysReader = r.Sub("keys");
     for (size_t i = 0; i < keys->size(); ++i) {
         const Json& k = (*keys)[i];
-        FieldReader keyReader = r.Sub("keys").Sub(i);
+        FieldReader keyReader = keysReader.Sub(i);
         if (!k.is_object()) {
             keyReader.Fail("expected a key {\"t\": ..., \"v\": ...}");
         }
@@ -336,14 +337,16 @@ AnimationClip AnimationClip::Parse(const nlohmann::json& json, const std::string
     }
     if (json.contains("tracks")) {
         const Json& tracks = json["tracks"];
+        const FieldReader tracksReader = top.Sub("tracks");
         for (size_t i = 0; i < tracks.size(); ++i) {
-            clip.tracks.push_back(ReadTrack(tracks[i], clip.length, top.Sub("tracks").Sub(i)));
+            clip.tracks.push_back(ReadTrack(tracks[i], clip.length, tracksReader.Sub(i)));
         }
     }
     if (json.contains("events")) {
         const Json& events = json["events"];
+        const FieldReader eventsReader = top.Sub("events");
         for (size_t i = 0; i < events.size(); ++i) {
-            clip.events.push_back(ReadEvent(events[i], clip.length, top.Sub("events").Sub(i)));
+            clip.events.push_back(ReadEvent(events[i], clip.length, eventsReader.Sub(i)));
         }
         std::stable_sort(clip.events.begin(), clip.events.end(),
                          [](const Event& a, const Event& b) { return a.t < b.t; });
