@@ -103,6 +103,12 @@ TEST_F(EngineTest, DataErrorsNameFileAndPointer) {
         {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "label": 3}]}]})",
          "/nodes/0/components/0/label", "expected a string"},
         {R"({"nodes": [{"name": "A", "position": [1]}]})", "/nodes/0/position", "expected an array"},
+        {R"({"nodes": [{"name": "A", "position": [1, "x"]}]})", "/nodes/0/position/1", "expected a number"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "a/b~c": 1}]}]})",
+         "/nodes/0/components/0/a~1b~0c", "unknown field of Probe"},
+        {R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Button", "onClick": [
+             {"target": "@A", "operation": "Go"}, {"target": "@Nowhere", "operation": "Go"}]}]}]}]})",
+         "/nodes/0/children/0/components/0/onClick/1/target", "no node at \"Nowhere\""},
         {R"({"nodes": [{"nam": "A"}]})", "/nodes/0/name", "expected the node's name"},
         {R"({"nodes": [{"name": "A", "extra": 1}]})", "/nodes/0/extra", "unknown key"},
         {R"({"nodes": [{"name": "A", "template": "Game/Prefab/None"}]})", "/nodes/0/template", "no template"},
