@@ -59,7 +59,7 @@ const std::vector<Language>& TextTable::Languages() {
 }
 
 bool TextTable::IsListed(std::string_view code) {
-    for (const Language& language : languages) {
+    for (const Language& language : Languages()) {
         if (language.code == code) {
             return true;
         }
@@ -69,9 +69,12 @@ bool TextTable::IsListed(std::string_view code) {
 
 const std::string& TextTable::SetLanguage(std::string_view code) {
     Languages();
-    current = IsListed(code) ? std::string(code) : std::string(kSource);
+    std::string chosen = IsListed(code) ? std::string(code) : std::string(kSource);
+    if (chosen != current) { // texts resolved for the language spoken already stay as they are
+        current = std::move(chosen);
+        ++generation;
+    }
     Load(current);
-    ++generation;
     return current;
 }
 
