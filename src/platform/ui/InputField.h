@@ -19,6 +19,8 @@ class Text;
 // `placeholderNode`, or in `textNode` when there is none, while the field is empty and not focused.
 // `characterLimit` counts characters (0: no limit). Gaining the focus opens the platform's on-screen
 // keyboard (services.keyboard, where there is one) over the field; losing it closes the keyboard.
+// Pressed with a pad's button (Input::padPresses), a field with `onPadPress` bindings calls them instead of
+// taking the focus: they open a letter grid (LetterGrid) that types into it by Append and DeleteLast.
 // `placeholderId` names the placeholder in the language tables instead of `placeholder`.
 class InputField : public Control {
   public:
@@ -31,6 +33,7 @@ class InputField : public Control {
     std::vector<Binding> onEndEdit;
     std::vector<Binding> onSubmit;
     std::vector<Binding> onValueChanged;
+    std::vector<Binding> onPadPress;
 
     bool IsFocused() const { return focused; }
     void Focus();
@@ -39,6 +42,12 @@ class InputField : public Control {
     void SetText(std::string value);
     // Applies typed text as the field would in a tick (for tests and scripted typing).
     void Type(std::string_view typed);
+    // Adds characters at the end, as far as `characterLimit` allows, focused or not.
+    void Append(std::string_view characters);
+    // Takes the last character away.
+    void DeleteLast();
+    // Confirms the text as Enter would (the `onSubmit` bindings), focused or not.
+    void Submit();
     // Shows the text and placeholder again (the language changed).
     void Refresh() { UpdateLook(); }
 
