@@ -172,8 +172,9 @@ TEST_F(VirtualPad, APluggedInPadWorksTheMenuAndUnplugsCleanly) {
     EXPECT_EQ(notes->calls, std::vector<std::string>{"Left"});
 }
 
-// With no menu open (a run) the d-pad and the stick swipe, A jumps (a swipe right) and B is the back key.
-TEST_F(VirtualPad, InARunThePadSwipesAndBIsTheBackKey) {
+// With no menu open (a run) the d-pad and the stick swipe, A jumps (a swipe right), B and Start are the
+// back key.
+TEST_F(VirtualPad, InARunThePadSwipesAndBAndStartAreTheBackKey) {
     for (const char* name : {"Left", "Right"}) {
         engine->Root().Find(name)->SetActive(false);
     }
@@ -186,8 +187,10 @@ TEST_F(VirtualPad, InARunThePadSwipesAndBIsTheBackKey) {
     Tap(SDL_CONTROLLER_BUTTON_A);
     Steps(4);
     Tap(SDL_CONTROLLER_BUTTON_B);
+    Tap(SDL_CONTROLLER_BUTTON_START); // pauses, as the back key does
     Steps(1);
-    EXPECT_EQ(watch.seen, (std::vector<std::string>{"swipe up", "swipe down", "swipe right", "back"}));
+    EXPECT_EQ(watch.seen,
+              (std::vector<std::string>{"swipe up", "swipe down", "swipe right", "back", "back"}));
 }
 
 } // namespace

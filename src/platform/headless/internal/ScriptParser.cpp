@@ -252,7 +252,7 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
     }
     case Kind::Key:
         if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
-            return expect("escape|enter|backspace|up|down|left|right|space|tab|south");
+            return expect("escape|enter|backspace|up|down|left|right|space|tab|south|start");
         }
         cmd.text = words[0];
         return true;
@@ -348,7 +348,7 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
     }
     case Kind::KeyDown:
         if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
-            return expect("escape|enter|backspace|up|down|left|right|space|tab|south");
+            return expect("escape|enter|backspace|up|down|left|right|space|tab|south|start");
         }
         cmd.action = words[0];
         return true;
