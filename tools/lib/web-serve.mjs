@@ -27,9 +27,14 @@ const types = {
   '.png': 'image/png',
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',
+  '.ogg': 'audio/ogg',
+  '.wav': 'audio/wav',
+  '.otf': 'font/otf',
+  '.ttf': 'font/ttf',
 };
-// Worth compressing on the way; PNG and the like already are.
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.data', '.svg', '.txt']);
+// Worth compressing on the way; PNG, Ogg and the like already are.
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.data', '.svg', '.txt',
+                              '.wav', '.otf', '.ttf']);
 const leaderboardPrefix = '/leaderboard/';
 
 // A free loopback port, taken by binding port 0 and letting it go.
