@@ -1,6 +1,7 @@
 // The web game's figures in headless Chromium over loopback, medians over several launches:
-//   - bytes downloaded before the first drawn frame and in all (as sent: gzip where the server
-//     compresses), with a fresh browser profile, so nothing comes from a cache;
+//   - bytes downloaded before the first drawn frame (until the game starts fetching what comes after
+//     it, or the loading screen goes) and in all (as sent: gzip where the server compresses), with a
+//     fresh browser profile, so nothing comes from a cache;
 //   - time from navigation to the first drawn frame, and to the main menu for a returning player;
 //   - main-thread time per frame during a run (the game's animation-frame callbacks, timed by the page's
 //     own clock) and the frame rate;
@@ -41,14 +42,20 @@ function instrument() {
   });
 }
 
-// Counts the bytes of every response as they finish; `before` is filled at the first frame.
+// Counts the bytes of every response as they finish; `before` is what had come when the first frame
+// was drawn.
 async function countBytes(page) {
   const session = await page.createCDPSession();
   await session.send('Network.enable');
-  const counter = {total: 0, requests: 0};
+  const counter = {total: 0, requests: 0, before: 0};
   session.on('Network.loadingFinished', (e) => {
     counter.total += e.encodedDataLength;
     ++counter.requests;
+  });
+  page.on('console', (message) => {
+    if (!counter.before && /^(INFO Fetching the files that come after|PAGE Game started)/.test(message.text())) {
+      counter.before = counter.total;
+    }
   });
   return counter;
 }
@@ -90,7 +97,7 @@ try {
       const counter = await countBytes(page);
       await page.goto(server.url);
       await page.waitForLog('PAGE Game started', {timeoutMs: 60000});
-      results.beforeFirstFrame.push(counter.total);
+      results.beforeFirstFrame.push(counter.before);
       results.firstFrame.push(await page.evaluate(() => window.velmoraBench.firstFrame));
       await pause(8000); // the music and whatever else comes after the first frame
       results.total.push(counter.total);

@@ -117,6 +117,7 @@ void Frame(void* arg) {
         if (web->game.App().Step()) {
             if (!web->fetching) {
                 web->fetching = true; // after the first frame, so they never delay it
+                web->log.Info("Fetching the files that come after the first frame");
                 FetchNext(web);
             }
             return;
