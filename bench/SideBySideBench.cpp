@@ -244,14 +244,18 @@ void ColdStart(benchmark::State& state) {
     };
     for (auto _ : state) {
         for (int round = 0; round < Rounds(11); ++round) {
-            std::error_code ec;
-            if (!kept) {
-                std::filesystem::remove_all(Scratch() / "cache" / "velmora-sprites", ec);
-            }
-            add(Run({FRAME_PROBE, Resources, "2"}), game, gameCpu);
+            // Each first launch of either build starts without rasters (the two share the folder).
+            const auto launch = [&](const std::vector<std::string>& args) {
+                std::error_code ec;
+                if (!kept) {
+                    std::filesystem::remove_all(Scratch() / "cache" / "velmora-sprites", ec);
+                }
+                return Run(args);
+            };
+            add(launch({FRAME_PROBE, Resources, "2"}), game, gameCpu);
             add(Run({BARE_FRAME, record, "2", Font, BoldFont}), bare, bareCpu);
             if (!Before().empty()) {
-                add(Run({Before() + "/FrameProbe", Before() + "/resources", "2"}), before, beforeCpu);
+                add(launch({Before() + "/FrameProbe", Before() + "/resources", "2"}), before, beforeCpu);
             }
         }
     }

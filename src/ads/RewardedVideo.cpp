@@ -72,9 +72,9 @@ void RewardedVideo::NotWatched(Missed why) {
 std::string RewardedVideo::NoticeText() {
     switch (missed) {
     case Missed::Skipped:
-        return "Watch the whole video to get it";
+        return "video.skipped";
     case Missed::NoVideo:
-        return "No video right now. Try again soon";
+        return "video.none";
     case Missed::Offline:
         break;
     }

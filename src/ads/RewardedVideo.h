@@ -55,7 +55,8 @@ class RewardedVideo {
     // What the networks report for the latest request: its video ended without the reward (skipped,
     // failed) or none could be shown.
     static void NotWatched(Missed why);
-    // The player's line for an unpaid video; empty when offline (the no-connection panel says it).
+    // The text id of the player's line for an unpaid video; empty when offline (the no-connection panel
+    // says it).
     static std::string NoticeText();
 
     // What a network does when asked for a video while offline: opens the no-connection panel.

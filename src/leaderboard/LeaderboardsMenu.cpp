@@ -173,7 +173,7 @@ platform::Routine LeaderboardsMenu::LoadOrSayUnavailable(bool registered) {
         animation->Stop(); // the pulse says "still loading"
     }
     loadingText->color.a = 1.0f;
-    loadingText->SetText(kUnavailable);
+    loadingText->SetTextId(kUnavailable);
 }
 
 void LeaderboardsMenu::OpenMenu() {

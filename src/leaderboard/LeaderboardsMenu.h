@@ -58,7 +58,7 @@ class LeaderboardsMenu : public platform::Component {
     platform::Routine Load();
 
     // Shown in place of the loading line when a sequence ends without the player's row loaded.
-    static constexpr const char* kUnavailable = "Leaderboard unavailable.\nTry again later.";
+    static constexpr const char* kUnavailable = "leaderboard.unavailable"; // a text id
 
     // How many keys the registration tries before it gives up for this launch.
     static constexpr int kRegisterTries = 10;

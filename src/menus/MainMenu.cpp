@@ -3,6 +3,7 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "menus/DisplayCar.h"
 #include "menus/Notice.h"
 #include "menus/Shake.h"
@@ -29,6 +30,12 @@
 namespace velmora {
 
 namespace {
+std::string UpperCase(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
+}
+
 const platform::Registration<MainMenu> registration{"MainMenu", [](auto& t) {
                                                         t.Reset(&MainMenu::ResetClassState);
                                                         t.Field("exit", &MainMenu::exit);
@@ -122,9 +129,11 @@ void MainMenu::ShowGarage() {
     if (vehicleName != nullptr) {
         platform::Node* vehicle = Vehicle(selectedVehicle);
         std::string name = vehicle != nullptr ? vehicle->name : "";
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        vehicleName->text = name;
+        if (name.empty()) {
+            vehicleName->SetText("");
+        } else {
+            TextIds::Show(*vehicleName, TextIds::Vehicle(name), UpperCase(name));
+        }
     }
 }
 
@@ -181,7 +190,7 @@ bool MainMenu::IsLocked(int index) const {
 
 void MainMenu::CheckPurchase() {
     if (IsLocked(selectedVehicle)) {
-        priceText->text = std::to_string(player->cost);
+        priceText->SetText(std::to_string(player->cost));
         buy->SetActive(true);
         play->SetActive(false);
         CarColors({0.0f, 0.0f, 0.0f, 1.0f});
@@ -221,7 +230,8 @@ void MainMenu::Buy() {
             shake->Play();
         }
         if (missing != nullptr) {
-            missing->Show(MissingText(cost, balance));
+            platform::TextRef why = MissingText(cost, balance);
+            missing->Show(std::move(why.id), std::move(why.args));
         }
         Tools::DisplayLog("<b>(Garage)</b> Vehicle " + std::to_string(selectedVehicle) + " costs " +
                           std::to_string(cost) + "; the wallet holds " + std::to_string(balance) + ".");
@@ -241,9 +251,10 @@ void MainMenu::Buy() {
     NewVehicle();
 }
 
-std::string MainMenu::MissingText(int cost, int balance) {
+platform::TextRef MainMenu::MissingText(int cost, int balance) {
     const long long missingCoins = static_cast<long long>(cost) + 1 - balance;
-    return std::to_string(missingCoins) + (missingCoins == 1 ? " coin missing" : " coins missing");
+    return {missingCoins == 1 ? "menu.coins_missing.one" : "menu.coins_missing.other",
+            {{"count", std::to_string(missingCoins)}}};
 }
 
 void MainMenu::ActivateMark(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Types.h"
+#include "platform/ui/TextTable.h"
 
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ class MainMenu : public platform::Component {
     // The vehicle on show is for sale and not bought.
     static bool IsLockedOnShow();
     // What a refused purchase says: the coins that would make the balance larger than the price.
-    static std::string MissingText(int cost, int balance);
+    static platform::TextRef MissingText(int cost, int balance);
     // Colours the images of a vehicle that make its silhouette.
     static void Paint(platform::Node& vehicle, platform::Color col);
 

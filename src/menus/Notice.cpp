@@ -11,7 +11,7 @@ namespace {
 const platform::Registration<Notice> registration{"Notice", [](auto& t) {
                                                       t.Field("seconds", &Notice::seconds);
                                                       t.Field("color", &Notice::color);
-                                                      t.Op("Show", &Notice::Show);
+                                                      t.Op("Show", &Notice::ShowId);
                                                   }};
 } // namespace
 
@@ -36,19 +36,25 @@ void Notice::ShowBacking(bool shown) {
     }
 }
 
-void Notice::Show(std::string message) {
+void Notice::ShowId(std::string id) {
+    Show(std::move(id));
+}
+
+void Notice::Show(std::string id, platform::TextArgs args) {
     if (text == nullptr) {
         OnStart(); // shown before its first frame: find the widget now
     }
-    if (!IsEnabled() || text == nullptr || message.empty()) {
+    if (!IsEnabled() || text == nullptr || id.empty()) {
         return;
     }
     if (!showing) {
         restText = text->text;
+        restId = text->textId;
+        restArgs = text->textArgs;
         restColor = text->color;
     }
     showing = true;
-    text->text = std::move(message);
+    text->SetTextId(std::move(id), std::move(args));
     text->color = color;
     ShowBacking(true);
     StopAllRoutines(); // a second notice gets its whole time
@@ -69,7 +75,11 @@ void Notice::Restore() {
         return;
     }
     showing = false;
-    text->text = restText;
+    if (restId.empty()) {
+        text->SetText(restText);
+    } else {
+        text->SetTextId(restId, restArgs);
+    }
     text->color = restColor;
     ShowBacking(!restText.empty());
 }

@@ -132,7 +132,7 @@ void StartMenu::SaveUsername() {
     }
     if (!HasVisibleCharacter(usernameUI->text)) {
         if (notice != nullptr) {
-            notice->Show("Type a name first");
+            notice->Show("start.name_missing");
         }
         usernameUI->Focus(); // the player goes on typing
         return;

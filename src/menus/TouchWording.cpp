@@ -9,7 +9,7 @@ namespace velmora {
 
 namespace {
 const platform::Registration<TouchWording> registration{
-    "TouchWording", [](auto& t) { t.Field("touchText", &TouchWording::touchText); }};
+    "TouchWording", [](auto& t) { t.Field("touchTextId", &TouchWording::touchTextId); }};
 } // namespace
 
 void TouchWording::OnCreate() {
@@ -17,7 +17,7 @@ void TouchWording::OnCreate() {
         return;
     }
     if (auto* text = GetNode().Get<platform::Text>()) {
-        text->text = touchText;
+        text->SetTextId(touchTextId);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "progression/AchievementUnlocked.h"
 #include "progression/AchievementsMenu.h"
 
@@ -56,10 +57,10 @@ void AchievementButton::LoadAchievementPanel() {
     badgeImage->sprite =
         AchievementsMenu::IsCompleted(achievement) ? achievement.completed : achievement.active;
     int progressMade = SavedData::GetInt(SavedData::AchievementKey(achievement.name));
-    score->text = std::to_string(progressMade) + "/" + std::to_string(achievement.scoreToReach);
-    description->text = achievement.description;
+    score->SetText(std::to_string(progressMade) + "/" + std::to_string(achievement.scoreToReach));
+    TextIds::Show(*description, TextIds::AchievementDescription(achievement.name), achievement.description);
     if (name != nullptr) {
-        name->text = achievement.name;
+        TextIds::Show(*name, TextIds::AchievementTitle(achievement.name), achievement.name);
     }
     if (progress != nullptr) {
         float share = achievement.scoreToReach > 0

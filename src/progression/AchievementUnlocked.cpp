@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
+#include "config/TextIds.h"
 #include "menus/MainMenu.h"
 #include "menus/ScreenChanger.h"
 #include "run/Score.h"
@@ -164,7 +165,7 @@ void AchievementUnlocked::ShowNext() {
     const Achievement& achievement = data.achievements[static_cast<size_t>(i)];
     look->badge->sprite = StarsSprite(achievement);
     look->badgeImage->sprite = achievement.completed;
-    look->description->text = achievement.name;
+    TextIds::Show(*look->description, TextIds::AchievementTitle(achievement.name), achievement.name);
     GameSounds::Play(data.sounds.reward);
     look->anim->Play(look->clip);
 }

@@ -2,6 +2,7 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "progression/ChallengesMenu.h"
 #include "run/Tools.h"
 
@@ -61,8 +62,8 @@ void ChallengesButton::LoadChallengePanel() {
     bool completed = SavedData::GetInt(SavedData::ChallengeKey(challenge.name)) == 1;
     state->sprite = completed ? data.sprites.challengeComplete : data.sprites.challengeActive;
     image->sprite = challenge.image;
-    name->text = challenge.name;
-    description->text = challenge.description;
+    TextIds::Show(*name, TextIds::ChallengeTitle(challenge.name), challenge.name);
+    TextIds::Show(*description, TextIds::ChallengeDescription(challenge.name), challenge.description);
     ChallengesMenu::ShowReward(window, challenge);
 }
 

@@ -1,6 +1,7 @@
 #include "progression/ChallengesCompleted.h"
 
 #include "config/Initialization.h"
+#include "config/TextIds.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
 #include "progression/ChallengesMenu.h"
@@ -64,8 +65,8 @@ void ChallengesCompleted::ShowChallengePanel(int i) {
         return;
     }
     const Challenge& challenge = challenges[static_cast<size_t>(i)];
-    live->name->text = challenge.name;
-    live->description->text = challenge.description;
+    TextIds::Show(*live->name, TextIds::ChallengeTitle(challenge.name), challenge.name);
+    TextIds::Show(*live->description, TextIds::ChallengeDescription(challenge.name), challenge.description);
     live->image->sprite = challenge.image;
     ChallengesMenu::ShowReward(window != nullptr ? window->Child("Background") : nullptr, challenge);
     live->anim->Play("MenuGrow");

@@ -2,6 +2,7 @@
 
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "menus/MainMenu.h"
 #include "progression/ListPager.h"
 #include "progression/NodeContent.h"
@@ -114,9 +115,14 @@ void ChallengesMenu::FillItem(int i) {
     // Every row is a copy of the template, whose parts were found at the first activation.
     platform::Node& item = *list->Child(static_cast<size_t>(i));
     item.Child("Image")->Get<platform::Image>()->sprite = challenge.image;
-    item.Child("Name")->Get<platform::Text>()->text = challenge.name;
+    TextIds::Show(*item.Child("Name")->Get<platform::Text>(), TextIds::ChallengeTitle(challenge.name),
+                  challenge.name);
     // A row may also say what the goal is.
-    SetText(item.Child("Description"), challenge.description);
+    if (auto* description = item.Child("Description") != nullptr
+                                ? item.Child("Description")->Get<platform::Text>()
+                                : nullptr) {
+        TextIds::Show(*description, TextIds::ChallengeDescription(challenge.name), challenge.description);
+    }
     ShowReward(&item, challenge);
     platform::Node& state = *item.Child("State");
     platform::Image& stateImage = *state.Get<platform::Image>();
@@ -142,7 +148,7 @@ void ChallengesMenu::ShowReward(platform::Node* holder, const Challenge& challen
     reward->SetActive(pays);
     platform::Node* amount = reward->Child("Amount");
     if (auto* text = amount != nullptr ? amount->Get<platform::Text>() : nullptr) {
-        text->text = std::to_string(challenge.reward);
+        text->SetText(std::to_string(challenge.reward));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "menus/MenuState.h"
 #include "menus/Notice.h"
 #include "menus/ScreenChanger.h"
@@ -217,7 +218,7 @@ void DailyGift::OpenDailyGift() {
         reward->text = std::to_string(gifts.dailyRewardAmount[static_cast<size_t>(giftNumber)]);
     }
     if (dayUI != nullptr) {
-        dayUI->text = "DAY " + std::to_string(giftNumber + 1);
+        dayUI->SetTextId("daily_gift.day", {{"day", std::to_string(giftNumber + 1)}});
     }
     offered = true;
     dailyGiftMenu->OpenMenu();

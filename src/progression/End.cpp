@@ -3,6 +3,7 @@
 #include "ads/RewardedVideo.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuState.h"
 #include "menus/Notice.h"
@@ -36,14 +37,14 @@ const platform::Registration<End> registration{"End", [](auto& t) {
                                                    t.Op("DeclineBonus", &End::DeclineBonus);
                                                }};
 
-std::string GotText(long long coins) {
-    return "<color=white>Got:</color> " + std::to_string(coins);
+void ShowGot(platform::Text& widget, long long coins) {
+    widget.SetTextId("end.got", {{"coins", std::to_string(coins)}});
 }
 } // namespace
 
-std::string End::OfferText(int earned) {
-    return "<color=white>GET</color> <color=#CD853F>" + std::to_string(earned) + "*2 = </color>" +
-           std::to_string(2LL * earned);
+platform::TextRef End::OfferText(int earned) {
+    return {"end.bonus.offer",
+            {{"coins", std::to_string(earned)}, {"doubled", std::to_string(2LL * earned)}}};
 }
 
 bool End::NewBest() {
@@ -73,12 +74,12 @@ void End::OnStart() {
         scoreUI->text = std::to_string(Tools::challengeScore);
         const int n = Tools::challengeNumber;
         const bool known = n >= 0 && n < static_cast<int>(config.challenges.size());
-        highscoreUI->text =
-            "Reach: " +
-            (known ? std::to_string(config.challenges[static_cast<size_t>(n)].score) : std::string("-"));
+        highscoreUI->SetTextId(
+            "end.reach", {{"score", known ? std::to_string(config.challenges[static_cast<size_t>(n)].score)
+                                          : std::string("-")}});
     } else {
         scoreUI->text = std::to_string(Score::GetScore());
-        highscoreUI->text = "Best: " + std::to_string(Highscore::GetHighscore());
+        highscoreUI->SetTextId("end.best", {{"score", std::to_string(Highscore::GetHighscore())}});
     }
     if (newBestUI != nullptr) {
         newBestUI->SetActive(NewBest());
@@ -87,11 +88,12 @@ void End::OnStart() {
     // A chance below 0 never offers the bonus, as 0 does.
     const int draw = chance > 0 ? GetEngine().random.Range(0, chance) : 1;
     if (BonusOffered(draw, chance, earnedCoins, config.settings.coinsToGetBonus)) {
-        rewardUI->text = OfferText(earnedCoins);
+        platform::TextRef offer = OfferText(earnedCoins);
+        rewardUI->SetTextId(std::move(offer.id), std::move(offer.args));
         offerOpen = true;
         bonusMenu->OpenMenu();
     } else {
-        coinsUI->text = GotText(earnedCoins);
+        ShowGot(*coinsUI, earnedCoins);
         OpenDeadMenu();
     }
 }
@@ -118,7 +120,7 @@ platform::Routine End::CheckAdState(int amount, int token) {
         co_return;
     }
     offerOpen = false;
-    coinsUI->text = GotText(2LL * amount);
+    ShowGot(*coinsUI, 2LL * amount);
     Wallet::AddCoins(amount, true);
     OpenDeadMenu();
     bonusMenu->CloseMenu();
@@ -130,7 +132,7 @@ void End::DeclineBonus() {
     }
     offerOpen = false;
     StopAllRoutines(); // a video that finishes later pays nothing here
-    coinsUI->text = GotText(earnedCoins);
+    ShowGot(*coinsUI, earnedCoins);
     OpenDeadMenu();
     bonusMenu->CloseMenu();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/TextTable.h"
 
 namespace platform {
 class Node;
@@ -44,8 +45,8 @@ class End : public platform::Component {
     // Whether the offer is open (not yet paid nor declined).
     bool OfferOpen() const { return offerOpen; }
 
-    // "GET 7*2 = 14" with its colours.
-    static std::string OfferText(int earned);
+    // The text of the offer, "GET 7*2 = 14" with its colours.
+    static platform::TextRef OfferText(int earned);
     // Whether the run that just ended beat the best saved before it (a challenge run never does).
     static bool NewBest();
     // The offer needs a draw of 0 out of bonusChance (0: never) and enough coins earned.

@@ -71,7 +71,8 @@ void ListPager::Refresh() {
     previous->SetActive(page > 0);
     next->SetActive(page < PageCount() - 1);
     if (pageText != nullptr) {
-        pageText->text = "PAGE " + std::to_string(page + 1) + "/" + std::to_string(PageCount());
+        pageText->SetTextId("list.page",
+                            {{"page", std::to_string(page + 1)}, {"pages", std::to_string(PageCount())}});
         pageText->GetNode().SetActive(PageCount() > 1);
     }
 }

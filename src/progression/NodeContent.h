@@ -18,7 +18,7 @@ inline void SetSprite(platform::Node* node, const std::string& sprite) {
 // Shows this text on the node's Text; nothing when there is no node or no Text.
 inline void SetText(platform::Node* node, const std::string& text) {
     if (platform::Text* widget = node != nullptr ? node->Get<platform::Text>() : nullptr) {
-        widget->text = text;
+        widget->SetText(text);
     }
 }
 

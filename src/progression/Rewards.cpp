@@ -3,6 +3,7 @@
 #include "audio/GameSounds.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
+#include "config/TextIds.h"
 #include "menus/MenuState.h"
 #include "menus/ScreenChanger.h"
 #include "menus/StartMenu.h"
@@ -79,18 +80,18 @@ void Rewards::ShowReward(int rewardAmount, platform::PreferenceValues taken) {
     taken.emplace_back(SavedData::kPendingReward, rewardAmount);
     taken.emplace_back(SavedData::kPendingRewardFor, what);
     SavedData::SetAll(taken);
-    Open("You got: " + std::to_string(rewardAmount));
+    Open({"reward.got", {{"amount", std::to_string(rewardAmount)}}});
 }
 
-void Rewards::ShowReward(const std::string& message) {
+void Rewards::ShowReward(platform::TextRef message) {
     coinReward = false;
-    Open(message);
+    Open(std::move(message));
 }
 
-void Rewards::Open(const std::string& text) {
+void Rewards::Open(platform::TextRef text) {
     // A scene without the pop-up shows nothing; an announced amount stays stored as pending.
     if (popup != nullptr) {
-        rewardUI->text = text;
+        rewardUI->SetTextId(std::move(text.id), std::move(text.args));
     }
     GameSounds::Play(Initialization::Config().sounds.reward);
     if (popup != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/ui/TextTable.h"
 
 #include <string>
 
@@ -37,8 +38,8 @@ class Rewards : public platform::Component {
     // records the reward as paid; its first key names the reward) in the same write as the pending amount.
     // An earlier amount still pending is paid first, without the count-up.
     static void ShowReward(int rewardAmount, platform::PreferenceValues taken = {});
-    // Opens the pop-up with a plain message; nothing is credited (an amount still pending stays owed).
-    static void ShowReward(const std::string& message);
+    // Opens the pop-up with a message (a text id); nothing is credited (an amount still pending stays owed).
+    static void ShowReward(platform::TextRef message);
     // Credits the announced coins once; bound to the pop-up's collect control.
     void GetReward();
 
@@ -47,7 +48,7 @@ class Rewards : public platform::Component {
     void OnQuit() override;
 
   private:
-    static void Open(const std::string& text);
+    static void Open(platform::TextRef text);
     // Credits a coin reward still waiting from before (this scene's or one stored by a killed game), at a
     // scene start, at quit or before a new amount is announced.
     static void PayPending();

@@ -46,7 +46,7 @@ void Social::Open(int n, const std::string& address) {
     if (!OpenAddress(address)) {
         Tools::DisplayLog("<b>(Social)</b> Could not open " + address + ".");
         if (notice != nullptr) {
-            notice->Show("The page could not open. Try again later");
+            notice->Show("social.open_failed");
         }
         return;
     }

@@ -55,8 +55,12 @@ void Highscore::UpdateText() {
     const auto& challenges = Initialization::Config().challenges;
     bool challenge = Tools::challengeMode && Tools::challengeNumber >= 0 &&
                      static_cast<size_t>(Tools::challengeNumber) < challenges.size();
-    highscoreUI->text = challenge ? "REACH: " + std::to_string(challenges[Tools::challengeNumber].score)
-                                  : "TOP: " + std::to_string(highscore);
+    if (challenge) {
+        highscoreUI->SetTextId("hud.reach",
+                               {{"score", std::to_string(challenges[Tools::challengeNumber].score)}});
+    } else {
+        highscoreUI->SetTextId("hud.top", {{"score", std::to_string(highscore)}});
+    }
 }
 
 void Highscore::Increase(int score) {

@@ -295,6 +295,10 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, Sync sync, Check
     writer = std::make_unique<Connection>(file);
     writer->Execute("PRAGMA journal_mode = WAL");
     writer->Execute(synchronous);
+    // Every page the writer touches stays in its cache (the default 2 MiB held a small board's pages only,
+    // and each page read again from the file cost a system call and a copy); pages that aren't used take
+    // no memory.
+    writer->Execute("PRAGMA cache_size = -262144");
     writer->Execute(schema);
     // The hook takes the place of SQLite's automatic checkpoint, which would run on the writer's thread.
     sqlite3_wal_hook(writer->db, &SqliteStorage::LogWritten, this);
@@ -380,9 +384,16 @@ void SqliteStorage::Enqueue(std::span<Pending> posts) {
     // Compared by difference, so the numbers may wrap around. At most two groups have callers waiting,
     // the one being committed and the next, so their parities tell them apart.
     std::atomic<std::uint32_t>& bell = done[group & 1];
+    bool waited = false;
     for (std::uint32_t seen = bell.load(std::memory_order_acquire);
          static_cast<std::int32_t>(seen - group) < 0; seen = bell.load(std::memory_order_acquire)) {
         bell.wait(seen, std::memory_order_acquire);
+        waited = true;
+    }
+    // The writer wakes one caller of a group and each caller that slept wakes the rest, so the wake-ups
+    // (a system call each, a good part of the writer's time when it did them all) aren't the writer's.
+    if (waited) {
+        bell.notify_all();
     }
 }
 
@@ -451,11 +462,10 @@ void SqliteStorage::Write() {
                 pending->error = std::current_exception();
             }
         }
-        // One wake-up for the whole group (a wake-up per post kept this thread from the next commit), and
-        // only for its callers: those queued for the next group sleep on, and this thread gets to that
-        // group's commit sooner.
+        // One wake-up, of one caller of the group, who wakes the others (see Enqueue); those queued for
+        // the next group wait on the other parity and sleep on, and this thread gets to their commit sooner.
         done[group & 1].store(group, std::memory_order_release);
-        done[group & 1].notify_all();
+        done[group & 1].notify_one();
         lock.lock();
     }
 }
@@ -469,25 +479,48 @@ void SqliteStorage::Commit(const std::vector<Pending*>& queued) {
         const int board = a->board.compare(b->board);
         return board != 0 ? board < 0 : a->entry.key < b->entry.key;
     });
+    // The index's rows first, in a pass of their own: the lookups don't wait for each other's cache
+    // misses, as they would between statements.
+    std::vector<RankIndex::Board*> boards(batch.size());
+    std::vector<RankIndex::Row*> rows(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const bool sameBoard = i > 0 && batch[i - 1]->board == batch[i]->board;
+        boards[i] = sameBoard ? boards[i - 1] : ranks->Stored(batch[i]->board);
+        rows[i] = RankIndex::Stored(boards[i], batch[i]->entry.key);
+    }
     std::vector<RankIndex::Change> changes;
     changes.reserve(batch.size());
-    writer->Step(writer->Prepare(beginSlot, "BEGIN IMMEDIATE"));
+    bool begun = false;
     try {
-        RankIndex::Board* board = nullptr;
-        for (Pending* pending : batch) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Pending* pending = batch[i];
             const Entry& entry = pending->entry;
-            const bool sameBoard = !changes.empty() && *changes.back().board == pending->board;
-            if (!sameBoard) {
-                board = ranks->Stored(pending->board);
-            }
-            const RankIndex::Row* before = nullptr;
-            RankIndex::Row* stored = nullptr;
-            if (sameBoard && changes.back().key == entry.key) {
+            RankIndex::Row* stored = rows[i];
+            const RankIndex::Row* before = stored;
+            if (!changes.empty() && *changes.back().board == pending->board &&
+                changes.back().key == entry.key) {
                 before = &changes.back().after;
-                stored = changes.back().stored;
-            } else {
-                stored = RankIndex::Stored(board, entry.key);
-                before = stored;
+            }
+            // As the upsert would: a higher score brings its second number and time, the name always
+            // follows.
+            RankIndex::Change change{&pending->board,         entry.key, std::nullopt,
+                                     std::move(pending->row), boards[i], stored};
+            if (before != nullptr) {
+                change.before = before->score;
+                if (before->score >= entry.score) {
+                    change.after.score = before->score;
+                    change.after.extra = before->extra;
+                    change.after.time = before->time;
+                }
+                if (change.after.score == before->score && change.after.extra == before->extra &&
+                    change.after.time == before->time && change.after.name == before->name) {
+                    continue; // changes nothing: the row it leaves is in the file already, or goes with this
+                              // commit
+                }
+            }
+            if (!begun) {
+                writer->Step(writer->Prepare(beginSlot, "BEGIN IMMEDIATE"));
+                begun = true;
             }
             sqlite3_stmt* statement = writer->Prepare(upsertSlot, upsert);
             BindText(statement, 1, pending->board);
@@ -497,21 +530,11 @@ void SqliteStorage::Commit(const std::vector<Pending*>& queued) {
             BindText(statement, 5, entry.name);
             sqlite3_bind_int64(statement, 6, entry.time);
             writer->Step(statement);
-            // As the statement does it: a higher score brings its second number and time, the name
-            // always follows.
-            RankIndex::Change change{&pending->board,         entry.key, std::nullopt,
-                                     std::move(pending->row), board,     stored};
-            if (before != nullptr) {
-                change.before = before->score;
-                if (before->score >= entry.score) {
-                    change.after.score = before->score;
-                    change.after.extra = before->extra;
-                    change.after.time = before->time;
-                }
-            }
             changes.push_back(std::move(change));
         }
-        writer->Step(writer->Prepare(commitSlot, "COMMIT"));
+        if (begun) {
+            writer->Step(writer->Prepare(commitSlot, "COMMIT"));
+        }
     } catch (const StorageError&) {
         for (sqlite3_stmt* statement : writer->statements) {
             if (statement != nullptr) {

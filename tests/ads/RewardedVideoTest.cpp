@@ -131,8 +131,8 @@ TEST_F(RewardedVideoTest, AVideoNotWatchedEndsThePollUnfinishedWithItsReason) {
         int type; // the stored alternation: 0 the second network, 1 AdMob
         std::string notice;
     };
-    const std::string skipped = "Watch the whole video to get it";
-    const std::string none = "No video right now. Try again soon";
+    const std::string skipped = "video.skipped"; // text ids;
+    const std::string none = "video.none";
     const Case cases[] = {
         {"skipped", 0, skipped}, {"skipped", 1, skipped}, {"failed", 0, skipped}, {"failed", 1, skipped},
         {"notready", 0, none},   {"notloaded", 1, none},  {"busy", 0, none},      {"busy", 1, none},

@@ -114,6 +114,7 @@ class LeaderboardsMenuTest : public GameFixture {
     }
 
     Node& Screen() { return *engine->Root().Child("Leaderboards"); }
+    static constexpr const char* kUnavailableText = "Leaderboard unavailable.\nTry again later.";
     std::string LoadingText() { return Screen().Child("Loading")->Get<platform::Text>()->text; }
     Node& Rows() { return *Screen().Find("List/Rows"); }
     static std::string TextOf(Node& row, const char* child) {
@@ -171,7 +172,7 @@ TEST_F(LeaderboardsMenuTest, AFailedWholeListReadRegistersNobody) {
         EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         EXPECT_TRUE(Logged("Error downloading: " + failure.error));
         EXPECT_EQ(board.entries.at(1).name, "Player 1");
-        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
+        EXPECT_EQ(LoadingText(), kUnavailableText);
     }
 }
 
@@ -305,7 +306,7 @@ TEST_F(LeaderboardsMenuTest, RegistrationGivesUpAfterBoundedTriesOrOnAReplyItCan
         EXPECT_EQ(prefs.GetInt("PlayerID"), -1);
         EXPECT_LE(board.requests.size(), 1u + LeaderboardsMenu::kRegisterTries);
         EXPECT_TRUE(Logged("<b>(Leaderboards)</b> Registration put off until the next start"));
-        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
+        EXPECT_EQ(LoadingText(), kUnavailableText);
     }
 }
 
@@ -407,7 +408,7 @@ TEST_F(LeaderboardsMenuTest, AFailedOrMalformedReplyEndsTheLoadAndLeavesTheScree
         EXPECT_EQ(Rows().ChildCount(), 1u); // the template, untouched
         EXPECT_EQ(TextOf(*Rows().Child(std::size_t{0}), "Name"), "");
         EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
-        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
+        EXPECT_EQ(LoadingText(), kUnavailableText);
         EXPECT_FALSE(Screen().Find("Player")->ActiveSelf()); // no empty bar for the player's row
         EXPECT_FALSE(Screen().Find("Player/Place")->ActiveSelf());
         EXPECT_EQ(board.requests.back(), "http://board.test/pub/pipe/10");
@@ -451,7 +452,7 @@ TEST_F(LeaderboardsMenuTest, AMissingOrUnreadablePlayerRowLeavesTheLoadingIndica
         Settle();
         EXPECT_EQ(Rows().ChildCount(), 3u);
         EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
-        EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
+        EXPECT_EQ(LoadingText(), kUnavailableText);
         EXPECT_FALSE(Screen().Find("Player/Place")->ActiveSelf());
     }
 }
@@ -467,7 +468,7 @@ TEST_F(LeaderboardsMenuTest, AFailedLoadSaysTheBoardIsUnavailableUntilALaterLoad
     menu->LoadData();
     Settle();
     EXPECT_TRUE(Screen().Child("Loading")->ActiveSelf());
-    EXPECT_EQ(LoadingText(), LeaderboardsMenu::kUnavailable);
+    EXPECT_EQ(LoadingText(), kUnavailableText);
     board.intercept = nullptr;
     menu->LoadData();
     Settle();

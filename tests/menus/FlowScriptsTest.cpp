@@ -65,7 +65,16 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
         {"keys-only",
          {"Player Username was set: Ada", "Coins added: 20", "Canvas/Game\tactive=1", "Continue offered.",
           "Continue declined.", "Canvas/End\tactive=1", "Canvas/Game\tactive=1", "Pause Game",
-          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.6", "Username\tstring\tAda",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.5", "Username\tstring\tAda",
+          "Exit Game", "Canvas/Exit/Rate\tactive=1",
+          "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
+        // The same game with a controller alone: the name typed on the letter grid.
+        {"pad-only",
+         {"Canvas/Start "
+          "Menu/Letters/Panel/Name/Text\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000\ttext=Ada|",
+          "Player Username was set: Ada", "Coins added: 20", "Canvas/Game\tactive=1", "Continue offered.",
+          "Continue declined.", "Canvas/End\tactive=1", "Canvas/Game\tactive=1", "Pause Game",
+          "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.8", "Username\tstring\tAda",
           "Exit Game", "Canvas/Exit/Rate\tactive=1",
           "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
     };

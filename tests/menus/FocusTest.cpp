@@ -1,12 +1,16 @@
 // The shipped screens worked by keys: where the focus starts, the order Tab walks, what Enter does.
 #include "tests/menus/MenusFixture.h"
 
+#include "config/Initialization.h"
 #include "progression/DailyGift.h"
+#include "run/PlayerController.h"
 
 #include "platform/ui/Control.h"
 #include "platform/ui/FocusSystem.h"
 #include "platform/ui/Slider.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora::test {
@@ -26,8 +30,10 @@ class Focus : public MenusFixture {
         LoadScene();
         Run(3.0f);
     }
-    void Key(MenuKey key) {
-        engine->input.menuKeys.push_back(key);
+    void Key(MenuKey key) { Keys({key}); }
+    // Keys that go down within one tick.
+    void Keys(const std::vector<MenuKey>& keys) {
+        engine->input.menuKeys = keys;
         Tick();
         engine->input.EndTick();
     }
@@ -66,7 +72,7 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         const char* screen;
         std::string open; // pressed on the main menu to reach the screen; empty: the main menu itself
         std::vector<std::string> order;
-        const char* closes; // shut after Enter on the first control
+        const char* closes; // shut after Enter on the first control; null: nothing closes
         const char* shows;  // open after it
     };
     const std::string menu = "Canvas/Main Menu/";
@@ -84,10 +90,10 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         // A panel keeps the focus inside it: the main menu's controls behind are no targets.
         {"settings",
          menu + "Settings",
-         {settings + "Close", settings + "Music", settings + "Sound", settings + "Vibration",
+         {settings + "Music", settings + "Close", settings + "Sound", settings + "Vibration",
           settings + "Reset"},
-         "Canvas/Settings",
-         "Canvas/Main Menu"},
+         nullptr, // Enter on a slider leaves it where it is
+         "Canvas/Settings"},
         {"achievements",
          menu + "Achievements",
          {achievements + "Close", achievements + "List/First Ride!", achievements + "List/More and More!",
@@ -117,8 +123,145 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         EXPECT_EQ(order, c.order);
         Key(MenuKey::Press);
         Run(1.5f);
-        EXPECT_FALSE(Showing(c.closes)) << c.closes;
+        if (c.closes != nullptr) {
+            EXPECT_FALSE(Showing(c.closes)) << c.closes;
+        }
         EXPECT_TRUE(Showing(c.shows)) << c.shows;
+    }
+}
+
+// Where the focus starts on each screen and panel: on the control a player most likely presses there, the
+// main action, or the safe way out of a dialog that destroys or leaves.
+TEST_F(Focus, EachScreenStartsOnItsMainActionOrItsSafeOne) {
+    struct Case {
+        const char* screen;
+        std::function<void()> reach; // from the main menu
+        const char* first;
+    };
+    auto press = [this](const std::string& path) {
+        return [this, path] {
+            ASSERT_TRUE(Press(path));
+            Run(1.0f);
+        };
+    };
+    auto back = [this] {
+        engine->input.backKeyDown = true;
+        Tick();
+        engine->input.EndTick();
+        Run(1.0f);
+    };
+    auto crash = [this] {
+        ASSERT_TRUE(Press("Canvas/Main Menu/Play"));
+        Run(2.0f);
+        PlayerController::Crash();
+        Run(1.0f);
+    };
+    const Case cases[] = {
+        {"main menu", [] {}, "Canvas/Main Menu/Play"},
+        {"settings", press("Canvas/Main Menu/Settings"), "Canvas/Settings/Panel/Music"},
+        {"reset confirmation",
+         [&] {
+             press("Canvas/Main Menu/Settings")();
+             press("Canvas/Settings/Panel/Reset")();
+         },
+         "Canvas/Settings/Reset Confirm/Panel/Cancel"},
+        {"achievements", press("Canvas/Main Menu/Achievements"), "Canvas/Achievements/Window/Close"},
+        {"challenge detail",
+         [&] {
+             press("Canvas/Main Menu/Challenges")();
+             press("Canvas/Challenges/Window/List/Great Driver!")();
+         },
+         "Canvas/Challenges/Detail/Window/Start"},
+        {"social links", press("Canvas/Main Menu/Social"), "Canvas/Social/Panel/Close"},
+        {"no connection", press("Canvas/Main Menu/Leaderboards"), "Canvas/No Internet Connection/Panel/OK"},
+        {"rate dialog", back, "Canvas/Exit/Rate/Panel/Rate"},
+        {"exit dialog",
+         [&] {
+             back();
+             press("Canvas/Exit/Rate/Panel/Not Now")();
+         },
+         "Canvas/Exit/Quit/Panel/Stay"},
+        {"pause menu",
+         [&] {
+             press("Canvas/Main Menu/Play")();
+             back();
+         },
+         "Canvas/Game/Pause/Pause Menu/Panel/Resume"},
+        {"continue offer", crash, "Canvas/Game/Continue/Panel/Continue"},
+        {"end of the run",
+         [&] {
+             crash();
+             press("Canvas/Game/Continue/Panel/No Thanks")();
+             Run(3.0f);
+         },
+         "Canvas/Dead Menu/Restart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ToMainMenu();
+        auto data = std::make_shared<Data>(*Initialization::data);
+        data->settings.continueChance = 1; // every crash offers the continue
+        Initialization::data = data;
+        c.reach();
+        Key(MenuKey::Down); // shows the focus where it starts
+        EXPECT_EQ(Focused(), c.first);
+    }
+}
+
+// Keys that come while a screen is still coming in act once it holds still: on the controls the player
+// sees, not on whichever control happened to appear first, and none is dropped.
+TEST_F(Focus, KeysDuringAnEntranceWaitForTheScreenToSettle) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<MenuKey>> ticks; // keys of consecutive ticks, from the moment shown
+        const char* focused;                     // after the screen settled; empty: none
+        const char* shows;
+    };
+    const Case cases[] = {
+        // The main menu's buttons pop up one by one; Play, the screen's first control, is the last.
+        {"a press while the main menu comes in", {{MenuKey::Press}}, "", "Canvas/Game"},
+        // A key right behind the press that opens the settings acts on the settings.
+        {"a key in the press's own tick",
+         {{MenuKey::Press, MenuKey::Next}},
+         "Canvas/Settings/Panel/Close",
+         "Canvas/Settings"},
+        {"keys while the settings grow",
+         {{MenuKey::Press}, {MenuKey::Next}, {MenuKey::Next}},
+         "Canvas/Settings/Panel/Sound",
+         "Canvas/Settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relaunch();
+        focus = {};
+        prefs.SetString("Username", "Ada");
+        prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(engine->services.clock->Now()));
+        engine->inputHandlers.push_back([this] { focus.Process(*engine); });
+        LoadScene();
+        if (std::string(c.shows) == "Canvas/Game") {
+            // Keys from the first tick the menu has a control to focus.
+            for (int i = 0; i < 600 && !platform::FocusSystem::MenuOpen(*engine); ++i) {
+                Tick();
+            }
+            ASSERT_TRUE(platform::FocusSystem::MenuOpen(*engine));
+            Key(MenuKey::Down); // shows the focus
+        } else {
+            Run(3.0f);
+            Key(MenuKey::Down);
+            while (Focused() != "Canvas/Main Menu/Settings") {
+                ASSERT_LT(engine->Time(), 60.0) << Focused();
+                Key(MenuKey::Next);
+            }
+        }
+        for (const auto& keys : c.ticks) {
+            Keys(keys);
+        }
+        Run(1.0f);
+        if (*c.focused != '\0') {
+            EXPECT_EQ(Focused(), c.focused);
+        }
+        EXPECT_TRUE(Showing(c.shows)) << c.shows;
+        EXPECT_FALSE(Showing("Canvas/Achievements"));
     }
 }
 
@@ -126,8 +269,7 @@ TEST_F(Focus, ArrowsStepASliderAndTheRunLeavesThemToDriving) {
     ToMainMenu();
     ASSERT_TRUE(Press("Canvas/Main Menu/Settings"));
     Run(1.0f);
-    Key(MenuKey::Down); // shows the focus on Close
-    Key(MenuKey::Next);
+    Key(MenuKey::Down); // shows the focus on the music slider
     ASSERT_EQ(Focused(), "Canvas/Settings/Panel/Music");
     auto* music = At("Canvas/Settings/Panel/Music").Get<platform::Slider>();
     Key(MenuKey::Left);

@@ -290,7 +290,8 @@ TEST_F(ChallengesTest, TheListShowsEachChallengesStateAndTheDetailPanelItsText) 
     Item(1).Get<ChallengesButton>()->LoadChallengePanel();
     EXPECT_EQ(At("Detail/State").Get<platform::Image>()->sprite, "Active.svg");
     EXPECT_EQ(At("Detail/Image").Get<platform::Image>()->sprite, "Boost.svg");
-    EXPECT_EQ(At("Detail/Description").Get<platform::Text>()->text, "Pick up 2 boosts.");
+    // the language table's words for a challenge it knows, whatever the configuration says
+    EXPECT_EQ(At("Detail/Description").Get<platform::Text>()->text, "Pick up 2 boosts in one run.");
     Item(2).Get<ChallengesButton>()->LoadChallengePanel();
     EXPECT_EQ(At("Detail/State").Get<platform::Image>()->sprite, "Complete.svg");
 }

@@ -29,7 +29,7 @@ Outcome Play(const std::string& script, const std::vector<std::string>& options,
 void ResourcesWith(const std::filesystem::path& root,
                    const std::vector<std::pair<std::string, std::string>>& set) {
     std::filesystem::create_directories(root / "Data");
-    for (const char* folder : {"Animations", "Audio", "Game", "Scenes", "Sprites"}) {
+    for (const char* folder : {"Animations", "Audio", "Game", "Scenes", "Sprites", "Text"}) {
         std::filesystem::create_directory_symlink(std::filesystem::path(VELMORA_RESOURCES) / folder,
                                                   root / folder);
     }

@@ -60,8 +60,8 @@ TEST_F(RewardsTest, ACoinRewardIsAnnouncedAndCreditedOnceHoweverOftenItIsCollect
 TEST_F(RewardsTest, AMessageReplacesAPendingAmountAndCreditsNothing) {
     Load();
     Rewards::ShowReward(25);
-    Rewards::ShowReward(std::string("Thanks for rating!"));
-    EXPECT_EQ(Amount().text, "Thanks for rating!");
+    Rewards::ShowReward(platform::TextRef{"gift.ready"});
+    EXPECT_EQ(Amount().text, "Your gift is ready!");
     engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
     EXPECT_EQ(prefs.GetInt("Wallet"), 0);
 }
@@ -101,7 +101,7 @@ TEST_F(RewardsTest, AnUncollectedRewardIsPaidOnceAtTheNextSceneOrAtQuit) {
     Load();
     EXPECT_EQ(prefs.GetInt("Wallet"), 37);
 
-    Rewards::ShowReward(std::string("A message holds no coins"));
+    Rewards::ShowReward(platform::TextRef{"gift.ready"});
     Load();
     EXPECT_EQ(prefs.GetInt("Wallet"), 37);
 }
@@ -153,7 +153,7 @@ TEST_F(RewardsTest, ANewPopUpNeverDropsAnUncollectedAmount) {
     EXPECT_EQ(prefs.GetInt("Wallet"), 32);
 
     Rewards::ShowReward(3);
-    Rewards::ShowReward(std::string("Thanks for rating!"));
+    Rewards::ShowReward(platform::TextRef{"gift.ready"});
     engine->Root().Child("Reward")->Get<Rewards>()->GetReward();
     EXPECT_EQ(prefs.GetInt("Wallet"), 32);
     Load();

@@ -42,7 +42,8 @@ const Node& TopOf(const Node& node) {
 } // namespace
 
 Engine::Engine(Options options, Log& engineLog)
-    : log(engineLog), resources(options.resources), random(options.seed), options(std::move(options)) {
+    : log(engineLog), resources(options.resources), texts(resources, engineLog), random(options.seed),
+      options(std::move(options)) {
     current = this;
     scheduler.onMissingOperation = [this](Component& c, const std::string& op) {
         log.Error("Delayed call of unknown operation " + op + " on " + c.GetNode().Path());

@@ -7,6 +7,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "platform/ui/TextTable.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -84,6 +85,7 @@ class Engine {
 
     Log& log;
     Resources resources;
+    TextTable texts; // the player-facing texts in the chosen language
     Random random;
     Input input;
     PhysicsWorld physics;

@@ -42,6 +42,9 @@ struct Input {
     std::string textTyped;
     std::vector<MenuKey> menuKeys; // in the order they went down
     bool pointerMoved = false;     // the mouse moved or a finger touched: the focus hides
+    // The last press of a menu control came from a pad's button rather than a key or a finger, so a text
+    // field pressed opens its letter grid instead of waiting for typing. Lasts until the next press.
+    bool padPresses = false;
 
     int TouchCount() const { return static_cast<int>(touches.size()); }
     const Touch& GetTouch(int index) const { return touches.at(static_cast<size_t>(index)); }

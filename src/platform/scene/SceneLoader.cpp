@@ -197,6 +197,9 @@ void SceneLoader::ReadComponent(Node& node, const nlohmann::json& j, const std::
         }
         field->read(*component, value, r);
     }
+    if (info.afterRead) {
+        info.afterRead(*component);
+    }
     node.AddComponent(std::move(component));
 }
 

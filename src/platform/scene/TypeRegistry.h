@@ -214,6 +214,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::function<void()> reset; // empty when the type has no class-level state
+    // Called once a data file's fields of a component are all read (empty for most types).
+    std::function<void(Component&)> afterRead;
     // Per-step hooks (Component's kLacks* bits) that components of exactly this type were seen to lack.
     mutable uint8_t lacks = 0;
 
@@ -315,6 +317,12 @@ template <class T> class ComponentType {
     // registered fields and the enabled flag, and starts the rest as a new component does.
     ComponentType& CopyFieldsOnly() {
         info.clone = nullptr;
+        return *this;
+    }
+
+    // Called on a component read from a data file once all its fields are read.
+    ComponentType& AfterRead(void (T::*method)()) {
+        info.afterRead = [method](Component& c) { (static_cast<T&>(c).*method)(); };
         return *this;
     }
 

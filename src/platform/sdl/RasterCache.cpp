@@ -1,5 +1,6 @@
 #include "platform/sdl/RasterCache.h"
 
+#include "platform/sdl/internal/PackedPixels.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
@@ -19,79 +20,6 @@ namespace {
 
 constexpr size_t kQueuedBytes = size_t{8} << 20;
 constexpr char kMagic[8] = {'V', 'L', 'R', 'A', 'S', 'T', 'R', '1'};
-
-// A cheap sum that still catches a torn or flipped file: the pixels are megabytes.
-uint64_t Checksum(const unsigned char* bytes, size_t size) {
-    uint64_t sum = 0x9E3779B97F4A7C15ull;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes + i, 8);
-        sum = (sum ^ word) * 0x100000001B3ull + (sum >> 29);
-    }
-    for (; i < size; ++i) {
-        sum = (sum ^ bytes[i]) * 0x100000001B3ull;
-    }
-    return sum;
-}
-
-// Flat art is long runs of one colour: a word with the top bit set and a count is a run of the pixel
-// that follows, one without it a count of pixels that follow as they are. Sprites pack to a tenth or so.
-constexpr uint32_t kRun = 0x80000000u;
-
-std::vector<uint32_t> Pack(const uint32_t* pixels, size_t count) {
-    std::vector<uint32_t> words;
-    size_t literal = 0; // where the pending literal pixels start
-    const auto flush = [&](size_t end) {
-        if (end > literal) {
-            words.push_back(static_cast<uint32_t>(end - literal));
-            words.insert(words.end(), pixels + literal, pixels + end);
-        }
-    };
-    for (size_t i = 0; i < count;) {
-        size_t run = 1;
-        while (i + run < count && pixels[i + run] == pixels[i] && run < kRun - 1) {
-            ++run;
-        }
-        if (run >= 3) {
-            flush(i);
-            words.push_back(kRun | static_cast<uint32_t>(run));
-            words.push_back(pixels[i]);
-            i += run;
-            literal = i;
-        } else {
-            i += run;
-        }
-    }
-    flush(count);
-    return words;
-}
-
-// False unless the words make exactly `count` pixels.
-bool Unpack(const std::vector<uint32_t>& words, uint32_t* pixels, size_t count) {
-    size_t at = 0;
-    for (size_t w = 0; w < words.size();) {
-        const uint32_t control = words[w++];
-        const size_t n = control & ~kRun;
-        if (n == 0 || n > count - at) {
-            return false;
-        }
-        if ((control & kRun) != 0) {
-            if (w >= words.size()) {
-                return false;
-            }
-            std::fill_n(pixels + at, n, words[w++]);
-        } else {
-            if (n > words.size() - w) {
-                return false;
-            }
-            std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(w), n, pixels + at);
-            w += n;
-        }
-        at += n;
-    }
-    return at == count;
-}
 
 uint64_t FolderBytes(const std::filesystem::path& folder) {
     uint64_t total = 0;
@@ -144,37 +72,54 @@ std::filesystem::path RasterCache::File(uint64_t hash, int width, int height) co
     return folder / name;
 }
 
-SDL_Surface* RasterCache::Load(uint64_t hash, int width, int height) {
+bool RasterCache::LoadPacked(uint64_t hash, int width, int height, Packed& raster, std::string& fault) const {
+    fault.clear();
     const std::filesystem::path file = File(hash, width, height);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return nullptr; // not cached yet
+        return false; // not cached yet
     }
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     Header header{};
-    std::vector<uint32_t> words;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    const char* fault = nullptr;
-    if (surface == nullptr || surface->pitch != width * 4) {
-        fault = "no memory for it";
-    } else if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
-               std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 ||
-               header.width != static_cast<uint32_t>(width) ||
-               header.height != static_cast<uint32_t>(height) || header.hash != hash) {
+    std::vector<uint32_t>& words = raster.words;
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.hash != hash || header.width == 0 ||
+        header.height == 0 || header.width > 1u << 16 || header.height > 1u << 16) {
         fault = "not a raster of this sprite";
-    } else if (!ReadWords(in, words) || !Unpack(words, static_cast<uint32_t*>(surface->pixels), pixels / 4)) {
+    } else if (!ReadWords(in, words) ||
+               PackedPixelCount(words) != static_cast<size_t>(header.width) * header.height) {
         fault = "of the wrong length";
-    } else if (Checksum(static_cast<const unsigned char*>(surface->pixels), pixels) != header.checksum) {
+    } else if (PackedChecksum(words) != header.checksum) {
         fault = "damaged (its checksum does not match)";
     }
-    if (fault == nullptr) {
-        return surface;
+    if (fault.empty()) {
+        raster.width = static_cast<int>(header.width);
+        raster.height = static_cast<int>(header.height);
+        return true;
     }
-    SDL_FreeSurface(surface);
-    log.Info("Sprite cache file " + file.string() + " is " + fault + "; rasterising the sprite again");
+    words.clear();
+    fault = "Sprite cache file " + file.string() + " is " + fault + "; rasterising the sprite again";
     std::error_code ec;
     std::filesystem::remove(file, ec);
-    return nullptr;
+    return false;
+}
+
+SDL_Surface* RasterCache::Load(uint64_t hash, int width, int height) {
+    Packed raster;
+    std::string fault;
+    if (!LoadPacked(hash, width, height, raster, fault)) {
+        if (!fault.empty()) {
+            log.Info(fault);
+        }
+        return nullptr;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, raster.width, raster.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface != nullptr && !UnpackPixels(raster.words, static_cast<uint32_t*>(surface->pixels),
+                                            raster.width, raster.height, surface->pitch)) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    return surface;
 }
 
 RasterCache::~RasterCache() {
@@ -186,7 +131,7 @@ RasterCache::~RasterCache() {
     if (writer.joinable()) {
         writer.join();
     }
-    if (failedSinceReport && !writeFailed) {
+    if (failedSinceReport && !writeFailed) { // nothing else is running now
         log.Info("Cannot keep sprite rasters in " + folder.string() + "; they are rasterised at each launch");
     }
 }
@@ -202,36 +147,50 @@ void RasterCache::Save(uint64_t hash, SDL_Surface* surface) {
     if (argb == nullptr) {
         return;
     }
-    Job job;
     // Rows of a 32-bit surface are packed (its pitch is the row's width): the pixels are one array.
     if (argb->pitch == argb->w * 4 && !SDL_MUSTLOCK(argb)) {
-        const size_t size = static_cast<size_t>(argb->pitch) * static_cast<size_t>(argb->h);
-        job.header.width = static_cast<uint32_t>(argb->w);
-        job.header.height = static_cast<uint32_t>(argb->h);
-        job.header.checksum = Checksum(static_cast<const unsigned char*>(argb->pixels), size);
-        job.words = Pack(static_cast<const uint32_t*>(argb->pixels), size / 4);
+        const auto* pixels = static_cast<const uint32_t*>(argb->pixels);
+        SavePacked(hash, argb->w, argb->h,
+                   {argb->w, argb->h, PackPixels(pixels, static_cast<size_t>(argb->w) * argb->h)});
     }
     if (argb != surface) {
         SDL_FreeSurface(argb);
     }
-    if (job.words.empty()) {
+    ReportWriteFailure();
+}
+
+void RasterCache::SavePacked(uint64_t hash, int width, int height, Packed raster) {
+    if (raster.words.empty()) {
         return;
     }
+    Job job;
+    job.width = width;
+    job.height = height;
     std::memcpy(job.header.magic, kMagic, sizeof kMagic);
+    job.header.width = static_cast<uint32_t>(raster.width);
+    job.header.height = static_cast<uint32_t>(raster.height);
     job.header.hash = hash;
+    job.header.checksum = PackedChecksum(raster.words);
+    job.words = std::move(raster.words);
     const size_t bytes = job.words.size() * 4;
-    bool report = false;
     {
         // At most kQueuedBytes wait to be written.
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return jobs.empty() || queued + bytes <= kQueuedBytes; });
         jobs.push_back(std::move(job));
         queued += bytes;
-        report = std::exchange(failedSinceReport, false);
+        if (!writer.joinable()) {
+            writer = std::thread([this] { Writer(); });
+        }
     }
     changed.notify_all();
-    if (!writer.joinable()) {
-        writer = std::thread([this] { Writer(); });
+}
+
+void RasterCache::ReportWriteFailure() {
+    bool report = false;
+    {
+        std::lock_guard lock(mutex);
+        report = std::exchange(failedSinceReport, false);
     }
     if (report && !std::exchange(writeFailed, true)) {
         log.Info("Cannot keep sprite rasters in " + folder.string() + "; they are rasterised at each launch");
@@ -263,8 +222,7 @@ void RasterCache::Writer() {
 }
 
 void RasterCache::Write(const Job& job) {
-    const std::filesystem::path file =
-        File(job.header.hash, static_cast<int>(job.header.width), static_cast<int>(job.header.height));
+    const std::filesystem::path file = File(job.header.hash, job.width, job.height);
     // Written aside and renamed into place, so a launch never reads half a file another is writing.
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%d.part", static_cast<int>(getpid()));

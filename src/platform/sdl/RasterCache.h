@@ -19,9 +19,10 @@ class Log;
 // what an earlier one did: one file per sprite content and raster size in `folder`, holding the pixels
 // as ARGB8888 behind a header that repeats the key and a checksum. A file that is short, of another
 // key or fails its checksum is logged, removed and rasterised again; a folder that cannot be written
-// only costs the time saved. Pixels are stored run-length packed (flat art packs tenfold). Files are written
-// by a thread of their own, so a first launch does not wait on the disk; the destructor finishes the writes.
-// The folder is emptied when it grows past `budget` bytes.
+// only costs the time saved. Pixels are stored run-length packed (flat art packs tenfold; PackedPixels.h).
+// Files are written by a thread of their own, so a first launch does not wait on the disk; the destructor
+// finishes the writes. The folder is emptied when it grows past `budget` bytes. LoadPacked and SavePacked
+// may be called from any thread; the rest from the one that made the cache.
 class RasterCache {
   public:
     RasterCache(std::filesystem::path folder, Log& log, uint64_t budget = uint64_t{256} << 20);
@@ -33,6 +34,18 @@ class RasterCache {
     SDL_Surface* Load(uint64_t hash, int width, int height);
     // Stores a copy of a raster (any pixel format) of content `hash`.
     void Save(uint64_t hash, SDL_Surface* surface);
+    // The same, with the pixels packed (ARGB8888 words of PackPixels), kept for the size `width` x `height`
+    // a raster was asked for (SDL_image may make one a pixel off that). A damaged file is removed, and
+    // `fault` says so in a line for the log (empty when there was simply no file).
+    struct Packed {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> words;
+    };
+    bool LoadPacked(uint64_t hash, int width, int height, Packed& raster, std::string& fault) const;
+    void SavePacked(uint64_t hash, int width, int height, Packed raster);
+    // Logs, once, that rasters cannot be written.
+    void ReportWriteFailure();
     // Waits until every raster saved so far is written.
     void Flush();
 
@@ -51,6 +64,8 @@ class RasterCache {
     };
     static_assert(sizeof(Header) == 32);
     struct Job {
+        int width = 0; // asked for
+        int height = 0;
         Header header{};
         std::vector<uint32_t> words;
     };

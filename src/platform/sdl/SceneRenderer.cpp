@@ -176,6 +176,14 @@ void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
 }
 
 bool SceneRenderer::WarmSome(double seconds) {
+    if (sprites.PreparesInBackground()) {
+        // All to the preparing thread at once, largest first: no frame waits on them.
+        for (auto job = warmJobs.rbegin(); job != warmJobs.rend(); ++job) {
+            sprites.Prepare(job->file, job->ppu, job->factor);
+        }
+        warmJobs.clear();
+        return sprites.Preparing();
+    }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticks = seconds * static_cast<double>(SDL_GetPerformanceFrequency());
     while (!warmJobs.empty()) {
@@ -192,6 +200,7 @@ bool SceneRenderer::WarmSome(double seconds) {
 void SceneRenderer::Warm(Engine& engine, int width, int height) {
     QueueWarm(engine, width, height);
     WarmSome(std::numeric_limits<double>::infinity());
+    sprites.WaitPrepared();
 }
 
 void SceneRenderer::WarmAt(const std::filesystem::path& file, Vec2 size, float ppu, float factor) {

@@ -46,9 +46,10 @@ class SceneRenderer {
     // become freeable again.
     void QueueWarm(Engine& engine, int width, int height);
     // Rasterises listed sprites for about `seconds` (at least one sprite) and keeps them while the scene
-    // runs; false once none is left.
+    // runs; false once none is left. Where the sprite cache prepares in the background, all are handed to
+    // it at once and none is rasterised here.
     bool WarmSome(double seconds);
-    bool Warming() const { return !warmJobs.empty(); }
+    bool Warming() const { return !warmJobs.empty() || sprites.Preparing(); }
     // Lists and rasterises them all now.
     void Warm(Engine& engine, int width, int height);
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace platform {
 
@@ -41,6 +42,29 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
 
 // Whether the machine has a graphics device. Without one a "hardware" renderer is Mesa's software
 // OpenGL, which costs more memory and CPU than SDL's own software renderer.
+std::optional<PadButton> PadButtonOf(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadButton::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::Back;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool HasGraphicsDevice() {
     std::error_code ec;
     return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
@@ -308,37 +332,19 @@ void SdlApp::Handle(const SDL_Event& e) {
             controllers.erase(it);
             engine.log.Info("Controller disconnected");
         }
-        std::erase_if(stickHeld, [&](const auto& held) { return held.first.first == e.cdevice.which; });
+        input.PadRemoved(e.cdevice.which);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            input.KeyDown(WindowKey::Up);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            input.KeyDown(WindowKey::Down);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            input.KeyDown(WindowKey::Left);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            input.KeyDown(WindowKey::Right);
-            break;
-        case SDL_CONTROLLER_BUTTON_A: // presses in a menu, jumps in a run
-        case SDL_CONTROLLER_BUTTON_START:
-            input.KeyDown(WindowKey::South);
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK:
-            input.KeyDown(WindowKey::Escape);
-            break;
-        default:
-            break;
+        if (auto button = PadButtonOf(e.cbutton.button)) {
+            input.PadDown(*button);
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
-        StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            input.PadStick(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadAxis::X : PadAxis::Y,
+                           static_cast<float>(e.caxis.value) / 32767.0f);
+        }
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: {
@@ -375,25 +381,6 @@ void SdlApp::FillInput() {
     input.Fill(engine.input, FocusSystem::MenuOpen(engine));
 }
 
-void SdlApp::StickMoved(int controller, int axis, int value) {
-    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) {
-        return;
-    }
-    // A flick past most of the way is one key; the stick must come back near the middle for the next.
-    constexpr int kFlick = 24000;
-    constexpr int kRest = 12000;
-    int& held = stickHeld[{controller, axis}];
-    if (held != 0 && std::abs(value) < kRest) {
-        held = 0;
-    } else if (held == 0 && std::abs(value) > kFlick) {
-        held = value > 0 ? 1 : -1;
-        bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
-        // SDL's y axis points down.
-        input.KeyDown(horizontal ? (held > 0 ? WindowKey::Right : WindowKey::Left)
-                                 : (held > 0 ? WindowKey::Down : WindowKey::Up));
-    }
-}
-
 void SdlApp::SaveScreenshot() {
     std::filesystem::path folder = options.screenshotDir.empty() ? DataFolder() : options.screenshotDir;
     std::filesystem::path file = folder / ("Velmora-" + Stamp() + ".png");
@@ -411,6 +398,9 @@ void SdlApp::SaveScreenshot() {
 void SdlApp::KeepRasters() {
     if (!options.spriteCache.empty()) {
         scene->Sprites().KeepRastersIn(options.spriteCache);
+    }
+    if (options.warmInBackground) {
+        scene->Sprites().PrepareInBackground();
     }
 }
 

@@ -34,8 +34,9 @@ class SessionRecorder;
 // pointer events run inside engine.Tick (after its queued starts) with the real frame time (at most 0.1 s),
 // then the scene is drawn (ScreenView) and presented. After a scene load (and when the output's size
 // changes) the first frame draws what it shows, then after its present every other sprite the scene can
-// show is listed and rasterised a few milliseconds per frame, largest first while the opening transition
-// covers the screen (SceneRenderer::QueueWarm), so no panel opened later stalls on them. F11 and Alt+Enter
+// show is listed and rasterised in a thread of their own (a few milliseconds per frame where there are no
+// threads), largest first while the opening transition covers the screen (SceneRenderer::QueueWarm), so
+// no panel opened later stalls on them. F11 and Alt+Enter
 // toggle fullscreen; F12 saves a PNG screenshot in the data folder ($XDG_DATA_HOME/velmora, by default
 // ~/.local/share/velmora) or `screenshotDir`.
 //
@@ -66,6 +67,7 @@ class SdlApp {
         int maxFrames = 0;                   // stop after this many frames (measurements); 0: no limit
         bool paced = true;                   // false: frames as fast as they come (measurements)
         std::filesystem::path spriteCache;   // where SVG rasters are kept between launches; empty: nowhere
+        bool warmInBackground = true; // rasterise the scene's other sprites in a thread (none on the web)
         // Ask for the hardware renderer without looking for a graphics device (a browser's WebGL).
         bool accelerated = false;
         // The platform's safe-area insets for an output of w x h pixels, asked every frame (a browser
@@ -111,7 +113,6 @@ class SdlApp {
     void Suspend(bool on);
     void ToggleFullscreen();
     void SaveScreenshot();
-    void StickMoved(int controller, int axis, int value);
     void KeepRasters();
     Vec2 ToPixels(int x, int y) const;
 
@@ -129,7 +130,6 @@ class SdlApp {
     std::map<int, _SDL_GameController*> controllers;
     EventSystem events;
     FocusSystem focus;
-    std::map<std::pair<int, int>, int> stickHeld; // controller and axis: -1, 0 or 1
     WindowInput input;
     bool focused = true;
     bool minimised = false;

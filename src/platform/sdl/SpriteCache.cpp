@@ -2,6 +2,7 @@
 
 #include "platform/scene/RasterSize.h"
 #include "platform/sdl/RasterCache.h"
+#include "platform/sdl/internal/PackedPixels.h"
 
 #include "platform/scene/ResourceFile.h"
 #include "platform/services/Log.h"
@@ -23,6 +24,9 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kKeepFrames = 300;
+// A raster not drawn for a second gives its texture up and keeps only its packed pixels, which unpack
+// into a texture again in a fraction of the time rasterising takes.
+constexpr uint64_t kTextureFrames = 60;
 
 // What a raster's pixels say of it: whether each is fully opaque, and whether all are the same.
 struct Scan {
@@ -117,6 +121,42 @@ SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, SpriteCache::R
     return texture;
 }
 
+// The surface's pixels converted to `format` where they are (both are 32-bit) and packed.
+bool Pack(SDL_Surface* surface, Uint32 format, std::vector<uint32_t>& words) {
+    if (SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4 || SDL_BYTESPERPIXEL(format) != 4) {
+        return false;
+    }
+    if (surface->format->format != format &&
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          format, surface->pixels, surface->pitch) != 0) {
+        return false;
+    }
+    const auto* pixels = static_cast<const uint32_t*>(surface->pixels);
+    const size_t w = static_cast<size_t>(surface->w);
+    if (surface->pitch == surface->w * 4) {
+        words = PackPixels(pixels, w * static_cast<size_t>(surface->h));
+        return true;
+    }
+    std::vector<uint32_t> rows;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+        rows.insert(rows.end(), row, row + w);
+    }
+    words = PackPixels(rows.data(), rows.size());
+    return true;
+}
+
+// Packed pixels in another 32-bit layout (an unusual window's).
+std::vector<uint32_t> Repacked(const std::vector<uint32_t>& words, int w, int h, Uint32 from, Uint32 to) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!UnpackPixels(words, pixels.data(), w, h, w * 4) ||
+        SDL_ConvertPixels(w, h, from, pixels.data(), w * 4, to, pixels.data(), w * 4) != 0) {
+        return {};
+    }
+    return PackPixels(pixels.data(), pixels.size());
+}
+
 // The quarter octave a drawing factor is rounded up to.
 int Step(float factor) {
     factor = std::clamp(std::abs(factor), 1.0f / 64.0f, 64.0f);
@@ -133,9 +173,25 @@ int64_t Key(float baseScale, int step) {
 
 } // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer(renderer), log(log) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log) : renderer(renderer), log(log) {
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    format = TextureFormat(renderer);
+    if (SDL_PixelFormat* layout = SDL_AllocFormat(format)) {
+        alphaMask = layout->Amask;
+        SDL_FreeFormat(layout);
+    }
+}
 
 SpriteCache::~SpriteCache() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (preparer.joinable()) {
+        preparer.join();
+    }
     for (auto& [path, entry] : entries) {
         for (auto& [key, raster] : entry.rasters) {
             SDL_DestroyTexture(raster.texture);
@@ -219,28 +275,119 @@ SpriteCache::Raster* SpriteCache::Find(const std::filesystem::path& file, float 
     if (it == e.rasters.end()) {
         float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
         const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
-        const int w = size.width;
-        const int h = size.height;
-        SDL_Surface* surface = disk != nullptr ? disk->Load(e.hash, w, h) : nullptr;
-        if (surface == nullptr) {
-            SDL_RWops* rw = SDL_RWFromConstMem(e.data.data(), static_cast<int>(e.data.size()));
-            // Converted before it is kept, so neither keeping nor uploading converts it again.
-            surface = InTextureFormat(renderer, IMG_LoadSizedSVG_RW(rw, w, h));
-            SDL_RWclose(rw);
-            if (disk != nullptr) {
-                disk->Save(e.hash, surface);
-            }
-        }
         Raster r;
-        r.texture = Upload(renderer, surface, &r);
-        if (r.texture == nullptr) {
+        std::string fault;
+        const bool made = RasterPixels(e.data, e.hash, size.width, size.height, r, fault);
+        if (!Finish(r, fault) || !made) {
             log.Error("Cannot rasterise sprite " + file.string());
             e.failed = true;
             return nullptr;
         }
-        it = e.rasters.emplace(key, r).first;
+        it = e.rasters.emplace(key, std::move(r)).first;
     }
     return &it->second;
+}
+
+bool SpriteCache::RasterPixels(const std::vector<unsigned char>& svg, uint64_t hash, int w, int h, Raster& r,
+                               std::string& fault) const {
+    RasterCache::Packed stored;
+    if (disk != nullptr && disk->LoadPacked(hash, w, h, stored, fault)) {
+        r.width = stored.width;
+        r.height = stored.height;
+        r.packed = format == SDL_PIXELFORMAT_ARGB8888
+                       ? std::move(stored.words)
+                       : Repacked(stored.words, r.width, r.height, SDL_PIXELFORMAT_ARGB8888, format);
+    } else {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        if (surface == nullptr || !Pack(surface, format, r.packed)) {
+            SDL_FreeSurface(surface);
+            return false;
+        }
+        r.width = surface->w;
+        r.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (disk != nullptr) {
+            disk->SavePacked(hash, w, h,
+                             {r.width, r.height,
+                              format == SDL_PIXELFORMAT_ARGB8888
+                                  ? r.packed
+                                  : Repacked(r.packed, r.width, r.height, format, SDL_PIXELFORMAT_ARGB8888)});
+        }
+    }
+    const PackedScan scan = ScanPacked(r.packed, alphaMask);
+    r.opaque = scan.opaque;
+    r.solid = scan.solid;
+    if (scan.solid) {
+        r.packed = PackPixels(&scan.pixel, 1); // drawn as a fill of its colour (Finish)
+        r.width = 1;
+        r.height = 1;
+    }
+    return !r.packed.empty();
+}
+
+bool SpriteCache::Finish(Raster& r, const std::string& fault) {
+    if (!fault.empty()) {
+        log.Info(fault);
+    }
+    if (disk != nullptr) {
+        disk->ReportWriteFailure();
+    }
+    if (!r.solid) {
+        return true;
+    }
+    // One colour: kept as a single pixel of it, which draws the same stretched, and drawn as a fill.
+    SDL_PixelFormat* layout = SDL_AllocFormat(format);
+    if (layout == nullptr) {
+        return false;
+    }
+    Uint8 red = 0;
+    Uint8 green = 0;
+    Uint8 blue = 0;
+    Uint8 alpha = 0;
+    SDL_GetRGBA(r.packed.back(), layout, &red, &green, &blue, &alpha);
+    SDL_FreeFormat(layout);
+    r.colour = {red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f};
+    return MakeTexture(r);
+}
+
+bool SpriteCache::MakeTexture(Raster& r) {
+    if (r.texture != nullptr) {
+        return true;
+    }
+    if (software) {
+        // The software renderer's streaming texture is its pixels: unpacked straight into them.
+        r.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, r.width, r.height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (r.texture != nullptr && SDL_LockTexture(r.texture, nullptr, &pixels, &pitch) == 0) {
+            const bool unpacked =
+                UnpackPixels(r.packed, static_cast<uint32_t*>(pixels), r.width, r.height, pitch);
+            SDL_UnlockTexture(r.texture);
+            if (!unpacked) {
+                SDL_DestroyTexture(r.texture);
+                r.texture = nullptr;
+            }
+        } else if (r.texture != nullptr) {
+            SDL_DestroyTexture(r.texture);
+            r.texture = nullptr;
+        }
+    } else {
+        std::vector<uint32_t> pixels(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+        if (UnpackPixels(r.packed, pixels.data(), r.width, r.height, r.width * 4)) {
+            r.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, r.width, r.height);
+            if (r.texture != nullptr &&
+                SDL_UpdateTexture(r.texture, nullptr, pixels.data(), r.width * 4) != 0) {
+                SDL_DestroyTexture(r.texture);
+                r.texture = nullptr;
+            }
+        }
+    }
+    if (r.texture != nullptr) {
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    }
+    return r.texture != nullptr;
 }
 
 SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseScale, float factor,
@@ -258,9 +405,10 @@ SDL_Texture* SpriteCache::Texture(const std::filesystem::path& file, float baseS
 const SpriteCache::Raster* SpriteCache::Drawn(const std::filesystem::path& file, float baseScale,
                                               float factor) {
     Raster* r = Find(file, baseScale, factor);
-    if (r != nullptr) {
-        r->lastUsed = frame;
+    if (r == nullptr || !MakeTexture(*r)) {
+        return nullptr;
     }
+    r->lastUsed = frame;
     return r;
 }
 
@@ -276,6 +424,97 @@ void SpriteCache::ReleaseKept() {
         for (auto& [key, raster] : entry.rasters) {
             raster.kept = false;
         }
+    }
+    std::lock_guard lock(mutex);
+    ++generation;
+    unfinished -= jobs.size();
+    jobs.clear();
+}
+
+void SpriteCache::PrepareInBackground() {
+    if (!preparer.joinable()) {
+        preparer = std::thread([this] { Preparer(); });
+    }
+}
+
+void SpriteCache::Prepare(const std::filesystem::path& file, float baseScale, float factor) {
+    Entry& e = Load(file);
+    const int step = Step(factor);
+    const int64_t key = Key(baseScale, step);
+    if (!preparer.joinable() || e.failed || !e.svg || e.rasters.contains(key)) {
+        Keep(file, baseScale, factor);
+        return;
+    }
+    const float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
+    const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back({file.string(), key, size.width, size.height, e.hash, e.data, generation});
+        ++unfinished;
+    }
+    changed.notify_all();
+}
+
+bool SpriteCache::Preparing() const {
+    std::lock_guard lock(mutex);
+    return unfinished > 0;
+}
+
+void SpriteCache::WaitPrepared() {
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return prepared.size() == unfinished; });
+    }
+    CollectPrepared();
+}
+
+void SpriteCache::Preparer() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stopping || !jobs.empty(); });
+        if (stopping) {
+            return;
+        }
+        Prepared p;
+        p.job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        p.made = RasterPixels(p.job.svg, p.job.hash, p.job.width, p.job.height, p.raster, p.fault);
+        lock.lock();
+        prepared.push_back(std::move(p));
+        changed.notify_all();
+    }
+}
+
+void SpriteCache::CollectPrepared() {
+    std::vector<Prepared> ready;
+    uint64_t now = 0;
+    {
+        std::lock_guard lock(mutex);
+        ready.swap(prepared);
+        unfinished -= ready.size();
+        now = generation;
+    }
+    for (Prepared& p : ready) {
+        auto found = entries.find(p.job.file);
+        if (found == entries.end() || found->second.failed) {
+            continue;
+        }
+        Entry& e = found->second;
+        auto [it, added] = e.rasters.try_emplace(p.job.key);
+        if (added) {
+            if (!Finish(p.raster, p.fault) || !p.made) {
+                log.Error("Cannot rasterise sprite " + p.job.file);
+                e.rasters.erase(it);
+                e.failed = true;
+                continue;
+            }
+            it->second = std::move(p.raster);
+        } else if (!p.fault.empty()) {
+            log.Info(p.fault);
+        }
+        it->second.lastUsed = std::max(it->second.lastUsed, frame);
+        it->second.kept = it->second.kept || p.job.generation == now;
     }
 }
 
@@ -314,17 +553,26 @@ SDL_Texture* SpriteCache::Dot() {
 
 void SpriteCache::EndFrame() {
     ++frame;
+    if (preparer.joinable()) {
+        CollectPrepared();
+    }
     for (auto& [path, entry] : entries) {
         if (!entry.svg) {
             continue;
         }
-        std::erase_if(entry.rasters, [this](auto& item) {
-            if (!item.second.kept && frame - item.second.lastUsed > kKeepFrames) {
-                SDL_DestroyTexture(item.second.texture);
-                return true;
+        for (auto it = entry.rasters.begin(); it != entry.rasters.end();) {
+            Raster& r = it->second;
+            if (!r.kept && frame - r.lastUsed > kKeepFrames) {
+                SDL_DestroyTexture(r.texture);
+                it = entry.rasters.erase(it);
+                continue;
             }
-            return false;
-        });
+            if (r.texture != nullptr && !r.solid && frame - r.lastUsed > kTextureFrames) {
+                SDL_DestroyTexture(r.texture);
+                r.texture = nullptr;
+            }
+            ++it;
+        }
     }
 }
 
@@ -332,6 +580,16 @@ size_t SpriteCache::RasterCount() const {
     size_t n = 0;
     for (const auto& [path, entry] : entries) {
         n += entry.rasters.size();
+    }
+    return n;
+}
+
+size_t SpriteCache::TextureCount() const {
+    size_t n = 0;
+    for (const auto& [path, entry] : entries) {
+        for (const auto& [key, raster] : entry.rasters) {
+            n += raster.texture != nullptr ? 1 : 0;
+        }
     }
     return n;
 }

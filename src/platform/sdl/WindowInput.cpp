@@ -2,6 +2,8 @@
 
 #include "platform/engine/SessionRecorder.h"
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -11,6 +13,11 @@ constexpr std::pair<WindowKey, std::string_view> kKeyNames[] = {
     {WindowKey::Up, "up"},         {WindowKey::Down, "down"},   {WindowKey::Left, "left"},
     {WindowKey::Right, "right"},   {WindowKey::Space, "space"}, {WindowKey::Tab, "tab"},
     {WindowKey::South, "south"}};
+
+constexpr std::pair<PadButton, std::string_view> kPadNames[] = {
+    {PadButton::Up, "up"},       {PadButton::Down, "down"},   {PadButton::Left, "left"},
+    {PadButton::Right, "right"}, {PadButton::South, "south"}, {PadButton::East, "east"},
+    {PadButton::Start, "start"}, {PadButton::Back, "back"}};
 
 std::string MouseLine(std::string_view action, Vec2 at) {
     return "mouse " + std::string(action) + " " + SessionRecorder::Number(at.x) + " " +
@@ -75,11 +82,66 @@ std::optional<WindowKey> WindowInput::KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<PadButton> WindowInput::PadButtonFromName(std::string_view name) {
+    for (const auto& [b, n] : kPadNames) {
+        if (n == name) {
+            return b;
+        }
+    }
+    return std::nullopt;
+}
+
+void WindowInput::PadDown(PadButton button) {
+    switch (button) {
+    case PadButton::Up:
+        KeyDown(WindowKey::Up);
+        break;
+    case PadButton::Down:
+        KeyDown(WindowKey::Down);
+        break;
+    case PadButton::Left:
+        KeyDown(WindowKey::Left);
+        break;
+    case PadButton::Right:
+        KeyDown(WindowKey::Right);
+        break;
+    case PadButton::South: // presses in a menu, jumps in a run
+    case PadButton::Start:
+        KeyDown(WindowKey::South);
+        break;
+    case PadButton::East:
+    case PadButton::Back:
+        KeyDown(WindowKey::Escape);
+        break;
+    }
+}
+
+void WindowInput::PadStick(int pad, PadAxis axis, float value) {
+    constexpr float kFlick = 0.73f;
+    constexpr float kRest = 0.37f;
+    int& held = stickHeld[{pad, axis}];
+    if (held != 0 && std::fabs(value) < kRest) {
+        held = 0;
+    } else if (held == 0 && std::fabs(value) > kFlick) {
+        held = value > 0.0f ? 1 : -1;
+        if (axis == PadAxis::X) {
+            KeyDown(held > 0 ? WindowKey::Right : WindowKey::Left);
+        } else {
+            KeyDown(held > 0 ? WindowKey::Down : WindowKey::Up);
+        }
+    }
+}
+
+void WindowInput::PadRemoved(int pad) {
+    std::erase_if(stickHeld, [pad](const auto& held) { return held.first.first == pad; });
+}
+
 void WindowInput::MouseDown(Vec2 at) {
     if (recorder != nullptr) {
         recorder->Event(MouseLine("down", at));
     }
     pointerMoved = true;
+    clicked = true;
     mouse.Press(at);
 }
 
@@ -138,10 +200,17 @@ void WindowInput::Text(std::string_view text) {
 }
 
 void WindowInput::Fill(Input& input, bool menuOpen) {
+    if (clicked) {
+        input.padPresses = false;
+        clicked = false;
+    }
     for (WindowKey key : pending) {
         if (menuOpen) {
             if (auto menuKey = MenuKeyOf(key)) {
                 input.menuKeys.push_back(*menuKey);
+                if (*menuKey == MenuKey::Press) {
+                    input.padPresses = key == WindowKey::South;
+                }
             }
         } else if (auto direction = SwipeOf(key)) {
             swipes.Queue(*direction);

@@ -4,6 +4,7 @@
 #include "platform/engine/SwipeEmulator.h"
 #include "platform/sdl/MouseTouch.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ class SessionRecorder;
 // arrows that swipe in a run and move the focus in a menu, space and tab for the focus. A controller's
 // buttons arrive as these too (d-pad and stick: arrows, south (A): `South`, east (B): escape).
 enum class WindowKey { Escape, Enter, Backspace, Up, Down, Left, Right, Space, Tab, South };
+
+// A game controller's buttons the game takes (SDL's game controller names, a common pad's layout):
+// the d-pad, south (A) presses or jumps, east (B) and back are the back key, start presses.
+enum class PadButton { Up, Down, Left, Right, South, East, Start, Back };
+// The left stick's axes.
+enum class PadAxis { X, Y };
 
 // The window's input path without SDL: what the window hands in between ticks (the mouse as the one
 // finger, keys, typed text), turned into the engine's Input for each tick. The desktop window feeds it
@@ -36,6 +43,13 @@ class WindowInput {
     void KeyDown(WindowKey key);
     // Text typed, UTF-8.
     void Text(std::string_view text);
+    // A controller's button went down: the key it stands for.
+    void PadDown(PadButton button);
+    // A controller's left stick moved, -1 (left, up) to 1 (right, down): a flick past most of the way is
+    // one arrow; the stick must come back near the middle for the next. `pad` tells controllers apart.
+    void PadStick(int pad, PadAxis axis, float value);
+    // A controller went away: its stick counts as at rest.
+    void PadRemoved(int pad);
 
     bool MouseHeld() const { return mouse.IsDown(); }
     // Adds this tick's touches (the mouse's, then a key swipe's), back key, typed text and menu keys to
@@ -46,6 +60,8 @@ class WindowInput {
     // "escape", "enter", "backspace", "up", "down", "left", "right", "space", "tab", "south".
     static std::string_view KeyName(WindowKey key);
     static std::optional<WindowKey> KeyFromName(std::string_view name);
+    // "up", "down", "left", "right", "south", "east", "start", "back".
+    static std::optional<PadButton> PadButtonFromName(std::string_view name);
 
   private:
     SessionRecorder* recorder = nullptr;
@@ -55,6 +71,8 @@ class WindowInput {
     std::vector<WindowKey> pending; // keys that swipe or work a menu, until the tick tells which
     bool back = false;
     bool pointerMoved = false;
+    bool clicked = false; // the mouse button went down: a finger, not a pad, presses next
+    std::map<std::pair<int, PadAxis>, int> stickHeld; // per pad and axis: -1, 1 while flicked, else 0
 };
 
 } // namespace platform

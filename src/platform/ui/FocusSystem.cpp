@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -156,28 +157,56 @@ std::vector<Control*> FocusSystem::Targets(Engine& engine) {
     return targets;
 }
 
+bool FocusSystem::Settled(const std::vector<Control*>& targets) {
+    std::vector<TargetBox> now;
+    now.reserve(targets.size());
+    for (Control* c : targets) {
+        Rect::Box b = c->GetRect()->WorldBox();
+        now.push_back({c, b.left, b.bottom, b.right, b.top});
+    }
+    const bool same = layoutFresh && now == layout;
+    layout = std::move(now);
+    lookedThisTick = true;
+    return same;
+}
+
 void FocusSystem::Process(Engine& engine) {
+    layoutFresh = std::exchange(lookedThisTick, false);
     if (engine.input.pointerMoved) {
         shown = false;
+        held.clear(); // the mouse or a finger took over
     }
     const std::vector<MenuKey>& keys = engine.input.menuKeys;
-    if (!keys.empty() || shown) {
+    if (!keys.empty() && held.empty()) {
+        heldSince = engine.Time();
+    }
+    held.insert(held.end(), keys.begin(), keys.end());
+    if (!held.empty() || shown) {
         std::vector<Control*> targets = Targets(engine);
+        const bool settled = Settled(targets);
         // Until the player moves it, the focus follows the screen's first target, which may appear a few
         // ticks after the screen does (panels grow in).
         if (!moved || std::find(targets.begin(), targets.end(), focused) == targets.end()) {
             focused = targets.empty() ? nullptr : targets.front();
             moved = false;
         }
-        if (focused != nullptr && !keys.empty() && !Editing(engine)) {
-            for (MenuKey key : keys) {
-                if (!shown) {
-                    shown = true; // the first key only shows where the focus is
-                    continue;
-                }
-                Act(engine, key, targets);
-                if (key == MenuKey::Press) {
-                    break; // the click may change the screen: later keys wait for the next tick
+        if (focused == nullptr || Editing(engine)) {
+            held.clear(); // a run drives with the arrows; a text field being edited takes the keys
+        } else if (!held.empty()) {
+            if (!shown) {
+                shown = true; // the first key only shows where the focus is
+                held.erase(held.begin());
+            }
+            if (!held.empty() && (settled || engine.Time() - heldSince >= kMaxHold)) {
+                std::vector<MenuKey> now = std::exchange(held, {});
+                for (size_t i = 0; i < now.size(); ++i) {
+                    Act(engine, now[i], targets);
+                    if (now[i] == MenuKey::Press) {
+                        // The click may change the screen: later keys wait for it to settle.
+                        held.assign(now.begin() + static_cast<std::ptrdiff_t>(i) + 1, now.end());
+                        heldSince = engine.Time();
+                        break;
+                    }
                 }
             }
         }

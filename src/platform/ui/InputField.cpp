@@ -16,12 +16,14 @@ const Registration<InputField> registration{"InputField", [](auto& t) {
                                                 Control::Describe(t);
                                                 t.Field("text", &InputField::text);
                                                 t.Field("placeholder", &InputField::placeholder);
+                                                t.Field("placeholderId", &InputField::placeholderId);
                                                 t.Field("textNode", &InputField::textNode);
                                                 t.Field("placeholderNode", &InputField::placeholderNode);
                                                 t.Field("characterLimit", &InputField::characterLimit);
                                                 t.Field("onEndEdit", &InputField::onEndEdit);
                                                 t.Field("onSubmit", &InputField::onSubmit);
                                                 t.Field("onValueChanged", &InputField::onValueChanged);
+                                                t.Field("onPadPress", &InputField::onPadPress);
                                                 t.Op("SetText", &InputField::SetText);
                                                 t.Op("Focus", &InputField::Focus);
                                                 t.Op("EndEdit", &InputField::EndEdit);
@@ -50,6 +52,10 @@ void PopCharacter(std::string& s) {
 } // namespace
 
 void InputField::Focus() {
+    if (!onPadPress.empty() && InScene() && GetEngine().input.padPresses) {
+        Binding::InvokeAll(onPadPress, text);
+        return;
+    }
     focused = true;
     UpdateLook();
     ShowKeyboard(true);
@@ -107,6 +113,33 @@ void InputField::Type(std::string_view typed) {
     }
 }
 
+void InputField::Append(std::string_view characters) {
+    std::string value = text;
+    size_t i = 0;
+    while (i < characters.size()) {
+        size_t len = 1;
+        while (i + len < characters.size() && IsContinuation(characters[i + len])) {
+            ++len;
+        }
+        if (characterLimit > 0 && CountCharacters(value) >= static_cast<size_t>(characterLimit)) {
+            break;
+        }
+        value.append(characters.substr(i, len));
+        i += len;
+    }
+    SetText(std::move(value));
+}
+
+void InputField::DeleteLast() {
+    std::string value = text;
+    PopCharacter(value);
+    SetText(std::move(value));
+}
+
+void InputField::Submit() {
+    Binding::InvokeAll(onSubmit, text);
+}
+
 void InputField::OnCreate() {
     UpdateLook();
 }
@@ -155,6 +188,10 @@ void InputField::ShowKeyboard(bool on) {
 
 void InputField::UpdateLook() {
     bool showPlaceholder = text.empty() && !focused;
+    Engine* engine = Engine::Current();
+    if (!placeholderId.empty() && engine != nullptr) {
+        placeholder = engine->texts.Get(placeholderId);
+    }
     if (textNode != nullptr) {
         textNode->richText = false;
         std::string shown = showPlaceholder && placeholderNode == nullptr ? placeholder : text;

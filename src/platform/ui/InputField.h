@@ -19,16 +19,21 @@ class Text;
 // `placeholderNode`, or in `textNode` when there is none, while the field is empty and not focused.
 // `characterLimit` counts characters (0: no limit). Gaining the focus opens the platform's on-screen
 // keyboard (services.keyboard, where there is one) over the field; losing it closes the keyboard.
+// Pressed with a pad's button (Input::padPresses), a field with `onPadPress` bindings calls them instead of
+// taking the focus: they open a letter grid (LetterGrid) that types into it by Append and DeleteLast.
+// `placeholderId` names the placeholder in the language tables instead of `placeholder`.
 class InputField : public Control {
   public:
     std::string text;
     std::string placeholder;
+    std::string placeholderId; // the placeholder from the language tables (TextTable), when set
     Text* textNode = nullptr;
     Text* placeholderNode = nullptr;
     int characterLimit = 0;
     std::vector<Binding> onEndEdit;
     std::vector<Binding> onSubmit;
     std::vector<Binding> onValueChanged;
+    std::vector<Binding> onPadPress;
 
     bool IsFocused() const { return focused; }
     void Focus();
@@ -37,6 +42,14 @@ class InputField : public Control {
     void SetText(std::string value);
     // Applies typed text as the field would in a tick (for tests and scripted typing).
     void Type(std::string_view typed);
+    // Adds characters at the end, as far as `characterLimit` allows, focused or not.
+    void Append(std::string_view characters);
+    // Takes the last character away.
+    void DeleteLast();
+    // Confirms the text as Enter would (the `onSubmit` bindings), focused or not.
+    void Submit();
+    // Shows the text and placeholder again (the language changed).
+    void Refresh() { UpdateLook(); }
 
   protected:
     void OnCreate() override;

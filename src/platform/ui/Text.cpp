@@ -1,12 +1,17 @@
 #include "platform/ui/Text.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/InputField.h"
 
 namespace platform {
 
 namespace {
 const Registration<Text> registration{"Text", [](auto& t) {
                                           t.Field("text", &Text::text);
+                                          t.Field("textId", &Text::textId);
+                                          t.Field("textArgs", &Text::textArgs);
                                           t.Field("fontSize", &Text::fontSize);
                                           t.Field("color", &Text::color);
                                           t.Field("alignment", &Text::alignment);
@@ -17,8 +22,62 @@ const Registration<Text> registration{"Text", [](auto& t) {
                                           t.Field("minFontSize", &Text::minFontSize);
                                           t.Field("clip", &Text::clip);
                                           t.Op("SetText", &Text::SetText);
+                                          t.Op("SetTextId", &Text::SetTextIdOnly);
+                                          t.AfterRead(&Text::Refresh);
                                       }};
+
+void RefreshTree(Node& node) {
+    for (const auto& component : node.Components()) {
+        if (auto* text = dynamic_cast<Text*>(component.get())) {
+            text->Refresh();
+        } else if (auto* field = dynamic_cast<InputField*>(component.get())) {
+            field->Refresh();
+        }
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        RefreshTree(*node.Child(i));
+    }
+}
 } // namespace
+
+void FieldCodec<TextArgs>::Read(const nlohmann::json& j, TextArgs& v, const FieldReader& r) {
+    if (!j.is_object()) {
+        r.Fail("expected an object of placeholder names and values");
+    }
+    v.clear();
+    for (const auto& [name, value] : j.items()) {
+        if (!value.is_string()) {
+            r.Sub(name).Fail("expected a string");
+        }
+        v.emplace_back(name, value.get<std::string>());
+    }
+}
+
+void Text::SetTextId(std::string id, TextArgs args) {
+    textId = std::move(id);
+    textArgs = std::move(args);
+    resolvedFor = kNever;
+    Refresh();
+}
+
+void Text::SetTextIdOnly(std::string id) {
+    SetTextId(std::move(id));
+}
+
+void Text::Refresh() {
+    Engine* engine = Engine::Current();
+    if (textId.empty() || engine == nullptr || resolvedFor == engine->texts.Generation()) {
+        return;
+    }
+    text = engine->texts.Get(textId, textArgs);
+    resolvedFor = engine->texts.Generation();
+}
+
+void ApplyLanguage(Engine& engine, std::string_view code) {
+    engine.texts.SetLanguage(code);
+    RefreshTree(engine.Root());
+    RefreshTree(engine.Overlay());
+}
 
 bool TextAlignment::Parse(std::string_view text, TextAlignment& out) {
     TextAlignment result;

@@ -3,10 +3,13 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/Types.h"
+#include "platform/ui/TextTable.h"
 
 #include <string>
 
 namespace platform {
+
+class Engine;
 
 enum class HorizontalAlignment { Left, Center, Right };
 enum class VerticalAlignment { Top, Middle, Bottom };
@@ -33,9 +36,19 @@ template <> struct FieldCodec<TextAlignment> {
 // than it, at a smaller size that fits, never below `minFontSize`; `clip` cuts what still runs past the
 // Rect's left and right edges, and a clipped left-aligned line shows its end (a field being typed into keeps
 // its caret in sight).
+// With `textId` the text comes from the language tables (TextTable): the id is resolved when the file is
+// read, with `textArgs` filling its placeholders, and again whenever the language changes. SetText shows
+// a text that no table holds (a number, a name) and forgets the id.
+// In data, "textArgs" is an object of placeholder names and values: {"day": "1"}.
+template <> struct FieldCodec<TextArgs> {
+    static void Read(const nlohmann::json& j, TextArgs& v, const FieldReader& r);
+};
+
 class Text : public Component {
   public:
     std::string text;
+    std::string textId;
+    TextArgs textArgs;
     float fontSize = 16.0f;
     Color color;
     TextAlignment alignment;
@@ -46,7 +59,27 @@ class Text : public Component {
     float minFontSize = 0.0f;
     bool clip = false;
 
-    void SetText(std::string value) { text = std::move(value); }
+    void SetText(std::string value) {
+        text = std::move(value);
+        textId.clear();
+        textArgs.clear();
+    }
+    // Shows the text of `id` in the chosen language, with its placeholders filled from `args`.
+    void SetTextId(std::string id, TextArgs args = {});
+    void SetTextIdOnly(std::string id); // for bindings and clips, which pass one argument
+    // Resolves the id again unless it was resolved for the language chosen now.
+    void Refresh();
+
+  protected:
+    void OnEnable() override { Refresh(); }
+
+  private:
+    static constexpr unsigned kNever = ~0u;
+    unsigned resolvedFor = kNever; // the TextTable generation `text` was resolved for
 };
+
+// Chooses the language and shows it at once: every text and input field of the scene and the overlay is
+// resolved again; templates are resolved as their copies are enabled.
+void ApplyLanguage(Engine& engine, std::string_view code);
 
 } // namespace platform

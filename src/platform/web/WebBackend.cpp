@@ -142,6 +142,7 @@ int RunWeb(const LaunchOptions& options) {
     auto* web = new WebGame; // never freed: the page runs the game until it is closed
     SdlApp::Options window;
     window.accelerated = true;
+    window.warmInBackground = false; // the page has one thread
     window.fontPath = "/fonts/DejaVuSans.ttf";
     window.fallbackFonts = {{kCjkFontFile, ""}};
     web->later = LaterFiles();

@@ -52,6 +52,10 @@ TEST(ScriptParser, GoodLines) {
     EXPECT_EQ(ParseGood("key escape").text, "escape");
     EXPECT_EQ(ParseGood("key enter").text, "enter");
     EXPECT_EQ(ParseGood("key tab").text, "tab");
+    EXPECT_EQ(ParseGood("pad east").kind, Kind::Pad);
+    EXPECT_EQ(ParseGood("pad east").text, "east");
+    EXPECT_EQ(ParseGood("pad stick left").action, "stick");
+    EXPECT_EQ(ParseGood("pad stick left").text, "left");
     EXPECT_TRUE(ParseGood("network online").on);
     EXPECT_FALSE(ParseGood("network offline").on);
     EXPECT_TRUE(ParseGood("ads ready").on);
@@ -140,6 +144,9 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
          "key: expected escape|enter|backspace|up|down|left|right|space|tab|south, not \"return\""},
         {"key enter escape", "key: expected escape|enter|backspace|up|down|left|right|space|tab|south"},
         {"key", "key: expected escape|enter|backspace|up|down|left|right|space|tab|south"},
+        {"pad a", "pad: expected up|down|left|right|south|east|start|back, or stick up|down|left|right"},
+        {"pad stick", "pad: expected up|down|left|right|south|east|start|back, or stick"},
+        {"pad stick in", "pad: expected up|down|left|right|south|east|start|back, or stick"},
         {"type", "type: expected TEXT"},
         {"type Ann\xff", "type: expected TEXT in valid UTF-8"},
         {"type \xc3(", "type: expected TEXT in valid UTF-8"},

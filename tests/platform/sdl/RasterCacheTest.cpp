@@ -1,5 +1,7 @@
 #include "platform/sdl/RasterCache.h"
+#include "platform/scene/RasterSize.h"
 #include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/internal/PackedPixels.h"
 #include "platform/services/MemoryLog.h"
 #include "tests/platform/services/TempFolder.h"
 
@@ -150,6 +152,54 @@ TEST(RasterCache, ASecondLaunchTakesTheSpritesRasterFromTheCacheAndAnEditedSprit
     std::ofstream(svg) << Svg;
     EXPECT_EQ(drawn(), 0x3366CCu);
     EXPECT_EQ(log.lines.size(), 1u);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+// SDL_image makes some rasters a pixel off the size asked for (a 13 x 6 sprite at 2.1333 pixels a unit
+// is asked for at 28 x 13 and comes at 29 x 13): the next launch still finds it under the size asked for.
+TEST(RasterCache, ARasterAPixelOffTheSizeAskedForIsFoundAgainByThatSize) {
+    TempFolder folder;
+    MemoryLog log;
+    const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="13" height="6"><rect width="13" height="6" fill="#3366cc"/></svg>)";
+    const std::filesystem::path file = folder.path / "Wide.svg";
+    std::ofstream(file) << svg;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    const std::filesystem::path rasters = folder.path / "cache";
+    const float scale = 1024.0f / 480.0f;
+    const auto size = [&] {
+        SpriteCache sprites(renderer, log);
+        sprites.KeepRastersIn(rasters);
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(sprites.Texture(file, scale, 1.0f), nullptr, nullptr, &w, &h);
+        return std::pair{w, h};
+    };
+    const auto made = size();
+    const RasterSize asked = CappedRasterSize(13 * scale, 6 * scale);
+    ASSERT_NE(made, std::pair(asked.width, asked.height)); // what this case is about
+    const uint64_t hash = RasterCache::Hash({svg.begin(), svg.end()});
+    RasterCache cache(rasters, log);
+    std::string fault;
+    RasterCache::Packed kept;
+    ASSERT_TRUE(cache.LoadPacked(hash, asked.width, asked.height, kept, fault)) << fault;
+    EXPECT_EQ(std::pair(kept.width, kept.height), made);
+    // A raster of another colour in its place shows that the next launch takes it rather than rasterising.
+    std::vector<uint32_t> green(static_cast<size_t>(made.first * made.second), 0xFF00FF00u);
+    cache.SavePacked(hash, asked.width, asked.height,
+                     {made.first, made.second, PackPixels(green.data(), green.size())});
+    cache.Flush();
+    {
+        SpriteCache sprites(renderer, log);
+        sprites.KeepRastersIn(rasters);
+        SDL_RenderCopy(renderer, sprites.Texture(file, scale, 1.0f), nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(Pixel(target, 10, 10), 0xFF00FF00u);
+    }
+    EXPECT_TRUE(log.lines.empty());
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }

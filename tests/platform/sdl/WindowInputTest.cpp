@@ -57,3 +57,95 @@ TEST(WindowInput, TheMouseMovingHidesTheFocusForOneTick) {
 
 } // namespace
 } // namespace platform
+
+namespace platform {
+namespace {
+
+// A controller's buttons arrive as the keys they stand for; a press by the pad's south button (or start)
+// marks the presses as the pad's until a key or the mouse presses.
+TEST(WindowInput, PadButtonsAreTheirKeysAndMarkPressesAsThePads) {
+    struct Case {
+        PadButton button;
+        std::vector<MenuKey> inMenu;
+        bool back;
+        bool padPresses;
+    };
+    const Case cases[] = {
+        {PadButton::Up, {MenuKey::Up}, false, false},
+        {PadButton::Down, {MenuKey::Down}, false, false},
+        {PadButton::Left, {MenuKey::Left}, false, false},
+        {PadButton::Right, {MenuKey::Right}, false, false},
+        {PadButton::South, {MenuKey::Press}, false, true},
+        {PadButton::Start, {MenuKey::Press}, false, true},
+        {PadButton::East, {}, true, false},
+        {PadButton::Back, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        WindowInput window;
+        window.PadDown(c.button);
+        Input input;
+        window.Fill(input, true);
+        EXPECT_EQ(input.menuKeys, c.inMenu);
+        EXPECT_EQ(input.backKeyDown, c.back);
+        EXPECT_EQ(input.padPresses, c.padPresses);
+    }
+    for (const char* name : {"up", "down", "left", "right", "south", "east", "start", "back"}) {
+        EXPECT_TRUE(WindowInput::PadButtonFromName(name).has_value()) << name;
+    }
+    EXPECT_FALSE(WindowInput::PadButtonFromName("a").has_value());
+
+    // The mark lasts until a key or the mouse presses.
+    WindowInput window;
+    Input input;
+    window.PadDown(PadButton::South);
+    window.Fill(input, true);
+    input.EndTick();
+    window.Fill(input, true);
+    EXPECT_TRUE(input.padPresses);
+    window.KeyDown(WindowKey::Enter);
+    window.Fill(input, true);
+    EXPECT_FALSE(input.padPresses);
+    window.PadDown(PadButton::South);
+    window.Fill(input, true);
+    window.MouseDown({5.0f, 5.0f});
+    window.Fill(input, true);
+    EXPECT_FALSE(input.padPresses);
+}
+
+// The stick gives one arrow per flick: past most of the way out, then back near the middle.
+TEST(WindowInput, AStickFlickIsOneArrowUntilTheStickComesBack) {
+    struct Case {
+        const char* what;
+        PadAxis axis;
+        std::vector<float> values;
+        std::vector<MenuKey> keys;
+    };
+    const Case cases[] = {
+        {"out and back", PadAxis::X, {0.5f, 0.9f, 1.0f, 0.2f}, {MenuKey::Right}},
+        {"held out", PadAxis::X, {-0.9f, -1.0f, -0.8f}, {MenuKey::Left}},
+        {"not far enough", PadAxis::Y, {0.6f, 0.7f, 0.1f}, {}},
+        {"two flicks", PadAxis::Y, {-0.9f, 0.0f, -0.9f}, {MenuKey::Up, MenuKey::Up}},
+        {"back only half way", PadAxis::Y, {0.9f, 0.5f, 0.9f}, {MenuKey::Down}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowInput window;
+        for (float v : c.values) {
+            window.PadStick(3, c.axis, v);
+        }
+        Input input;
+        window.Fill(input, true);
+        EXPECT_EQ(input.menuKeys, c.keys);
+    }
+    // A pad that goes away with its stick held out starts again at rest.
+    WindowInput window;
+    window.PadStick(3, PadAxis::X, 1.0f);
+    window.PadRemoved(3);
+    window.PadStick(3, PadAxis::X, 1.0f);
+    Input input;
+    window.Fill(input, true);
+    EXPECT_EQ(input.menuKeys, (std::vector<MenuKey>{MenuKey::Right, MenuKey::Right}));
+}
+
+} // namespace
+} // namespace platform

@@ -34,7 +34,8 @@ struct ScriptCommand {
         Mouse,
         KeyDown,
         Text,
-        Screen
+        Screen,
+        Pad
     };
     enum class Direction { Up, Down, Left, Right };
 
@@ -47,20 +48,21 @@ struct ScriptCommand {
     Vec2 position;                        // touch, in pixels with y up
     bool on = false;                      // network online, ads ready
     std::string text;                     // press/find: node path; type: text; ad: outcome; screenshot: name;
-                                          // key: the name of a window key ("escape", "up")
+                                          // key: the name of a window key ("escape", "up");
+                                          // pad: a controller's button ("south") or stick direction
     int64_t clockSeconds = 0;             // clock: signed offset
     std::vector<std::string> words;       // launch: the options, unquoted; store: key, type, value
     std::vector<float> frameTimes;        // tick: one tick per value
-    std::string action;                   // mouse: down, move, up, cancel; keydown: the key's name
-    int width = 0;                        // screen
+    std::string action; // mouse: down, move, up, cancel; keydown: the key's name; pad: "stick" for a flick
+    int width = 0;      // screen
     int height = 0;
 
     // The command word as written in scripts ("wait", "swipe", ...).
     std::string_view Name() const {
         static constexpr std::string_view names[] = {
-            "wait",   "swipe", "touch", "press",      "key",     "type", "network",
-            "ads",    "ad",    "clock", "screenshot", "prefs",   "find", "quit",
-            "launch", "store", "tick",  "mouse",      "keydown", "text", "screen"};
+            "wait", "swipe", "touch",      "press", "key",    "type", "network", "ads",
+            "ad",   "clock", "screenshot", "prefs", "find",   "quit", "launch",  "store",
+            "tick", "mouse", "keydown",    "text",  "screen", "pad"};
         return names[static_cast<int>(kind)];
     }
 };

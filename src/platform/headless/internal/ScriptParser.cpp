@@ -256,6 +256,18 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
         }
         cmd.text = words[0];
         return true;
+    case Kind::Pad:
+        if (words.size() == 2 && words[0] == "stick" &&
+            (words[1] == "up" || words[1] == "down" || words[1] == "left" || words[1] == "right")) {
+            cmd.action = "stick";
+            cmd.text = words[1];
+            return true;
+        }
+        if (words.size() != 1 || !WindowInput::PadButtonFromName(words[0])) {
+            return expect("up|down|left|right|south|east|start|back, or stick up|down|left|right");
+        }
+        cmd.text = words[0];
+        return true;
     case Kind::Network:
         if (words.size() != 1 || (words[0] != "online" && words[0] != "offline")) {
             return expect("online|offline");
@@ -431,7 +443,8 @@ bool ScriptParser::ParseLine(std::string_view text, int line, std::optional<Scri
                                                                   {"mouse", Kind::Mouse},
                                                                   {"keydown", Kind::KeyDown},
                                                                   {"text", Kind::Text},
-                                                                  {"screen", Kind::Screen}};
+                                                                  {"screen", Kind::Screen},
+                                                                  {"pad", Kind::Pad}};
     ScriptCommand cmd;
     cmd.line = line;
     bool known = false;

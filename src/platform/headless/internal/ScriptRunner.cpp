@@ -122,6 +122,18 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& why) {
         window.KeyDown(*WindowInput::KeyFromName(command.text)); // the window's own path for keys
         Tick();
         return true;
+    case Kind::Pad:
+        // The controller's own path in the window: a button, or the left stick out to its end and back.
+        if (command.action == "stick") {
+            const bool across = command.text == "left" || command.text == "right";
+            const float value = command.text == "left" || command.text == "up" ? -1.0f : 1.0f;
+            window.PadStick(0, across ? PadAxis::X : PadAxis::Y, value);
+            window.PadStick(0, across ? PadAxis::X : PadAxis::Y, 0.0f);
+        } else {
+            window.PadDown(*WindowInput::PadButtonFromName(command.text));
+        }
+        Tick();
+        return true;
     case Kind::Type:
         if (!hooks.textFieldFocused) {
             return Unavailable("text fields are", why);
