@@ -10,6 +10,7 @@
 
   function showProblem(text) {
     $('problem-text').textContent = text;
+    $('problem-links').classList.toggle('hidden', !started);
     $('problem').classList.remove('hidden');
     $('loading').classList.add('hidden');
     console.error('PAGE ' + text);
@@ -68,6 +69,7 @@
     onAbort: (what) => showProblem('The game stopped: ' + what + '. Reload the page to try again.'),
     postRun: [() => {
       started = true;
+      gameStarted();
       // The loading screen goes once the game's first frame is on the screen.
       requestAnimationFrame(() => requestAnimationFrame(() => {
         progress(1, 'Ready');
@@ -132,26 +134,42 @@
   document.addEventListener('touchend', tapped, true);
   document.addEventListener('keydown', guard, true);
 
-  // Hidden (another tab, the phone locked): no frames and no sound until the player comes back.
+  // Hidden (another tab, the phone locked) or held upright (the turn-your-phone notice, CSS): the game
+  // is held where it stands, with no frames while hidden and no sound, and goes on from there after.
   function audioContext() {
     return Module.SDL2 && Module.SDL2.audioContext;
   }
-  document.addEventListener('visibilitychange', () => {
+  const portrait = matchMedia('(orientation: portrait)');
+  let held = false;
+  function hold() {
+    const on = document.hidden || portrait.matches;
+    if (!started || on === held) {
+      return;
+    }
+    held = on;
+    Module._velmora_page_hold(on ? 1 : 0);
     const context = audioContext();
+    if (on && context && context.state === 'running') context.suspend();
+    if (!on && context && context.state === 'suspended') context.resume();
+    say(on ? 'Game held' : 'Game let go');
+  }
+  document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
+      hold();
       if (Module.pauseMainLoop) Module.pauseMainLoop();
-      if (context && context.state === 'running') context.suspend();
       say('Hidden: paused');
     } else {
-      if (context && context.state === 'suspended') context.resume();
       if (Module.resumeMainLoop) Module.resumeMainLoop();
+      hold();
       say('Visible: resumed');
     }
   });
 
-  // Held upright the page shows the turn-your-phone notice (CSS); the line is for the tests.
-  const portrait = matchMedia('(orientation: portrait)');
-  const orientation = () => say(portrait.matches ? 'Portrait: asking to turn the phone' : 'Landscape');
+  // The line is for the tests.
+  const orientation = () => {
+    say(portrait.matches ? 'Portrait: asking to turn the phone' : 'Landscape');
+    hold();
+  };
   portrait.addEventListener('change', orientation);
   if (portrait.matches) {
     orientation();
@@ -159,6 +177,187 @@
 
   window.addEventListener('online', () => say('Online'));
   window.addEventListener('offline', () => say('Offline'));
+
+  // A tap of the first finger on the game, checked with it as the finger lifts: one that opens the name
+  // field focuses the page's text input inside this handler, the only place iOS lets the keyboard rise.
+  let finger = null;
+  function gamePixels(touch) {
+    const box = canvas.getBoundingClientRect();
+    const x = (touch.clientX - box.left) * (canvas.width / Math.max(box.width, 1));
+    const y = canvas.height - (touch.clientY - box.top) * (canvas.height / Math.max(box.height, 1));
+    return {x, y};
+  }
+  document.addEventListener('touchstart', (e) => {
+    if (finger === null && e.target === canvas) {
+      const touch = e.changedTouches[0];
+      finger = {id: touch.identifier, at: gamePixels(touch)};
+    }
+  }, {capture: true, passive: true});
+  document.addEventListener('touchend', (e) => {
+    const touch = finger && Array.from(e.changedTouches).find((t) => t.identifier === finger.id);
+    if (touch) {
+      const began = finger.at;
+      const ended = gamePixels(touch);
+      finger = null;
+      if (started && !held && Module._velmora_keyboard_tapped(began.x, began.y, ended.x, ended.y)) {
+        say('Keyboard raised in the tap');
+      }
+    }
+  }, true);
+  document.addEventListener('touchcancel', () => { finger = null; }, true);
+
+  // The session as a replayable script (README.md, "Replaying a session"): the game writes it as it runs;
+  // the page keeps it in the browser's IndexedDB every few seconds and when it goes away, so the next
+  // visit still has it as the previous one, and offers both for download beside the settings panel and
+  // on the problem screen. One visit's copy is kept at a time (a second tab takes it over).
+  const session = {db: null, kept: 0, previous: null};
+  const sessionName = 'velmora.last-session.txt';
+  const previousName = 'velmora.last-session.1.txt';
+  const kMaxKept = 32 * 1024 * 1024;
+  function openSessionStore() {
+    return new Promise((resolve) => {
+      let request;
+      try {
+        request = indexedDB.open('velmora-session', 1);
+      } catch (e) {
+        resolve(null);
+        return;
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore('chunks', {autoIncrement: true});
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+    });
+  }
+  // Takes the last visit's chunks out of the store, as one file.
+  function takePrevious(db) {
+    return new Promise((resolve) => {
+      const parts = [];
+      const transaction = db.transaction('chunks', 'readwrite');
+      const chunks = transaction.objectStore('chunks');
+      chunks.openCursor().onsuccess = (e) => {
+        const row = e.target.result;
+        if (row) {
+          parts.push(row.value);
+          row.continue();
+        } else {
+          chunks.clear();
+        }
+      };
+      transaction.oncomplete = () => resolve(parts.length ? new Blob(parts, {type: 'text/plain'}) : null);
+      transaction.onerror = () => resolve(null);
+    });
+  }
+  function keepSession() {
+    const bytes = started && Module.velmoraSessionFile ? Module.velmoraSessionFile() : null;
+    if (!session.db || !bytes || bytes.length <= session.kept || bytes.length > kMaxKept) {
+      return;
+    }
+    try {
+      session.db.transaction('chunks', 'readwrite').objectStore('chunks').add(bytes.slice(session.kept));
+      session.kept = bytes.length;
+    } catch (e) {
+      say('Could not keep the session: ' + (e && e.message || e));
+    }
+  }
+  const sessionStore = openSessionStore().then((db) => (db ? takePrevious(db).then((previous) => {
+    session.db = db;
+    session.previous = previous;
+    if (previous) {
+      $('session-previous').classList.remove('hidden');
+      $('problem-previous').classList.remove('hidden');
+    }
+    return db;
+  }) : null));
+  setInterval(keepSession, 2000);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) keepSession(); });
+  window.addEventListener('pagehide', keepSession);
+
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    say('Offered ' + name);
+  }
+  function offerSession(e) {
+    e.preventDefault();
+    const bytes = Module.velmoraSessionFile ? Module.velmoraSessionFile() : null;
+    if (bytes) {
+      download(new Blob([bytes], {type: 'text/plain'}), sessionName);
+    }
+  }
+  function offerPrevious(e) {
+    e.preventDefault();
+    if (session.previous) {
+      download(session.previous, previousName);
+    }
+  }
+  $('session-current').addEventListener('click', offerSession);
+  $('session-previous').addEventListener('click', offerPrevious);
+  $('problem-session').addEventListener('click', offerSession);
+  $('problem-previous').addEventListener('click', offerPrevious);
+
+  // The session links sit in the settings panel, right of its reset button, while the panel is open.
+  const links = $('session');
+  let boxes = null;
+  function nodeBox(path) {
+    if (!boxes) {
+      boxes = {box: Module._malloc(24), paths: {}};
+    }
+    let address = boxes.paths[path];
+    if (address === undefined) {
+      const text = new TextEncoder().encode(path + '\0');
+      address = boxes.paths[path] = Module._malloc(text.length);
+      Module.HEAPU8.set(text, address);
+    }
+    if (!Module._velmora_node_box(address, boxes.box)) {
+      return null;
+    }
+    const at = boxes.box >> 2;
+    const f = Module.HEAPF32;
+    return {left: f[at], top: f[at + 1], right: f[at + 2], bottom: f[at + 3], scale: f[at + 4], alpha: f[at + 5]};
+  }
+  // Shown whole: at its full size (not opening or closing), not faded.
+  const whole = (box) => box && Math.abs(box.scale - 1) < 0.001 && box.alpha > 0.999;
+  Module.velmoraNodeBox = nodeBox; // for the tests: whether a panel is open, where a control is
+  let shownAt = '';
+  function placeLinks() {
+    requestAnimationFrame(placeLinks);
+    const panel = nodeBox('Canvas/Settings/Panel');
+    const reset = whole(panel) && nodeBox('Canvas/Settings/Panel/Reset');
+    let place = '';
+    if (whole(reset)) {
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / Math.max(canvas.width, 1);
+      const left = box.left + reset.right * scale;
+      const right = box.left + (panel.right - 0.03 * (panel.right - panel.left)) * scale; // inside the rim
+      const middle = box.top + (reset.top + reset.bottom) / 2 * scale;
+      const height = (reset.bottom - reset.top) * scale;
+      place = [left, right, middle, height].map((v) => v.toFixed(1)).join(' ');
+    }
+    if (place === shownAt) {
+      return;
+    }
+    shownAt = place;
+    if (!place) {
+      links.classList.add('hidden');
+      return;
+    }
+    const [left, right, middle, height] = place.split(' ').map(Number);
+    links.style.left = left + 'px';
+    links.style.width = (right - left) + 'px';
+    links.style.top = middle + 'px';
+    links.style.fontSize = Math.max(8, height * 0.21) + 'px';
+    links.classList.remove('hidden');
+  }
+  function gameStarted() {
+    hold();
+    sessionStore.then(keepSession);
+    requestAnimationFrame(placeLinks);
+  }
 
   // The offline copy: only on a secure origin (HTTPS, or this machine). Made once the game's first frame
   // is on the screen, so that its download never slows the one the first frame waits for.

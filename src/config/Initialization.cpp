@@ -1,6 +1,7 @@
 #include "config/Initialization.h"
 
 #include "config/DataLoader.h"
+#include "config/GameLanguage.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
@@ -53,6 +54,9 @@ void Initialization::OnCreate() {
                                                    loaded->problem.pointer, loaded->problem.message));
     }
     isConnected = engine.services.reachability != nullptr && engine.services.reachability->IsReachable();
+    if (data) {
+        GameLanguage::Apply(); // the stored choice, or the system's language; a reset forgets the choice
+    }
 }
 
 } // namespace velmora

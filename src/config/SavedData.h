@@ -31,6 +31,8 @@ class SavedData {
     static constexpr const char* kSoundVolume = "SoundVolume";                     // float, 0..1
     static constexpr const char* kNewSettings = "NewSettings";                     // flag
     static constexpr const char* kVibration = "Vibration";                         // flag
+    static constexpr const char* kLanguage =
+        "Language"; // string, a shipped language's code; empty: the system's
     // Coins announced by the reward pop-up and not yet collected (0: none), and the key that records
     // that reward as taken; paid at the next start when a kill left them.
     static constexpr const char* kPendingReward = "PendingReward";       // int

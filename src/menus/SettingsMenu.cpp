@@ -2,6 +2,7 @@
 
 #include "audio/GameMusic.h"
 #include "audio/GameSounds.h"
+#include "config/GameLanguage.h"
 #include "config/Initialization.h"
 #include "config/SavedData.h"
 #include "menus/MainMenu.h"
@@ -19,6 +20,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Vibrator.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 #include <vector>
 
@@ -30,10 +32,12 @@ const platform::Registration<SettingsMenu> registration{
         t.Reset(&SettingsMenu::ResetClassState);
         t.Field("musicSlider", &SettingsMenu::musicSlider);
         t.Field("soundSlider", &SettingsMenu::soundSlider);
+        t.Field("languageLabel", &SettingsMenu::languageLabel);
         t.Op("ChangeMusicVolume", &SettingsMenu::ChangeMusicVolume);
         t.Op("ChangeSoundVolume", &SettingsMenu::ChangeSoundVolume);
         t.Op("ResetGame", &SettingsMenu::ResetGame);
         t.Op("CheckVibration", &SettingsMenu::CheckVibration);
+        t.Op("NextLanguage", &SettingsMenu::NextLanguage);
     }};
 
 void ApplyMusicVolume(float value) {
@@ -73,6 +77,24 @@ void SettingsMenu::OnStart() {
         whole ? ChangeSoundVolume(volume) : ApplySoundVolume(volume);
     }
     isVibration = SavedData::GetInt(SavedData::kVibration) == 1;
+    ShowLanguage();
+}
+
+void SettingsMenu::NextLanguage() {
+    GameLanguage::Next();
+    ShowLanguage();
+}
+
+void SettingsMenu::ShowLanguage() {
+    if (languageLabel == nullptr) {
+        return;
+    }
+    const std::string name = GameLanguage::Name();
+    for (size_t i = 0; i < languageLabel->ChildCount(); ++i) {
+        if (auto* text = languageLabel->Child(i)->Get<platform::Text>()) {
+            text->SetText(name);
+        }
+    }
 }
 
 void SettingsMenu::ChangeMusicVolume(float value) {

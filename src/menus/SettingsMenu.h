@@ -4,12 +4,15 @@
 
 namespace platform {
 class Slider;
-}
+class Node;
+} // namespace platform
 
 namespace velmora {
 
 // The settings screen: the music and sound volumes (applied at once and stored), the vibration flag
-// (shown and changed by the ToggleController switch) and the reset of all saved data.
+// (shown and changed by the ToggleController switch), the language (a row that shows the one spoken, in
+// its own name, and goes on to the next shipped one when pressed; the game speaks it at once) and the reset
+// of all saved data.
 //
 // Missing a slider it logs which and stays off: its sliders change nothing, while the stored volumes and the
 // vibration flag still apply.
@@ -24,6 +27,7 @@ class SettingsMenu : public platform::Component {
 
     platform::Slider* musicSlider = nullptr;
     platform::Slider* soundSlider = nullptr;
+    platform::Node* languageLabel = nullptr; // optional: its texts (a label and its shadow) show the language
 
     // The phone vibrates on a crash.
     static inline bool isVibration = false;
@@ -36,9 +40,14 @@ class SettingsMenu : public platform::Component {
     // Bound to the vibration switch's tap: on a computer that cannot vibrate, turning vibration on
     // opens the not-supported notice.
     void CheckVibration();
+    // Bound to the language row: speaks the next shipped language and stores the choice.
+    void NextLanguage();
 
   protected:
     void OnStart() override;
+
+  private:
+    void ShowLanguage();
 };
 
 } // namespace velmora

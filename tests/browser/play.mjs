@@ -114,3 +114,41 @@ export async function crash(page, from, timeoutMs = 60000) {
   }
   throw new Error('no crash within ' + timeoutMs + ' ms; last lines:\n' + page.logLines.slice(-20).join('\n'));
 }
+
+// Where the game's node at `path` is: {left, top, right, bottom} in the page's CSS pixels, its world
+// scale and opacity (the page's Module.velmoraNodeBox), or null when it is inactive or has no Rect.
+export function nodeBox(page, path) {
+  return page.evaluate((path) => {
+    const box = Module.velmoraNodeBox(path);
+    if (!box) {
+      return null;
+    }
+    const canvas = document.getElementById('canvas');
+    const at = canvas.getBoundingClientRect();
+    const s = at.width / canvas.width;
+    return {left: at.left + box.left * s, top: at.top + box.top * s, right: at.left + box.right * s,
+            bottom: at.top + box.bottom * s, scale: box.scale, alpha: box.alpha};
+  }, path);
+}
+
+// Waits until the node at `path` is shown whole (a panel opened to its full size or beyond, not faded).
+export function shownWhole(page, path, timeout = 20000) {
+  return page.waitForFunction((path) => {
+    const box = Module.velmoraNodeBox(path);
+    return box && box.scale > 0.999 && box.alpha > 0.999;
+  }, {timeout}, path);
+}
+
+// A finger's tap at the centre of the game's node at `path`.
+export async function tapNode(page, path) {
+  const box = await nodeBox(page, path);
+  if (!box) {
+    throw new Error('no node to tap at ' + path);
+  }
+  await page.touchscreen.tap((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+// The session the game has recorded so far (README.md, "Replaying a session"), as text.
+export function sessionText(page) {
+  return page.evaluate(() => new TextDecoder().decode(Module.velmoraSessionFile()));
+}

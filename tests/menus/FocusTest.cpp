@@ -91,7 +91,7 @@ TEST_F(Focus, EachScreenOrdersItsControlsAndEnterPressesTheFocusedOne) {
         {"settings",
          menu + "Settings",
          {settings + "Music", settings + "Close", settings + "Sound", settings + "Vibration",
-          settings + "Reset"},
+          settings + "Language", settings + "Reset"},
          nullptr, // Enter on a slider leaves it where it is
          "Canvas/Settings"},
         {"achievements",

@@ -1,6 +1,7 @@
 #include "platform/engine/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -23,9 +24,9 @@ bool IsFlag(std::string_view name) {
 }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view valued[] = {"--script",    "--seed",   "--fps",         "--scene",
-                                                  "--resources", "--prefs",  "--screenshots", "--leaderboard",
-                                                  "--time",      "--screen", "--safe-area",   "--record"};
+    static constexpr std::string_view valued[] = {
+        "--script",      "--seed", "--fps",    "--scene",     "--resources", "--prefs",   "--screenshots",
+        "--leaderboard", "--time", "--screen", "--safe-area", "--record",    "--language"};
     for (std::string_view v : valued) {
         if (v == name) {
             return true;
@@ -116,6 +117,12 @@ bool Apply(std::string_view name, const std::string& value, LaunchOptions& out, 
             return false;
         }
         out.leaderboard = value;
+    } else if (name == "--language") {
+        if (!CommandLine::IsLanguageTag(value)) {
+            error = "--language expects a language code such as de or pt-BR, not " + Quoted(value);
+            return false;
+        }
+        out.language = value;
     } else if (name == "--screen") {
         if (!ReadSize(value, out.screenWidth, out.screenHeight)) {
             error = "--screen expects WIDTHxHEIGHT in pixels, each from " +
@@ -230,6 +237,8 @@ Options:
   --screen WxH           the headless screen, or the window's first size (default 1280x720)
   --safe-area L,T,R,B    insets in pixels kept clear of controls, as a phone's notch (default none)
   --trace-audio          print SOUND and MUSIC lines in headless output
+  --language CODE        the language the system asks for, as de, pt-BR or de_DE.UTF-8 (default:
+                         the system's; headless: English); a choice in the settings comes first
   --record FILE          write this session as a script that replays it headless (every launch
                          also writes one to velmora.last-session.txt in the data folder)
   --version              print the version
@@ -300,6 +309,18 @@ std::filesystem::path CommandLine::ExecutableFolder(const char* argv0) {
         self = std::filesystem::absolute(argv0 != nullptr ? argv0 : "velmora", ec);
     }
     return self.parent_path();
+}
+
+bool CommandLine::IsLanguageTag(std::string_view text) {
+    if (text.empty() || text.size() > 40 || !std::isalpha(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    for (char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '@') {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CommandLine::IsDateTime(std::string_view text) {

@@ -38,6 +38,8 @@ class CommandLine {
 
     // True when `text` is "YYYY-MM-DD HH:MM:SS" naming a real date and time of day.
     static bool IsDateTime(std::string_view text);
+    // A language code or locale: 1 to 40 of letters, digits, '-', '_', '.' and '@', starting with a letter.
+    static bool IsLanguageTag(std::string_view text);
 };
 
 } // namespace platform

@@ -48,6 +48,9 @@ struct Services {
     // Whether the player's pointer is a finger (a phone's browser): hints then speak of swipes and taps.
     // False on the desktop and headless, so scripted play reads the same everywhere.
     bool touchScreen = false;
+    // The language the system asks for: a locale ("de_DE.UTF-8") or a code ("pt-BR"); TextTable::Match
+    // finds the shipped language for it. Headless it is English unless --language says otherwise.
+    std::string systemLanguage = "en";
     // The leaderboard service's address from the command line (--leaderboard); empty: the game's own.
     std::string leaderboardUrl;
 };

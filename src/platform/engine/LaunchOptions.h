@@ -25,9 +25,11 @@ struct LaunchOptions {
     std::string time;                  // --time "YYYY-MM-DD HH:MM:SS"; empty: the real local time
     int screenWidth = 1280;            // --screen WxH: the headless screen, or the window's first size
     int screenHeight = 720;
-    SafeArea safeArea;              // --safe-area L,T,R,B: insets in pixels the platform reports
-    bool traceAudio = false;        // --trace-audio: print SOUND and MUSIC lines in headless output
-    std::filesystem::path record;   // --record FILE: the window's session as a replayable script
+    SafeArea safeArea;            // --safe-area L,T,R,B: insets in pixels the platform reports
+    bool traceAudio = false;      // --trace-audio: print SOUND and MUSIC lines in headless output
+    std::filesystem::path record; // --record FILE: the window's session as a replayable script
+    std::string
+        language; // --language CODE: the language the system asks for; empty: the system's (headless: en)
     std::vector<std::string> given; // the options the command line named ("--seed"), in order
     bool help = false;              // --help
     bool version = false;           // --version

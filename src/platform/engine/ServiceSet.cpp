@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/internal/PrintingVibrator.h"
 #include "platform/services/internal/SystemClock.h"
+#include "platform/ui/TextTable.h"
 
 #include <cstdio>
 
@@ -55,6 +56,7 @@ bool ServiceSet::CreateShared(const LaunchOptions& options, Log& log, bool headl
     }
     ads = std::make_unique<StandInAdNetworks>(*seen, std::move(adLines));
     leaderboardUrl = options.leaderboard;
+    systemLanguage = !options.language.empty() ? options.language : headless ? "en" : SystemLocale();
     return true;
 }
 
@@ -70,6 +72,7 @@ void ServiceSet::Apply(Services& services) {
     services.leaderboardUrl = leaderboardUrl;
     services.keyboard = keyboard.get();
     services.touchScreen = touchScreen;
+    services.systemLanguage = systemLanguage;
     if (vibrator) {
         services.vibrator = vibrator.get();
     }

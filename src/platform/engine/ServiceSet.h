@@ -58,6 +58,9 @@ class ServiceSet {
     std::unique_ptr<ScreenKeyboard> keyboard; // a browser's; null where keys type
     bool touchScreen = false;                 // the player's pointer is a finger (a phone's browser)
     std::string leaderboardUrl;
+    // The language the system asks for (Services::systemLanguage): --language, else the desktop's locale
+    // (headless: English); a platform with its own way of telling sets it after CreateShared.
+    std::string systemLanguage;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/engine/SessionRecorder.h"
 
+#include "platform/engine/CommandLine.h"
 #include "platform/engine/NumberText.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
@@ -118,7 +119,8 @@ void SessionRecorder::Start(const Launch& launch, PreferenceStore* prefs) {
         Cat("launch --seed ", std::to_string(launch.seed), " --time \"", launch.time, "\" --scene ",
             EscapeWord(launch.scene), " --screen ", std::to_string(launch.screenWidth), "x",
             std::to_string(launch.screenHeight), SafeAreaOption(launch.safeArea),
-            launch.online ? " --online" : " --offline", " --prefs :memory:");
+            launch.online ? " --online" : " --offline", " --prefs :memory:",
+            CommandLine::IsLanguageTag(launch.language) ? " --language " + launch.language : std::string());
     Write(Cat("# Velmora ", launch.version, ", a session recorded as it was played. Replay it with"));
     Write("#   velmora --headless --script FILE");
     Write("# (add prefs as a last line to print the stored keys; README.md, \"Replaying a session\").");

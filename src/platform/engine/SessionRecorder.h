@@ -42,6 +42,7 @@ class SessionRecorder {
         bool online = true;
         std::string adOutcome = "finished";
         bool adsReady = true;
+        std::string language; // the language the system asked for; empty: none said
     };
 
     // Opens (truncates) each file; one that cannot be opened or written is logged once and left out.

@@ -94,6 +94,8 @@ void ApplyLaunchLines(const std::vector<headless::ScriptCommand>& commands, Laun
                 options.prefs = script.prefs;
             } else if (name == "--fps") {
                 options.fps = script.fps;
+            } else if (name == "--language") {
+                options.language = script.language;
             }
         }
     }

@@ -270,6 +270,56 @@ void SceneRenderer::WarmSprite(Engine& engine, const Node& node, const std::stri
     WarmAt(file, size, ppu, factor);
 }
 
+const TextRenderer::Block* SceneRenderer::LayOut(const Text& text, const Rect* rect, float k,
+                                                 TextRenderer::Request& request) {
+    request.text = text.text;
+    request.rich = text.richText;
+    request.bold = text.bold;
+    request.pixelSize = static_cast<int>(std::lround(text.fontSize * k));
+    request.color = text.color;
+    // The wrap width follows the font's whole-pixel size, so lines break alike at every window
+    // size.
+    request.wrapWidth = rect != nullptr && text.wrap
+                            ? static_cast<int>(std::lround(
+                                  rect->width * static_cast<float>(request.pixelSize) / text.fontSize))
+                            : 0;
+    request.alignment = text.alignment.horizontal;
+    const TextRenderer::Block* block = texts.Render(request);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    // Wrapped text shrinks until its lines fit the Rect's height (each step a tenth smaller).
+    if (rect != nullptr && text.shrinkToFit && request.wrapWidth > 0) {
+        const int smallest = std::max(static_cast<int>(std::lround(text.minFontSize * k)), 1);
+        while (static_cast<float>(block->height) > rect->height * k && request.pixelSize > smallest) {
+            request.pixelSize = std::max(smallest, request.pixelSize * 9 / 10);
+            request.wrapWidth = static_cast<int>(
+                std::lround(rect->width * static_cast<float>(request.pixelSize) / text.fontSize));
+            block = texts.Render(request);
+            if (block == nullptr) {
+                break;
+            }
+        }
+        if (block == nullptr) {
+            return nullptr;
+        }
+    }
+    if (rect != nullptr && text.shrinkToFit && request.wrapWidth == 0) {
+        const float room = rect->width * k;
+        if (static_cast<float>(block->width) > room && block->width > 0) {
+            const int smallest = static_cast<int>(std::lround(text.minFontSize * k));
+            const int fitting = static_cast<int>(static_cast<float>(request.pixelSize) * room /
+                                                 static_cast<float>(block->width));
+            request.pixelSize = std::max({fitting, smallest, 1});
+            block = texts.Render(request);
+            if (block == nullptr) {
+                return nullptr;
+            }
+        }
+    }
+    return block;
+}
+
 void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const ScreenView& view) {
     if (!node.ActiveInHierarchy()) {
         return;
@@ -367,52 +417,9 @@ void SceneRenderer::DrawNode(Engine& engine, Node& node, float alpha, const Scre
                 float q = Quantised(std::max(std::abs(scale.x), std::abs(scale.y)));
                 float k = ppu * q; // texture pixels per unscaled unit
                 TextRenderer::Request request;
-                request.text = text->text;
-                request.rich = text->richText;
-                request.bold = text->bold;
-                request.pixelSize = static_cast<int>(std::lround(text->fontSize * k));
-                request.color = text->color;
-                // The wrap width follows the font's whole-pixel size, so lines break alike at every window
-                // size.
-                request.wrapWidth =
-                    rect != nullptr && text->wrap
-                        ? static_cast<int>(std::lround(rect->width * static_cast<float>(request.pixelSize) /
-                                                       text->fontSize))
-                        : 0;
-                request.alignment = text->alignment.horizontal;
-                const TextRenderer::Block* block = texts.Render(request);
+                const TextRenderer::Block* block = LayOut(*text, rect, k, request);
                 if (block == nullptr) {
                     continue;
-                }
-                // Wrapped text shrinks until its lines fit the Rect's height (each step a tenth smaller).
-                if (rect != nullptr && text->shrinkToFit && request.wrapWidth > 0) {
-                    const int smallest = std::max(static_cast<int>(std::lround(text->minFontSize * k)), 1);
-                    while (static_cast<float>(block->height) > rect->height * k &&
-                           request.pixelSize > smallest) {
-                        request.pixelSize = std::max(smallest, request.pixelSize * 9 / 10);
-                        request.wrapWidth = static_cast<int>(std::lround(
-                            rect->width * static_cast<float>(request.pixelSize) / text->fontSize));
-                        block = texts.Render(request);
-                        if (block == nullptr) {
-                            break;
-                        }
-                    }
-                    if (block == nullptr) {
-                        continue;
-                    }
-                }
-                if (rect != nullptr && text->shrinkToFit && request.wrapWidth == 0) {
-                    const float room = rect->width * k;
-                    if (static_cast<float>(block->width) > room && block->width > 0) {
-                        const int smallest = static_cast<int>(std::lround(text->minFontSize * k));
-                        const int fitting = static_cast<int>(static_cast<float>(request.pixelSize) * room /
-                                                             static_cast<float>(block->width));
-                        request.pixelSize = std::max({fitting, smallest, 1});
-                        block = texts.Render(request);
-                        if (block == nullptr) {
-                            continue;
-                        }
-                    }
                 }
                 float w = static_cast<float>(block->width) / k * std::abs(scale.x);
                 float h = static_cast<float>(block->height) / k * std::abs(scale.y);

@@ -84,6 +84,12 @@ class SceneRenderer {
     SpriteCache& Sprites() { return sprites; }
     TextRenderer& Texts() { return texts; }
 
+    // Lays out a text as a frame draws it, `k` texture pixels to a unit: its font size, its wrap width
+    // and, with shrinkToFit, the smaller size that fits its Rect (null: no Rect). Fills `request` as drawn;
+    // null for an empty text or a missing font.
+    const TextRenderer::Block* LayOut(const Text& text, const Rect* rect, float k,
+                                      TextRenderer::Request& request);
+
   private:
     void DrawNode(Engine& engine, Node& node, float alpha, const ScreenView& view);
     void WarmTree(Engine& engine, const Node& node, float ppu);

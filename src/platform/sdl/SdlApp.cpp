@@ -232,7 +232,13 @@ void SdlApp::Suspend(bool on) {
     }
     if (on) {
         input.MouseCancel();
+        lastFrame = 0; // the next tick takes no time for the pause
     }
+}
+
+void SdlApp::Hold(bool on) {
+    held = on;
+    Suspend(minimised || !focused || held);
 }
 
 void SdlApp::Handle(const SDL_Event& e) {
@@ -458,7 +464,7 @@ bool SdlApp::Step() {
         return false;
     }
     bool wasSuspended = suspended;
-    Suspend(minimised || !focused);
+    Suspend(minimised || !focused || held);
     if (suspended) {
         return true;
     }

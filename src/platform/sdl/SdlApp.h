@@ -102,6 +102,10 @@ class SdlApp {
     bool Step();
     // The process exit status once Step has returned false.
     int ExitStatus() const;
+    // While on, the game is held as in the background, as a minimised window is (a web page hidden or
+    // held upright): no ticks, sound paused, a held touch cancelled; released, it goes on from where it
+    // stood, with no frame time for the pause.
+    void Hold(bool on);
 
     // Where screenshots go by default.
     static std::filesystem::path DataFolder();
@@ -134,6 +138,7 @@ class SdlApp {
     bool focused = true;
     bool minimised = false;
     bool suspended = false;
+    bool held = false;
     bool screenshotRequested = false;
     bool quitHooksRun = false;
     uint64_t lastFrame = 0; // performance counter at the last tick; 0 before the first

@@ -65,6 +65,7 @@ int SdlGame::Start(const LaunchOptions& options, Log& log, const MakeServices& m
         launch.safeArea = engine->input.safeArea;
         launch.online = engine->services.reachability->IsReachable();
         launch.adsReady = services.ads->PlacementReady();
+        launch.language = engine->services.systemLanguage;
         recorder->Start(launch, engine->services.prefs);
         if (services.followsRealTime) {
             recorder->Follow(*services.simulatedClock, [] { return SystemClock().Now(); });

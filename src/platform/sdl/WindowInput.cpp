@@ -12,7 +12,7 @@ constexpr std::pair<WindowKey, std::string_view> kKeyNames[] = {
     {WindowKey::Escape, "escape"}, {WindowKey::Enter, "enter"}, {WindowKey::Backspace, "backspace"},
     {WindowKey::Up, "up"},         {WindowKey::Down, "down"},   {WindowKey::Left, "left"},
     {WindowKey::Right, "right"},   {WindowKey::Space, "space"}, {WindowKey::Tab, "tab"},
-    {WindowKey::South, "south"}};
+    {WindowKey::South, "south"},   {WindowKey::Start, "start"}};
 
 constexpr std::pair<PadButton, std::string_view> kPadNames[] = {
     {PadButton::Up, "up"},       {PadButton::Down, "down"},   {PadButton::Left, "left"},
@@ -37,6 +37,7 @@ std::optional<MenuKey> MenuKeyOf(WindowKey key) {
     case WindowKey::Enter:
     case WindowKey::Space:
     case WindowKey::South:
+    case WindowKey::Start:
         return MenuKey::Press;
     case WindowKey::Tab:
         return MenuKey::Next;
@@ -106,8 +107,10 @@ void WindowInput::PadDown(PadButton button) {
         KeyDown(WindowKey::Right);
         break;
     case PadButton::South: // presses in a menu, jumps in a run
-    case PadButton::Start:
         KeyDown(WindowKey::South);
+        break;
+    case PadButton::Start: // presses in a menu, pauses a run
+        KeyDown(WindowKey::Start);
         break;
     case PadButton::East:
     case PadButton::Back:
@@ -209,11 +212,13 @@ void WindowInput::Fill(Input& input, bool menuOpen) {
             if (auto menuKey = MenuKeyOf(key)) {
                 input.menuKeys.push_back(*menuKey);
                 if (*menuKey == MenuKey::Press) {
-                    input.padPresses = key == WindowKey::South;
+                    input.padPresses = key == WindowKey::South || key == WindowKey::Start;
                 }
             }
         } else if (auto direction = SwipeOf(key)) {
             swipes.Queue(*direction);
+        } else if (key == WindowKey::Start) {
+            back = true;
         }
     }
     pending.clear();

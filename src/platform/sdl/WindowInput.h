@@ -16,11 +16,13 @@ class SessionRecorder;
 
 // The keys of a window that the game takes: the back key, enter and backspace for text fields, the
 // arrows that swipe in a run and move the focus in a menu, space and tab for the focus. A controller's
-// buttons arrive as these too (d-pad and stick: arrows, south (A): `South`, east (B): escape).
-enum class WindowKey { Escape, Enter, Backspace, Up, Down, Left, Right, Space, Tab, South };
+// buttons arrive as these too (d-pad and stick: arrows, south (A): `South`, east (B): escape, start:
+// `Start`, which presses in a menu and pauses a run).
+enum class WindowKey { Escape, Enter, Backspace, Up, Down, Left, Right, Space, Tab, South, Start };
 
 // A game controller's buttons the game takes (SDL's game controller names, a common pad's layout):
-// the d-pad, south (A) presses or jumps, east (B) and back are the back key, start presses.
+// the d-pad, south (A) presses or jumps, east (B) and back are the back key, start presses in a menu
+// and is the back key in a run (it pauses).
 enum class PadButton { Up, Down, Left, Right, South, East, Start, Back };
 // The left stick's axes.
 enum class PadAxis { X, Y };
@@ -54,10 +56,11 @@ class WindowInput {
     bool MouseHeld() const { return mouse.IsDown(); }
     // Adds this tick's touches (the mouse's, then a key swipe's), back key, typed text and menu keys to
     // `input` for a screen of that size; call once per tick, before the engine ticks. With a menu open the
-    // arrows and the pad's south button are menu keys; without, they swipe (south: right, the jump).
+    // arrows and the pad's south button are menu keys; without, they swipe (south: right, the jump) and
+    // the pad's start is the back key.
     void Fill(Input& input, bool menuOpen);
 
-    // "escape", "enter", "backspace", "up", "down", "left", "right", "space", "tab", "south".
+    // "escape", "enter", "backspace", "up", "down", "left", "right", "space", "tab", "south", "start".
     static std::string_view KeyName(WindowKey key);
     static std::optional<WindowKey> KeyFromName(std::string_view name);
     // "up", "down", "left", "right", "south", "east", "start", "back".

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/services/ScreenKeyboard.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/ScreenView.h"
 #include "platform/ui/Text.h"
@@ -175,15 +175,32 @@ void InputField::ShowKeyboard(bool on) {
         keyboard.Close();
         return;
     }
-    ScreenKeyboard::Area area;
-    if (const Rect* rect = GetRect()) {
-        const Rect::Box box = rect->WorldBox();
-        const ScreenView view = ScreenView::Of(GetEngine().input);
-        const Vec2 topLeft = view.ToDrawing({box.left, box.top});
-        const Vec2 bottomRight = view.ToDrawing({box.right, box.bottom});
-        area = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    keyboard.Open(ScreenArea(), text, characterLimit);
+}
+
+ScreenKeyboard::Area InputField::ScreenArea() const {
+    const Rect* rect = GetRect();
+    if (rect == nullptr || !InScene()) {
+        return {};
     }
-    keyboard.Open(area, text, characterLimit);
+    const Rect::Box box = rect->WorldBox();
+    const ScreenView view = ScreenView::Of(GetEngine().input);
+    const Vec2 topLeft = view.ToDrawing({box.left, box.top});
+    const Vec2 bottomRight = view.ToDrawing({box.right, box.bottom});
+    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
+InputField* InputField::EditedByTap(Engine& engine, Vec2 began, Vec2 ended) {
+    // As the EventSystem takes the tap: the control under the finger where it went down and where it
+    // came up, the same interactive field both times.
+    const ScreenView view = ScreenView::Of(engine.input);
+    Control* pressed = EventSystem::HitTest(engine, view.ToUnits(began));
+    auto* field = dynamic_cast<InputField*>(pressed);
+    if (field == nullptr || !field->IsInteractive() ||
+        EventSystem::HitTest(engine, view.ToUnits(ended)) != pressed) {
+        return nullptr;
+    }
+    return field;
 }
 
 void InputField::UpdateLook() {

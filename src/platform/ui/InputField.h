@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/ScreenKeyboard.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Control.h"
 
@@ -8,6 +9,7 @@
 
 namespace platform {
 
+class Engine;
 class Text;
 
 // A one-line text entry. A click focuses it; while focused it takes the text typed each tick
@@ -42,6 +44,13 @@ class InputField : public Control {
     void SetText(std::string value);
     // Applies typed text as the field would in a tick (for tests and scripted typing).
     void Type(std::string_view typed);
+    // Where the field is on the screen, in drawing pixels: the on-screen keyboard's place.
+    ScreenKeyboard::Area ScreenArea() const;
+
+    // The field that a finger pressed at `began` and lifted at `ended` (pixels from the bottom-left, y up,
+    // as touches are) would start editing, or null: a browser that raises its keyboard only inside the
+    // player's own tap asks this before the game has seen the tap.
+    static InputField* EditedByTap(Engine& engine, Vec2 began, Vec2 ended);
     // Adds characters at the end, as far as `characterLimit` allows, focused or not.
     void Append(std::string_view characters);
     // Takes the last character away.

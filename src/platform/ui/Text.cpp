@@ -74,7 +74,11 @@ void Text::Refresh() {
 }
 
 void ApplyLanguage(Engine& engine, std::string_view code) {
+    const unsigned before = engine.texts.Generation();
     engine.texts.SetLanguage(code);
+    if (engine.texts.Generation() == before) {
+        return; // the language spoken already
+    }
     RefreshTree(engine.Root());
     RefreshTree(engine.Overlay());
 }

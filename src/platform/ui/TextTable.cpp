@@ -69,9 +69,12 @@ bool TextTable::IsListed(std::string_view code) {
 
 const std::string& TextTable::SetLanguage(std::string_view code) {
     Languages();
-    current = IsListed(code) ? std::string(code) : std::string(kSource);
+    std::string chosen = IsListed(code) ? std::string(code) : std::string(kSource);
+    if (chosen != current) { // texts resolved for the language spoken already stay as they are
+        current = std::move(chosen);
+        ++generation;
+    }
     Load(current);
-    ++generation;
     return current;
 }
 

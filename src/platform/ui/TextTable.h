@@ -44,7 +44,7 @@ class TextTable {
     // Chooses the language; an unlisted code chooses English. Returns the code chosen.
     const std::string& SetLanguage(std::string_view code);
     const std::string& Current() const { return current; }
-    // Bumped at every SetLanguage, so a text can tell it was resolved for an earlier choice.
+    // Bumped at every change of language, so a text can tell it was resolved for an earlier one.
     unsigned Generation() const { return generation; }
 
     // The text of an id in the chosen language, its placeholders filled.

@@ -9,6 +9,9 @@
 EM_JS(int, VelmoraIsOnline, (), {
     return Module.velmoraOnline ? 1 : 0;
 });
+EM_JS(int, VelmoraLanguage, (), {
+    return Module.velmoraHand(typeof navigator !== 'undefined' && navigator.language ? navigator.language : '');
+});
 EM_JS(int, VelmoraResolve, (const char* relative), {
     return Module.velmoraHand(new URL(UTF8ToString(relative), location.href).href);
 });
@@ -22,6 +25,10 @@ bool BrowserPage::IsOnline() {
 
 std::string BrowserPage::Resolve(const std::string& relative) {
     return TakeBrowserText(VelmoraResolve(relative.c_str()));
+}
+
+std::string BrowserPage::Language() {
+    return TakeBrowserText(VelmoraLanguage());
 }
 
 } // namespace platform

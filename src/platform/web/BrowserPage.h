@@ -13,6 +13,8 @@ class BrowserPage {
     // `relative` resolved against the page's own address ("leaderboard/" on https://host/game/ is
     // https://host/game/leaderboard/).
     static std::string Resolve(const std::string& relative);
+    // navigator.language, the browser's language ("de-DE"); empty when the browser does not say.
+    static std::string Language();
 };
 
 } // namespace platform

@@ -1,9 +1,14 @@
 #include "platform/web/WebBackend.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlGame.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/ScreenView.h"
+#include "platform/web/WebKeyboard.h"
 #include "platform/web/WebLog.h"
 #include "platform/web/WebServices.h"
 
@@ -11,6 +16,8 @@
 #include <emscripten/html5.h>
 #include <emscripten/wget.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +50,19 @@ EM_JS(void, velmora_page_safe_area, (int width, float* insets), {
     HEAPF32[(insets >> 2) + i] = s.insets[i] * scale;
   }
 });
+
+// The session being recorded, for the page to keep and offer (web/page.js): Module.velmoraSessionFile()
+// gives its bytes so far, or null.
+EM_JS(void, velmora_page_session_file, (const char* path), {
+  var file = UTF8ToString(path);
+  Module.velmoraSessionFile = function () {
+    try {
+      return FS.readFile(file);
+    } catch (e) {
+      return null;
+    }
+  };
+});
 // clang-format on
 
 namespace platform {
@@ -67,6 +87,8 @@ struct WebGame {
     size_t fetched = 0;             // how many of `later` have been asked for
     bool fetching = false;
 };
+
+WebGame* running = nullptr; // for the page's calls below
 
 std::vector<std::string> LaterFiles() {
     std::vector<std::string> files;
@@ -135,6 +157,44 @@ void Frame(void* arg) {
 
 } // namespace
 
+} // namespace platform
+
+// The page holds the game while it is hidden or held upright (web/page.js), and lets it go on after.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_page_hold(int on) {
+    if (platform::running != nullptr) {
+        platform::running->game.App().Hold(on != 0);
+    }
+}
+
+// Where the node at `path` is on the canvas, for the page's own controls beside the game's: into
+// out[0..5] its box in the canvas's pixels (left, top, right, bottom; y down), its world scale (the
+// smaller of x and y) and its opacity. Returns 1 when the node is active and has a Rect, else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_node_box(const char* path, float* out) {
+    if (platform::running == nullptr || path == nullptr) {
+        return 0;
+    }
+    platform::Engine& engine = platform::running->game.GameEngine();
+    platform::Node* node = engine.Root().Find(path);
+    const platform::Rect* rect = node != nullptr ? node->Get<platform::Rect>() : nullptr;
+    if (rect == nullptr || !node->ActiveInHierarchy()) {
+        return 0;
+    }
+    const platform::Rect::Box world = rect->WorldBox();
+    const platform::ScreenView view = platform::ScreenView::Of(engine.input);
+    const platform::Vec2 topLeft = view.ToDrawing({world.left, world.top});
+    const platform::Vec2 bottomRight = view.ToDrawing({world.right, world.bottom});
+    const platform::Vec2 scale = node->WorldScale();
+    out[0] = topLeft.x;
+    out[1] = topLeft.y;
+    out[2] = bottomRight.x;
+    out[3] = bottomRight.y;
+    out[4] = std::min(std::abs(scale.x), std::abs(scale.y));
+    out[5] = platform::OpacityGroup::EffectiveAlpha(*node);
+    return 1;
+}
+
+namespace platform {
+
 int RunWeb(const LaunchOptions& options) {
     if (int status = SdlGame::CheckLaunch(options); status != 0) {
         return status;
@@ -168,14 +228,21 @@ int RunWeb(const LaunchOptions& options) {
         };
         // The session as a replayable script, in the page's memory file system, where the page reads it to
         // offer it for download (FS.readFile): a new page starts a new one.
-        const std::vector<std::filesystem::path> records{"/velmora.last-session.txt"};
+        constexpr const char* kSession = "/velmora.last-session.txt";
+        const std::vector<std::filesystem::path> records{kSession};
         if (int status = web->game.Start(options, web->log, services, window, records); status != 0) {
             return status;
         }
+        velmora_page_session_file(kSession);
     } catch (const DataError& e) {
         web->log.Error(e.what());
         return 2;
     }
+    Engine& engine = web->game.GameEngine();
+    if (auto* keyboard = dynamic_cast<WebKeyboard*>(engine.services.keyboard)) {
+        keyboard->Attach(engine);
+    }
+    running = web;
     // 0 frames per second: one frame per animation frame. main returns; the browser runs the loop.
     emscripten_set_main_loop_arg(Frame, web, 0, 0);
     return 0;

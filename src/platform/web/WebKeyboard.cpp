@@ -1,5 +1,8 @@
 #include "platform/web/WebKeyboard.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/ui/InputField.h"
+
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
@@ -42,6 +45,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_keyboard_typed(int code) {
 }
 
 namespace {
+
+platform::WebKeyboard* attached = nullptr; // the keyboard of the running game: the page's taps reach it
+
+// How many ticks a focus given by a tap waits for the game to open the field before it is taken back.
+constexpr int kOpenTicks = 10;
 
 // clang-format off
 EM_JS(void, velmora_keyboard_open, (float x, float y, float w, float h, const char* text, int limit), {
@@ -113,14 +121,53 @@ EM_JS(int, velmora_touch_screen, (), {
 
 } // namespace
 
+// Called by the page inside the handler of a tap's end (game pixels, y up): 1 when it focused the input.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_keyboard_tapped(float x0, float y0, float x1, float y1) {
+    return attached != nullptr && attached->Tapped({x0, y0}, {x1, y1}) ? 1 : 0;
+}
+
 namespace platform {
 
+WebKeyboard::WebKeyboard() = default;
+
+WebKeyboard::~WebKeyboard() {
+    if (attached == this) {
+        attached = nullptr;
+    }
+}
+
+void WebKeyboard::Attach(Engine& game) {
+    engine = &game;
+    attached = this;
+    game.inputHandlers.push_back([this] { Tick(); });
+}
+
 void WebKeyboard::Open(const Area& area, const std::string& text, int limit) {
+    unopenedTicks = -1;
     velmora_keyboard_open(area.x, area.y, area.w, area.h, text.c_str(), limit);
 }
 
 void WebKeyboard::Close() {
+    unopenedTicks = -1;
     velmora_keyboard_close();
+}
+
+bool WebKeyboard::Tapped(Vec2 began, Vec2 ended) {
+    InputField* field = engine != nullptr ? InputField::EditedByTap(*engine, began, ended) : nullptr;
+    if (field == nullptr || field->IsFocused()) {
+        return false;
+    }
+    const Area area = field->ScreenArea();
+    velmora_keyboard_open(area.x, area.y, area.w, area.h, field->text.c_str(), field->characterLimit);
+    unopenedTicks = 0;
+    return true;
+}
+
+void WebKeyboard::Tick() {
+    // Runs after the UI's pointer events, which open the field the tap pressed.
+    if (unopenedTicks >= 0 && ++unopenedTicks > kOpenTicks) {
+        Close();
+    }
 }
 
 bool WebKeyboard::TouchScreen() {

@@ -35,6 +35,9 @@ bool CreateWebServices(ServiceSet& set, const LaunchOptions& options, Log& log, 
     }
     set.keyboard = std::make_unique<WebKeyboard>();
     set.touchScreen = WebKeyboard::TouchScreen();
+    if (options.language.empty()) {
+        set.systemLanguage = BrowserPage::Language(); // navigator.language: "de-DE", "pt-BR"
+    }
     return true;
 }
 

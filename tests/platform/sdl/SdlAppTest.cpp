@@ -35,6 +35,16 @@ class InputLog : public Component {
 };
 const Registration<InputLog> inputLogRegistration{"InputLog"};
 
+// The frame time of every tick.
+class FrameTimes : public Component {
+  public:
+    std::vector<float> times;
+
+  protected:
+    void OnFrame(float dt) override { times.push_back(dt); }
+};
+const Registration<FrameTimes> frameTimesRegistration{"FrameTimes"};
+
 void Push(Uint32 type, std::function<void(SDL_Event&)> fill = {}) {
     SDL_Event e{};
     e.type = type;
@@ -107,6 +117,35 @@ TEST_F(SdlAppTest, ABackgroundedWindowRunsNoTicksAndClosingRunsTheQuitHooks) {
     EXPECT_EQ(engine->TickCount(), 0u);
     EXPECT_TRUE(engine->QuitRequested());
     EXPECT_EQ(Calls().back(), "watcher:Quit");
+}
+
+// The platform holding the game (a web page hidden or held upright) stops its ticks and cancels a held
+// finger; let go, it goes on with a first tick that takes no time for the pause.
+TEST_F(SdlAppTest, AHeldGameRunsNoTicksAndGoesOnWithNoTimeForThePause) {
+    SdlApp app(*engine, {});
+    ASSERT_TRUE(app.Ok()) << app.Error();
+    Node& n = engine->Root().CreateChild("Watcher");
+    auto& seen = n.Add<InputLog>();
+    auto& times = n.Add<FrameTimes>();
+    Push(SDL_MOUSEBUTTONDOWN, [](SDL_Event& e) {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 100;
+        e.button.y = 100;
+    });
+    ASSERT_TRUE(app.Step());
+    ASSERT_TRUE(app.Step());
+    app.Hold(true);
+    ASSERT_TRUE(app.Step());
+    ASSERT_TRUE(app.Step());
+    EXPECT_EQ(engine->TickCount(), 2u);
+    SDL_Delay(20); // real time passes while held
+    app.Hold(false);
+    ASSERT_TRUE(app.Step());
+    EXPECT_EQ(engine->TickCount(), 3u);
+    EXPECT_EQ(seen.ticks,
+              (std::vector<std::string>{"finger began ", "finger stationary ", "finger cancelled "}));
+    ASSERT_EQ(times.times.size(), 3u);
+    EXPECT_EQ(times.times.back(), 0.0f);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ TEST(WindowInput, KeysWorkTheMenuWhenOneIsOpenAndSwipeOtherwise) {
         {WindowKey::Enter, {MenuKey::Press}, false, "\n"},
         {WindowKey::Backspace, {}, false, "\b"},
         {WindowKey::Escape, {}, false, ""},
+        {WindowKey::Start, {MenuKey::Press}, false, ""}, // the back key in a run: it pauses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(WindowInput::KeyName(c.key)));
@@ -38,7 +39,8 @@ TEST(WindowInput, KeysWorkTheMenuWhenOneIsOpenAndSwipeOtherwise) {
             bool swiped = !input.touches.empty() && input.touches[0].emulated;
             EXPECT_EQ(swiped, !menuOpen && c.swipesInRun);
             EXPECT_EQ(input.textTyped, c.typed);
-            EXPECT_EQ(input.backKeyDown, c.key == WindowKey::Escape);
+            EXPECT_EQ(input.backKeyDown,
+                      c.key == WindowKey::Escape || (c.key == WindowKey::Start && !menuOpen));
             EXPECT_EQ(WindowInput::KeyFromName(WindowInput::KeyName(c.key)), c.key);
         }
     }
@@ -88,6 +90,15 @@ TEST(WindowInput, PadButtonsAreTheirKeysAndMarkPressesAsThePads) {
         EXPECT_EQ(input.menuKeys, c.inMenu);
         EXPECT_EQ(input.backKeyDown, c.back);
         EXPECT_EQ(input.padPresses, c.padPresses);
+    }
+    // In a run start pauses, as the back key does, where south jumps.
+    for (PadButton button : {PadButton::Start, PadButton::South}) {
+        WindowInput window;
+        window.PadDown(button);
+        Input input;
+        window.Fill(input, false);
+        EXPECT_EQ(input.backKeyDown, button == PadButton::Start);
+        EXPECT_EQ(input.touches.size(), button == PadButton::South ? 1u : 0u);
     }
     for (const char* name : {"up", "down", "left", "right", "south", "east", "start", "back"}) {
         EXPECT_TRUE(WindowInput::PadButtonFromName(name).has_value()) << name;

@@ -284,6 +284,43 @@ TEST_F(EventSystemTest, AFocusedInputFieldOpensTheScreenKeyboardOverItselfUntilT
     engine->services.keyboard = nullptr;
 }
 
+// Before the game has seen a tap, the field that tap will open (a browser raises its keyboard only inside
+// the tap's own handler): the same field under the finger where it went down and where it came up, live,
+// interactable and in front; and its place on the screen, as the keyboard opens there.
+TEST_F(EventSystemTest, TheFieldATapWillOpenIsKnownBeforeTheTapIsTaken) {
+    Load(R"({"nodes": [
+      {"name": "Name", "components": [{"type": "Rect", "width": 100, "height": 20}, {"type": "InputField"}]},
+      {"name": "Locked", "position": [0, 60], "components": [{"type": "Rect", "width": 100, "height": 20},
+        {"type": "InputField", "interactable": false}]},
+      {"name": "Button", "position": [0, 100], "components": [{"type": "Rect"}, {"type": "Button"}]},
+      {"name": "Behind", "position": [0, -60], "components": [{"type": "Rect", "width": 100, "height": 20},
+        {"type": "InputField"}]},
+      {"name": "Cover", "position": [0, -60], "components": [{"type": "Rect", "width": 120, "height": 40},
+        {"type": "Image", "raycastTarget": true}]}]})");
+    const ScreenView view(engine->input.screenWidth, engine->input.screenHeight);
+    auto* name = At("Name").Get<InputField>();
+    const struct {
+        const char* what;
+        Vec2 began;
+        Vec2 ended;
+        InputField* opens;
+    } cases[] = {
+        {"a tap on the field", {0, 0}, {10, 2}, name},
+        {"a tap that slides off it", {0, 0}, {0, 40}, nullptr},
+        {"a tap that slides onto it", {0, 40}, {0, 0}, nullptr},
+        {"a field that takes no taps", {0, 60}, {0, 60}, nullptr},
+        {"a button", {0, 100}, {0, 100}, nullptr},
+        {"a field behind a panel", {0, -60}, {0, -60}, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InputField::EditedByTap(*engine, view.ToPixels(c.began), view.ToPixels(c.ended)), c.opens)
+            << c.what;
+    }
+    const ScreenKeyboard::Area area = name->ScreenArea();
+    EXPECT_EQ((std::vector<float>{area.x, area.y, area.w, area.h}), (std::vector<float>{380, 250, 200, 40}));
+    EXPECT_FALSE(name->IsFocused()) << "asking takes no tap";
+}
+
 // A binding whose target names a type calls that type's operation only; without a type every component of
 // the node that has the operation is called.
 TEST_F(EventSystemTest, ABindingToATypeCallsOnlyThatTypesOperation) {

@@ -152,9 +152,9 @@ bool ReadLaunch(std::string_view rest, std::vector<std::string>& words, std::str
         why = "a \" opens a value it never closes";
         return false;
     }
-    static constexpr std::string_view allowed[] = {"--seed",    "--time",      "--scene",
-                                                   "--screen",  "--safe-area", "--online",
-                                                   "--offline", "--prefs",     "--fps"};
+    static constexpr std::string_view allowed[] = {"--seed",      "--time",    "--scene",   "--screen",
+                                                   "--safe-area", "--online",  "--offline", "--prefs",
+                                                   "--fps",       "--language"};
     for (const std::string& word : words) {
         if (!word.starts_with("--")) {
             continue;
@@ -166,7 +166,7 @@ bool ReadLaunch(std::string_view rest, std::vector<std::string>& words, std::str
         }
         if (!ok) {
             why = "expected options among --seed --time --scene --screen --safe-area --online --offline "
-                  "--prefs :memory: --fps, not " +
+                  "--prefs :memory: --fps --language, not " +
                   Quoted(name);
             return false;
         }
@@ -252,7 +252,7 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
     }
     case Kind::Key:
         if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
-            return expect("escape|enter|backspace|up|down|left|right|space|tab|south");
+            return expect("escape|enter|backspace|up|down|left|right|space|tab|south|start");
         }
         cmd.text = words[0];
         return true;
@@ -348,7 +348,7 @@ bool ReadArguments(ScriptCommand& cmd, std::string_view rest, std::string& why) 
     }
     case Kind::KeyDown:
         if (words.size() != 1 || !WindowInput::KeyFromName(words[0])) {
-            return expect("escape|enter|backspace|up|down|left|right|space|tab|south");
+            return expect("escape|enter|backspace|up|down|left|right|space|tab|south|start");
         }
         cmd.action = words[0];
         return true;
