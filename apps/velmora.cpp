@@ -1,8 +1,8 @@
 // The game. Parses the command line and hands over to the headless or the desktop backend.
 #include "platform/engine/CommandLine.h"
+#include "platform/engine/Modules.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/sdl/DesktopBackend.h"
 
 #include <cstdio>
 #include <string>
@@ -26,7 +26,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return options.headless ? platform::RunHeadless(options) : platform::RunDesktop(options);
+        if (options.headless) {
+            return platform::RunHeadless(options);
+        }
+        std::string why;
+        const platform::WindowModule* window = platform::Modules::Window(why);
+        if (window == nullptr) {
+            std::fprintf(stderr, "velmora: no window: %s\n", why.c_str());
+            return 1;
+        }
+        return window->runDesktop(options);
     } catch (const platform::DataError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

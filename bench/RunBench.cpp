@@ -113,7 +113,11 @@ void BM_TenMinuteProcess(benchmark::State& state) {
         }
     }
     const std::string velmora = (std::filesystem::path(VELMORA_RESOURCES).parent_path() / "velmora").string();
-    std::vector<std::string> args{velmora,
+    // Started through bench/frame/Measure.c, so its peak memory is its own, not this process's.
+    const std::string report = (folder / "measure.txt").string();
+    std::vector<std::string> args{MEASURE,
+                                  report,
+                                  velmora,
                                   "--headless",
                                   "--seed",
                                   "7",
@@ -137,22 +141,24 @@ void BM_TenMinuteProcess(benchmark::State& state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const auto start = Clock::now();
         pid_t child = 0;
-        if (posix_spawn(&child, velmora.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             state.SkipWithError("cannot start velmora");
             break;
         }
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        waitpid(child, &status, 0);
         posix_spawn_file_actions_destroy(&actions);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::ifstream in(report);
+        std::string word;
+        double started = 0.0, cpu = 0.0, peakKib = 0.0;
+        int exitStatus = -1;
+        in >> word >> started >> word >> wall >> word >> cpu >> word >> peakKib >> word >> exitStatus;
+        if (!in || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || exitStatus != 0) {
             state.SkipWithError("velmora failed");
             break;
         }
-        peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        peakMb = peakKib / 1024.0;
     }
     std::filesystem::remove_all(folder);
     state.counters["sim_s_per_wall_s"] = 600.0 / wall;

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,18 +48,29 @@ struct Child {
     std::map<std::string, double> figures; // of its FrameStats line
 };
 
-// Runs a program to its end (killed after two minutes), reading its output as it comes.
-Child Run(const std::vector<std::string>& args) {
+std::filesystem::path Scratch();
+
+// Runs a program to its end (killed after two minutes), reading its output as it comes. It starts
+// through bench/frame/Measure.c, which counts its time and memory from its own start.
+Child Run(const std::vector<std::string>& program) {
     Child child;
     int out[2];
     if (pipe(out) != 0) {
         return child;
     }
+    const std::string report = (Scratch() / "measure.txt").string();
+    std::vector<std::string> args{MEASURE, report};
+    args.insert(args.end(), program.begin(), program.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // A group of its own, so that a run over its time is killed with the program it measures.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> argv;
     for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,20 +78,22 @@ Child Run(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
         return child;
     }
+    std::optional<Clock::time_point> firstFrame; // when its "first-frame" line came
     std::string text;
     char buffer[4096];
     for (;;) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 1000) == 0) {
             if (Clock::now() - start > std::chrono::minutes(2)) {
-                kill(pid, SIGKILL);
+                kill(-pid, SIGKILL);
             }
             continue;
         }
@@ -88,19 +102,26 @@ Child Run(const std::vector<std::string>& args) {
             break;
         }
         text.append(buffer, static_cast<size_t>(got));
-        if (child.firstFrame < 0.0 && text.find("first-frame") != std::string::npos) {
-            child.firstFrame = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!firstFrame && text.find("first-frame") != std::string::npos) {
+            firstFrame = Clock::now();
         }
     }
     close(out[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    child.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    child.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    child.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    waitpid(pid, &status, 0);
+    // What Measure saw: the program's start on the steady clock (CLOCK_MONOTONIC), its times and peak.
+    std::ifstream in(report);
+    std::string word;
+    double started = 0.0, peakKib = 0.0;
+    int exitStatus = -1;
+    in >> word >> started >> word >> child.seconds >> word >> child.cpuSeconds >> word >> peakKib >> word >>
+        exitStatus;
+    std::filesystem::remove(report);
+    child.peakMiB = peakKib / 1024.0;
+    if (firstFrame) {
+        child.firstFrame = std::chrono::duration<double>(firstFrame->time_since_epoch()).count() - started;
+    }
+    child.ok = in && WIFEXITED(status) && WEXITSTATUS(status) == 0 && exitStatus == 0;
     std::istringstream fields(text.substr(std::min(text.find("frames "), text.size())));
     std::string name;
     double value = 0.0;
@@ -272,37 +293,46 @@ void ColdStart(benchmark::State& state) {
 }
 BENCHMARK(ColdStart)->Arg(0)->Arg(1)->ArgName("kept")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A headless run that quits at once (`velmora --headless --script` of one "quit"), beside a program that
-// starts SDL and quits: wall time from the start to the exit, and peak resident memory.
+// A headless run that quits at once (`velmora --headless --script` of one "quit") and `velmora --version`,
+// beside a program that starts SDL and quits: wall time from the start to the exit, and peak resident
+// memory.
 void HeadlessQuit(benchmark::State& state) {
     const std::string script = (Scratch() / "quit.txt").string();
-    std::vector<double> game, sdl, before, gameRss, sdlRss, beforeRss;
+    struct Figures {
+        std::vector<double> ms, rss;
+        void Add(const Child& c) {
+            ms.push_back(c.seconds * 1000.0);
+            rss.push_back(c.peakMiB);
+        }
+        void Report(benchmark::State& state, const std::string& prefix) const {
+            state.counters[prefix + "ms"] = Median(ms);
+            state.counters[prefix + "peak_rss_mib"] = Median(rss);
+        }
+    };
+    Figures game, version, sdl, before, beforeVersion;
     const auto headless = [&](const std::string& velmora) {
         return Run({velmora, "--headless", "--prefs", ":memory:", "--offline", "--script", script});
     };
     for (auto _ : state) {
         for (int round = 0; round < Rounds(21); ++round) {
-            Child g = headless(VELMORA_GAME);
-            Child s = Run({SDL_ONLY});
-            game.push_back(g.seconds * 1000.0);
-            gameRss.push_back(g.peakMiB);
-            sdl.push_back(s.seconds * 1000.0);
-            sdlRss.push_back(s.peakMiB);
+            game.Add(headless(VELMORA_GAME));
+            sdl.Add(Run({SDL_ONLY}));
+            version.Add(Run({VELMORA_GAME, "--version"}));
             if (!Before().empty()) {
-                Child b = headless(Before() + "/velmora");
-                before.push_back(b.seconds * 1000.0);
-                beforeRss.push_back(b.peakMiB);
+                before.Add(headless(Before() + "/velmora"));
+                beforeVersion.Add(Run({Before() + "/velmora", "--version"}));
             }
         }
     }
-    state.counters["game_ms"] = Median(game);
-    state.counters["sdl_only_ms"] = Median(sdl);
-    state.counters["ratio"] = Median(game) / std::max(Median(sdl), 1e-9);
-    state.counters["game_peak_rss_mib"] = Median(gameRss);
-    state.counters["sdl_only_peak_rss_mib"] = Median(sdlRss);
-    if (!before.empty()) {
-        state.counters["before_ms"] = Median(before);
-        state.counters["before_peak_rss_mib"] = Median(beforeRss);
+    game.Report(state, "game_");
+    sdl.Report(state, "sdl_only_");
+    version.Report(state, "version_");
+    state.counters["ratio"] = Median(game.ms) / std::max(Median(sdl.ms), 1e-9);
+    state.counters["version_ratio"] = Median(version.ms) / std::max(Median(sdl.ms), 1e-9);
+    if (!before.ms.empty()) {
+        before.Report(state, "before_");
+        beforeVersion.Report(state, "before_version_");
+        state.counters["before_ratio"] = Median(before.ms) / std::max(Median(sdl.ms), 1e-9);
     }
 }
 BENCHMARK(HeadlessQuit)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -47,6 +47,7 @@ target_link_libraries(velmora_web_deps INTERFACE
 # Sources the web leaves out: the desktop's and headless's own backends and services.
 set(VELMORA_NATIVE_ONLY_SOURCES
   "/platform/headless/" "/platform/sdl/DesktopBackend.cpp" "/platform/engine/NativeServices.cpp"
+  "/platform/engine/Modules.cpp"
   "/platform/services/CurlHttpClient.cpp" "/platform/services/SqlitePreferenceStore.cpp"
   "/platform/services/SystemReachability.cpp" "/platform/services/internal/XdgOpener.cpp")
 

@@ -315,19 +315,29 @@ RedisStorage::Wait RedisStorage::Flush(redisContext* context, Clock::time_point 
 
 RedisStorage::Wait RedisStorage::Next(redisContext* context, Clock::time_point deadline, void** reply) const {
     *reply = nullptr;
-    const Clock::time_point spinUntil = Clock::now() + replyPoll;
+    const Clock::time_point start = Clock::now();
+    const bool polling = replyPoll.count() > 0 &&
+                         start.time_since_epoch().count() >= pollPausedUntil.load(std::memory_order_relaxed);
+    const Clock::time_point spinUntil = polling ? start + replyPoll : start;
+    bool waited = false; // a reply already read counts for no poll
+    bool outlasted = false;
     while (true) {
         if (redisGetReplyFromReader(context, reply) != REDIS_OK) {
             return Wait::Broken;
         }
         if (*reply != nullptr) {
+            if (polling && waited) {
+                Polled(outlasted);
+            }
             return Wait::Done;
         }
         pollfd socket{context->fd, POLLIN, 0};
         int ready = 0;
+        waited = true;
         while ((ready = poll(&socket, 1, 0)) == 0 && Clock::now() < spinUntil) {
         }
         if (ready == 0) {
+            outlasted = true;
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0 || (ready = poll(&socket, 1, static_cast<int>(left))) == 0) {
                 return Wait::TimedOut;
@@ -342,6 +352,21 @@ RedisStorage::Wait RedisStorage::Next(redisContext* context, Clock::time_point d
         if (redisBufferRead(context) != REDIS_OK) {
             return Wait::Broken;
         }
+    }
+}
+
+void RedisStorage::Polled(bool outlasted) const {
+    constexpr std::uint32_t looked = 64; // waits per look
+    constexpr auto pause = std::chrono::seconds(1);
+    const std::uint32_t outlastedSoFar = outlasted ? pollOutlasted.fetch_add(1, std::memory_order_relaxed) + 1
+                                                   : pollOutlasted.load(std::memory_order_relaxed);
+    if (pollWaits.fetch_add(1, std::memory_order_relaxed) + 1 < looked) {
+        return;
+    }
+    pollWaits.store(0, std::memory_order_relaxed);
+    pollOutlasted.store(0, std::memory_order_relaxed);
+    if (outlastedSoFar > looked / 2) {
+        pollPausedUntil.store((Clock::now() + pause).time_since_epoch().count(), std::memory_order_relaxed);
     }
 }
 

@@ -33,7 +33,9 @@ namespace service {
 // A thread waiting for a reply polls its socket for up to `replyPoll` before it sleeps. Redis runs on
 // one thread, and waking a sleeping reader costs that thread more than a small script does, so under
 // load the polling lets one Redis store many more posts, at the price of the waiting threads' own
-// processor time.
+// processor time. It pays only while replies come within the poll: when most of the last waits outlasted
+// it (processors shared with other work, a Redis far away or swamped), the polling only takes processor
+// time from those who would send or answer the replies, so waits sleep at once for a while.
 class RedisStorage : public Storage {
   public:
     static constexpr std::chrono::microseconds defaultReplyPoll{500};
@@ -76,6 +78,8 @@ class RedisStorage : public Storage {
     Wait Flush(redisContext* context, Clock::time_point deadline) const;
     // Reads the next reply into `reply`, polling for up to replyPoll before it sleeps.
     Wait Next(redisContext* context, Clock::time_point deadline, void** reply) const;
+    // Counts a polled wait, and pauses the polling when most of the last ones outlasted it.
+    void Polled(bool outlasted) const;
     Reply Script(int which, int keys, const std::vector<std::string>& keysAndArgs);
     // An operation that started at `started` failed: slowly enough, that means Redis is stalled.
     void Failed(Clock::time_point started);
@@ -85,6 +89,11 @@ class RedisStorage : public Storage {
 
     Address address;
     std::chrono::microseconds replyPoll;
+    // Polled waits since the last look and those that outlasted the poll, shared by the threads (a near
+    // count is enough); no polling before this steady-clock time.
+    mutable std::atomic<std::uint32_t> pollWaits = 0;
+    mutable std::atomic<std::uint32_t> pollOutlasted = 0;
+    mutable std::atomic<Clock::rep> pollPausedUntil = 0;
     std::string hashes[4]; // SHA-1 of each script, as Redis names it
     std::mutex poolLock;
     std::vector<redisContext*> pool;

@@ -237,7 +237,8 @@ The Velmora leaderboard service: answers the game's leaderboard requests over HT
                          or unix:///PATH; any number of services may share one Redis
   --redis-poll US        how long a thread waiting for Redis polls for the reply before it
                          sleeps, in microseconds (default 500; 0: sleep at once); polling lets
-                         one Redis take many more writes, for the service's processor time
+                         one Redis take many more writes, for the service's processor time, and
+                         pauses for a second when most waits outlast it
   --board PUBLIC:PRIVATE a board: reads name it by PUBLIC, writes by PRIVATE (repeatable)
   --boards FILE          boards from a file, one PUBLIC:PRIVATE a line (keeps the private
                          codes out of the process list)

@@ -77,6 +77,8 @@ TEST(FlowScripts, EveryMenuFlowPlaysThroughHeadless) {
           "Canvas/Main Menu\tactive=1\tpos=0.000,0.000", "MusicVolume\tfloat\t0.8", "Username\tstring\tAda",
           "Exit Game", "Canvas/Exit/Rate\tactive=1",
           "Canvas/Exit/Quit\tactive=1\tpos=0.000,0.000\tscale=1.000,1.000"}},
+        // A finger after the pad: the name field takes typing again.
+        {"pad-then-finger", {"Player Username was set: Ada"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

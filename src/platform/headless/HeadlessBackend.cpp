@@ -3,13 +3,13 @@
 #include "platform/audio/TraceAudioDevice.h"
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Modules.h"
 #include "platform/engine/ServiceSet.h"
 #include "platform/headless/internal/ScriptHooks.h"
 #include "platform/headless/internal/ScriptLog.h"
 #include "platform/headless/internal/ScriptParser.h"
 #include "platform/headless/internal/ScriptRunner.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/sdl/internal/RenderScreenshot.h"
 #include "platform/services/SystemReachability.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EventSystem.h"
@@ -225,9 +225,12 @@ int RunHeadless(const LaunchOptions& commandLine) {
         });
         services.ads->Attach(engine); // after the UI events: a full-screen ad then takes the touches
         hooks.nodeText = [](const Node& node) { return TextOf(node); };
+        // SDL's software renderer comes with the window backend, loaded at the first screenshot.
         hooks.screenshot = [&engine](const std::filesystem::path& file) {
             std::string why;
-            return RenderScreenshot(engine, engine.input.screenWidth, engine.input.screenHeight, file, why)
+            const WindowModule* window = Modules::Window(why);
+            return window != nullptr && window->renderScreenshot(engine, engine.input.screenWidth,
+                                                                 engine.input.screenHeight, file, why)
                        ? std::string()
                        : why;
         };

@@ -1,8 +1,10 @@
 #include "platform/sdl/DesktopBackend.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Modules.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/sdl/SdlGame.h"
+#include "platform/sdl/internal/RenderScreenshot.h"
 #include "platform/services/internal/DataFolder.h"
 #include "platform/services/internal/FileLog.h"
 #include "platform/services/internal/NumberedFiles.h"
@@ -10,6 +12,18 @@
 #include <cstdio>
 
 namespace platform {
+
+namespace {
+
+// The window backend's entry points, for the game's executable, which loads them with this module.
+const bool provided = [] {
+    Modules::Provide(WindowModule{
+        RunDesktop, [](Engine& engine, int width, int height, const std::filesystem::path& png,
+                       std::string& error) { return RenderScreenshot(engine, width, height, png, error); }});
+    return true;
+}();
+
+} // namespace
 
 int RunDesktop(const LaunchOptions& options) {
     if (int status = SdlGame::CheckLaunch(options); status != 0) {

@@ -1,9 +1,22 @@
 #include "platform/services/CurlHttpClient.h"
 
+#include "platform/engine/Modules.h"
+
 #include <algorithm>
 #include <mutex>
 
 namespace platform {
+
+namespace {
+
+// The HTTP client of the game's executable, which loads it with this module at the first request.
+const bool provided = [] {
+    Modules::Provide(
+        HttpModule{[]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(); }});
+    return true;
+}();
+
+} // namespace
 
 struct CurlHttpClient::Transfer {
     ~Transfer() { curl_easy_cleanup(easy); }

@@ -59,7 +59,7 @@ const std::vector<Language>& TextTable::Languages() {
 }
 
 bool TextTable::IsListed(std::string_view code) {
-    for (const Language& language : languages) {
+    for (const Language& language : Languages()) {
         if (language.code == code) {
             return true;
         }

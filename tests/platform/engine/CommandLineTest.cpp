@@ -42,6 +42,8 @@ TEST(CommandLine, DefaultsAndEveryOption) {
                        "--screen",
                        "2400x1080",
                        "--safe-area=132,0,0,63",
+                       "--language",
+                       "de_DE.UTF-8",
                        "--trace-audio"},
                       o, error))
         << error;
@@ -60,6 +62,7 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(o.screenHeight, 1080);
     EXPECT_EQ(o.safeArea, (SafeArea{132, 0, 0, 63}));
     EXPECT_TRUE(o.traceAudio);
+    EXPECT_EQ(o.language, "de_DE.UTF-8");
     // Without them: the 16:9 screen of 1280 x 720 and no insets.
     ASSERT_TRUE(Parse({"--headless"}, o, error));
     EXPECT_EQ(o.screenWidth, 1280);
@@ -102,6 +105,10 @@ TEST(CommandLine, BadArgumentsAreRejectedWithTheirReason) {
         {{"--time", "2024-01-01 24:00:00"}, "--time expects"},
         {{"--time", "2024-1-01 10:00:00"}, "--time expects"},
         {{"--time", "2024-01-01T10:00:00"}, "--time expects"},
+        {{"--language", "de DE"}, "--language expects a language code such as de or pt-BR, not \"de DE\""},
+        {{"--language", "-de"}, "--language expects"},
+        {{"--language", "de;rm"}, "--language expects"},
+        {{"--language"}, "--language needs a value"},
         {{"--leaderboard", "ftp://x"},
          "--leaderboard expects an http:// or https:// address, not \"ftp://x\""},
         {{"--script", "play.txt"}, "--script needs --headless"},

@@ -56,6 +56,7 @@ TEST(SessionRecorder, EventsComeBeforeTheirTickAndTheClockFollowsTheRealOne) {
         launch.seed = 18446744073709551615u;
         launch.time = start.ToString();
         launch.scene = "Velmora";
+        launch.language = "pt_BR.UTF-8";
         recorder.Start(launch, &prefs);
         recorder.Follow(clock, [&real] { return real; });
         recorder.Watch(seen, {});
@@ -76,7 +77,7 @@ TEST(SessionRecorder, EventsComeBeforeTheirTickAndTheClockFollowsTheRealOne) {
     EXPECT_EQ(text, velmora::test::ReadFile(folder.path / "sub" / "b.txt"));
     const std::string body = text.substr(text.find("\nlaunch"));
     EXPECT_EQ(body, "\nlaunch --seed 18446744073709551615 --time \"2027-01-04 23:10:05\" --scene Velmora "
-                    "--screen 1280x720 --online --prefs :memory:\n"
+                    "--screen 1280x720 --online --prefs :memory: --language pt_BR.UTF-8\n"
                     "store MusicVolume float 0.75\n"
                     "store Username string Ada\\x20L\n"
                     "ad finished\n"

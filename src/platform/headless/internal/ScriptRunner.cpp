@@ -79,6 +79,9 @@ void ScriptRunner::RunFor(double seconds) {
 }
 
 void ScriptRunner::Touch(TouchPhase phase, Vec2 position) {
+    if (phase == TouchPhase::Began) {
+        engine.input.padPresses = false; // a finger presses now, as the window's mouse does
+    }
     engine.input.touches.push_back({0, phase, position});
     Tick();
 }
