@@ -210,7 +210,8 @@
   // the page keeps it in the browser's IndexedDB every few seconds and when it goes away, so the next
   // visit still has it as the previous one, and offers both for download beside the settings panel and
   // on the problem screen. One visit's copy is kept at a time (a second tab takes it over).
-  const session = {db: null, kept: 0, previous: null};
+  const session = {db: null, kept: 0, stored: 0, previous: null};
+  Module.velmoraSessionStored = () => session.stored; // for the tests: how much of it the store holds
   const sessionName = 'velmora.last-session.txt';
   const previousName = 'velmora.last-session.1.txt';
   const kMaxKept = 32 * 1024 * 1024;
@@ -253,8 +254,10 @@
       return;
     }
     try {
-      session.db.transaction('chunks', 'readwrite').objectStore('chunks').add(bytes.slice(session.kept));
-      session.kept = bytes.length;
+      const transaction = session.db.transaction('chunks', 'readwrite');
+      transaction.objectStore('chunks').add(bytes.slice(session.kept));
+      const end = session.kept = bytes.length;
+      transaction.oncomplete = () => { session.stored = Math.max(session.stored, end); };
     } catch (e) {
       say('Could not keep the session: ' + (e && e.message || e));
     }

@@ -41,6 +41,30 @@ async function visit() {
   return page;
 }
 
+// Waits for a node shown whole; on a time-out leaves a picture of the screen (NAME-failed) to look at.
+async function whole(page, nodePath, name, timeout = 30000) {
+  try {
+    await shownWhole(page, nodePath, timeout);
+  } catch (e) {
+    await page.screenshot({path: screenshotPath(name + '-failed')});
+    throw new Error(nodePath + ' not shown: ' + e.message + '; last lines:\n' + page.logLines.slice(-15).join('\n'));
+  }
+}
+
+// Taps the main menu's gear until the settings panel has opened (the menu may still be coming in).
+async function openSettings(page) {
+  for (let i = 0; i < 5; ++i) {
+    await tapNode(page, 'Canvas/Main Menu/Settings');
+    try {
+      await shownWhole(page, 'Canvas/Settings/Panel', 3000);
+      return;
+    } catch {
+      // not yet
+    }
+  }
+  await whole(page, 'Canvas/Settings/Panel', 'settings');
+}
+
 async function press(page, key) {
   await page.keyboard.press(key);
   await pause(150); // a frame or more between keys, as a player's are
@@ -104,11 +128,10 @@ test('a first launch: the keyboard rises in the tap on the name, keys do the res
   const from = page.mark();
   await press(page, 'Enter');
   await page.waitForLog('Coins added: 20 Total: 20', {from});
-  await shownWhole(page, 'Canvas/Main Menu/Play');
+  await whole(page, 'Canvas/Main Menu/Settings', 'keys-menu', 60000); // after any full-screen ad
 
   // The settings panel offers the session; the native game replays it to the same stored keys.
-  await tapNode(page, 'Canvas/Main Menu/Settings');
-  await shownWhole(page, 'Canvas/Settings/Panel');
+  await openSettings(page);
   await page.waitForSelector('#session:not(.hidden)');
   await pause(300);
   await page.screenshot({path: screenshotPath('phone-session-link')});
@@ -127,11 +150,11 @@ test('the next visit still offers the last one\'s session', async () => {
   const before = Buffer.from(await sessionText(first));
   // The page keeps what the game wrote every few seconds and when it goes away.
   await first.evaluate(() => window.dispatchEvent(new Event('pagehide')));
-  await pause(500);
+  await first.waitForFunction((length) => Module.velmoraSessionStored() >= length, {timeout: 20000}, before.length);
   await first.close();
   const page = await visit();
-  await shownWhole(page, 'Canvas/Main Menu/Settings');
-  await tapNode(page, 'Canvas/Main Menu/Settings');
+  await whole(page, 'Canvas/Main Menu/Settings', 'next-visit');
+  await openSettings(page);
   await page.waitForSelector('#session-previous:not(.hidden)');
   const previous = await download(page, '#session-previous', 'velmora.last-session.1.txt');
   assert.ok(previous.length >= before.length, 'the whole of the last visit\'s session so far');
@@ -139,7 +162,7 @@ test('the next visit still offers the last one\'s session', async () => {
   await page.close();
 });
 
-test('a game pad plugged in works the menus: the back button opens the exit dialog', async () => {
+test('a game pad plugged in works the menus: back opens the exit dialog, the d-pad and A answer it', async () => {
   const page = await openPage(browser, phoneLandscape);
   // The browser's Gamepad API with one standard pad that the test plugs in and presses.
   await page.evaluateOnNewDocument(() => {
@@ -169,7 +192,7 @@ test('a game pad plugged in works the menus: the back button opens the exit dial
   });
   await page.goto(server.url);
   await page.waitForLog('PAGE Game started', {timeoutMs: 60000});
-  await shownWhole(page, 'Canvas/Main Menu/Play');
+  await whole(page, 'Canvas/Main Menu/Play', 'pad-menu');
   await page.evaluate(() => window.testPad.plug());
   await page.waitForLog('Controller connected: ');
   const button = async (index) => {
@@ -180,6 +203,13 @@ test('a game pad plugged in works the menus: the back button opens the exit dial
   };
   await button(1); // east (B): the back key
   await shownWhole(page, 'Canvas/Exit/Rate');
+  // The first d-pad press shows the focus on Rate, left takes it to Not Now and south (A) presses that:
+  // the quit question comes.
+  await button(13);
+  await button(14);
+  await page.screenshot({path: screenshotPath('phone-pad-focus')});
+  await button(0);
+  await whole(page, 'Canvas/Exit/Quit', 'pad-exit');
   await page.evaluate(() => window.testPad.unplug());
   await page.waitForLog('Controller disconnected');
   await page.close();
@@ -187,7 +217,7 @@ test('a game pad plugged in works the menus: the back button opens the exit dial
 
 test('held upright in a run the game stands still and silent, and goes on where it stood when turned back', async () => {
   const page = await visit();
-  await shownWhole(page, 'Canvas/Main Menu/Play');
+  await whole(page, 'Canvas/Main Menu/Play', 'upright-menu');
   await tap(page, controls.play);
   await shownWhole(page, 'Canvas/Game/Pause/Pause Button');
   await pause(1500); // driving

@@ -103,6 +103,11 @@ bool RasterCache::LoadPacked(uint64_t hash, int width, int height, Packed& raste
     return false;
 }
 
+bool RasterCache::Has(uint64_t hash, int width, int height) const {
+    std::error_code ec;
+    return std::filesystem::exists(File(hash, width, height), ec);
+}
+
 SDL_Surface* RasterCache::Load(uint64_t hash, int width, int height) {
     Packed raster;
     std::string fault;

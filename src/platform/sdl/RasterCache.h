@@ -44,6 +44,8 @@ class RasterCache {
     };
     bool LoadPacked(uint64_t hash, int width, int height, Packed& raster, std::string& fault) const;
     void SavePacked(uint64_t hash, int width, int height, Packed raster);
+    // Whether a raster of content `hash` asked for at `width` x `height` is stored (it may still be damaged).
+    bool Has(uint64_t hash, int width, int height) const;
     // Logs, once, that rasters cannot be written.
     void ReportWriteFailure();
     // Waits until every raster saved so far is written.

@@ -176,25 +176,18 @@ void SceneRenderer::QueueWarm(Engine& engine, int width, int height) {
 }
 
 bool SceneRenderer::WarmSome(double seconds) {
-    if (sprites.PreparesInBackground()) {
-        // All to the preparing thread at once, largest first: no frame waits on them.
-        for (auto job = warmJobs.rbegin(); job != warmJobs.rend(); ++job) {
-            sprites.Prepare(job->file, job->ppu, job->factor);
-        }
-        warmJobs.clear();
-        return sprites.Preparing();
-    }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticks = seconds * static_cast<double>(SDL_GetPerformanceFrequency());
     while (!warmJobs.empty()) {
         const WarmJob& job = warmJobs.back();
-        sprites.Keep(job.file, job.ppu, job.factor);
+        // What the sprite cache rasterises in the background costs this frame nothing.
+        const bool handedOff = sprites.Prepare(job.file, job.ppu, job.factor);
         warmJobs.pop_back();
-        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= ticks) {
+        if (!handedOff && static_cast<double>(SDL_GetPerformanceCounter() - start) >= ticks) {
             break;
         }
     }
-    return !warmJobs.empty();
+    return Warming();
 }
 
 void SceneRenderer::Warm(Engine& engine, int width, int height) {

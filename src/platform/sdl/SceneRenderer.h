@@ -46,8 +46,7 @@ class SceneRenderer {
     // become freeable again.
     void QueueWarm(Engine& engine, int width, int height);
     // Rasterises listed sprites for about `seconds` (at least one sprite) and keeps them while the scene
-    // runs; false once none is left. Where the sprite cache prepares in the background, all are handed to
-    // it at once and none is rasterised here.
+    // runs; false once none is left. Those the sprite cache prepares in the background take no time here.
     bool WarmSome(double seconds);
     bool Warming() const { return !warmJobs.empty() || sprites.Preparing(); }
     // Lists and rasterises them all now.

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 
 namespace platform {
@@ -82,6 +86,12 @@ std::filesystem::path SdlApp::DataFolder() {
 }
 
 SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), options(std::move(appOptions)) {
+#ifdef __GLIBC__
+    // Textures of megabytes come and go (one not drawn for a second is freed): with fixed thresholds each
+    // goes back to the system when freed, instead of glibc raising them and keeping the pages in its heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+#endif
     input.SetRecorder(options.recorder);
     // UI pointer events run inside the tick, after its queued starts.
     engine.inputHandlers.push_back([this] { events.Process(engine); });

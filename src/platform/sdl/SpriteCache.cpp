@@ -437,22 +437,26 @@ void SpriteCache::PrepareInBackground() {
     }
 }
 
-void SpriteCache::Prepare(const std::filesystem::path& file, float baseScale, float factor) {
+bool SpriteCache::Prepare(const std::filesystem::path& file, float baseScale, float factor) {
     Entry& e = Load(file);
     const int step = Step(factor);
     const int64_t key = Key(baseScale, step);
-    if (!preparer.joinable() || e.failed || !e.svg || e.rasters.contains(key)) {
-        Keep(file, baseScale, factor);
-        return;
-    }
     const float ppu = baseScale * std::exp2(static_cast<float>(step) / 4.0f);
     const RasterSize size = CappedRasterSize(e.size.x * ppu, e.size.y * ppu);
+    // Only rasterising takes long: what the raster cache holds is read here (and the thread's own heap
+    // stays small).
+    if (!preparer.joinable() || e.failed || !e.svg || e.rasters.contains(key) || disk == nullptr ||
+        disk->Has(e.hash, size.width, size.height)) {
+        Keep(file, baseScale, factor);
+        return false;
+    }
     {
         std::lock_guard lock(mutex);
         jobs.push_back({file.string(), key, size.width, size.height, e.hash, e.data, generation});
         ++unfinished;
     }
     changed.notify_all();
+    return true;
 }
 
 bool SpriteCache::Preparing() const {

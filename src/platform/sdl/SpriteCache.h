@@ -61,12 +61,13 @@ class SpriteCache {
     // The rasters kept for the scene before become freeable again (when not drawn for a while), and those
     // still waiting to be prepared for it are not made.
     void ReleaseKept();
-    // From now on Prepare rasterises in a thread of its own (for a platform with threads).
+    // From now on Prepare rasterises in a thread of its own (for a platform with threads and a raster
+    // cache: KeepRastersIn).
     void PrepareInBackground();
     bool PreparesInBackground() const { return preparer.joinable(); }
-    // As Keep, but in that thread when there is one: the raster is kept from the first EndFrame after it
-    // is ready (a frame that draws it before rasterises it itself).
-    void Prepare(const std::filesystem::path& file, float baseScale, float factor);
+    // As Keep, but a raster that the raster cache lacks is made in that thread when there is one (true):
+    // it is kept from the first EndFrame after it is ready (a frame that draws it before makes it itself).
+    bool Prepare(const std::filesystem::path& file, float baseScale, float factor);
     // Whether rasters given to Prepare are still being made; WaitPrepared waits for them and keeps them.
     bool Preparing() const;
     void WaitPrepared();

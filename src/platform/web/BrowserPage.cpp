@@ -10,7 +10,7 @@ EM_JS(int, VelmoraIsOnline, (), {
     return Module.velmoraOnline ? 1 : 0;
 });
 EM_JS(int, VelmoraLanguage, (), {
-    return Module.velmoraHand(typeof navigator !== 'undefined' && navigator.language ? navigator.language : "");
+    return Module.velmoraHand(typeof navigator !== "undefined" && navigator.language ? navigator.language : "");
 });
 EM_JS(int, VelmoraResolve, (const char* relative), {
     return Module.velmoraHand(new URL(UTF8ToString(relative), location.href).href);

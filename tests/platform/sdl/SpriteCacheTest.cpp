@@ -68,29 +68,38 @@ TEST_F(SpriteCacheTest, ARasterNotDrawnForASecondGivesItsTextureUpAndDrawsTheSam
     EXPECT_TRUE(log.lines.empty());
 }
 
-// In the background, rasters are made off the drawing thread and kept once collected; those asked for
-// a scene that has gone since are not kept.
+// In the background, rasters the raster cache lacks are made off the drawing thread and kept once
+// collected; those asked for a scene that has gone since are not kept. What the cache holds is read at once.
 TEST_F(SpriteCacheTest, RastersPreparedInTheBackgroundAreKeptUnlessTheirSceneHasGone) {
-    SpriteCache sprites(renderer, log);
-    sprites.PrepareInBackground();
-    ASSERT_TRUE(sprites.PreparesInBackground());
+    const std::filesystem::path rasters = folder.path / "cache";
     const std::filesystem::path blue = Sprite("Blue", "3366cc");
     const std::filesystem::path red = Sprite("Red", "cc3300");
-    sprites.Prepare(blue, 1.0f, 1.0f);
-    sprites.Prepare(blue, 1.0f, 2.0f);
-    sprites.WaitPrepared();
-    EXPECT_FALSE(sprites.Preparing());
-    EXPECT_EQ(sprites.RasterCount(), 2u);
-    EXPECT_EQ(sprites.TextureCount(), 0u);
-    sprites.Prepare(red, 1.0f, 1.0f);
-    sprites.ReleaseKept(); // another scene loads before it is collected
-    sprites.WaitPrepared();
-    for (int frame = 0; frame < 400; ++frame) {
-        sprites.EndFrame();
+    {
+        SpriteCache sprites(renderer, log);
+        sprites.KeepRastersIn(rasters);
+        sprites.PrepareInBackground();
+        ASSERT_TRUE(sprites.PreparesInBackground());
+        EXPECT_TRUE(sprites.Prepare(blue, 1.0f, 1.0f));
+        EXPECT_TRUE(sprites.Prepare(blue, 1.0f, 2.0f));
+        sprites.WaitPrepared();
+        EXPECT_FALSE(sprites.Preparing());
+        EXPECT_EQ(sprites.RasterCount(), 2u);
+        EXPECT_EQ(sprites.TextureCount(), 0u);
+        EXPECT_FALSE(sprites.Prepare(blue, 1.0f, 1.0f)); // made already
+        EXPECT_TRUE(sprites.Prepare(red, 1.0f, 1.0f));
+        sprites.ReleaseKept(); // another scene loads before it is collected
+        sprites.WaitPrepared();
+        for (int frame = 0; frame < 400; ++frame) {
+            sprites.EndFrame();
+        }
+        EXPECT_EQ(sprites.RasterCount(), 0u); // the blue ones were released too
     }
-    EXPECT_EQ(sprites.RasterCount(), 0u); // the blue ones were released too
-    sprites.Prepare(blue, 1.0f, 1.0f);
-    sprites.WaitPrepared();
+    // The next launch: the blue raster is on disk, read here and kept.
+    SpriteCache sprites(renderer, log);
+    sprites.KeepRastersIn(rasters);
+    sprites.PrepareInBackground();
+    EXPECT_FALSE(sprites.Prepare(blue, 1.0f, 1.0f));
+    EXPECT_FALSE(sprites.Preparing());
     for (int frame = 0; frame < 400; ++frame) {
         sprites.EndFrame();
     }
