@@ -29,6 +29,11 @@ template <> struct FieldCodec<TextAlignment> {
     static void Read(const nlohmann::json& j, TextAlignment& v, const FieldReader& r);
 };
 
+// In data, "textArgs" is an object of placeholder names and values: {"day": "1"}.
+template <> struct FieldCodec<TextArgs> {
+    static void Read(const nlohmann::json& j, TextArgs& v, const FieldReader& r);
+};
+
 // Draws a line or block of text. `text` is rich text (RichText.h) unless `richText` is false. Sizes are
 // in world units (fontSize is the height of the font's em). With a Rect on the node the text is aligned
 // inside it and, when `wrap` is set, wrapped at its width; without one it is centred on the node.
@@ -39,11 +44,6 @@ template <> struct FieldCodec<TextAlignment> {
 // With `textId` the text comes from the language tables (TextTable): the id is resolved when the file is
 // read, with `textArgs` filling its placeholders, and again whenever the language changes. SetText shows
 // a text that no table holds (a number, a name) and forgets the id.
-// In data, "textArgs" is an object of placeholder names and values: {"day": "1"}.
-template <> struct FieldCodec<TextArgs> {
-    static void Read(const nlohmann::json& j, TextArgs& v, const FieldReader& r);
-};
-
 class Text : public Component {
   public:
     std::string text;
@@ -71,6 +71,7 @@ class Text : public Component {
     void Refresh();
 
   protected:
+    // Each activation: a copy of a template read before the language changed shows the new one.
     void OnEnable() override { Refresh(); }
 
   private:
