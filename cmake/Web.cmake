@@ -57,28 +57,63 @@ set(VELMORA_WEB_SVG_RENDERER ${CMAKE_SOURCE_DIR}/build/release/tools/velmora_svg
 # The page's side of the web services (src/platform/web/WebServices.js), run before main.
 set(VELMORA_WEB_PRE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/WebServices.js)
 
-# The page in build/web/page: velmora.js, .wasm and .data (the resources and fonts) from the link, then
-# web/Stamp.cmake puts the page around them (index.html, page.js, the manifest, the icons) and writes
-# the service worker with the build's version.
+# What the first frame can do without, fetched by the game after it, one by one in this order: the
+# menu's music (it plays first), the sounds but the buttons' click, the other songs, then the CJK
+# fallback font. They lie beside the page under their path in the game's file system; the list, one a
+# line, goes into the first package as /fetched-later.txt (src/platform/web/WebBackend.cpp).
+set(VELMORA_WEB_LATER_FIRST Audio/Music/Menu.ogg)
+set(VELMORA_WEB_LATER_GLOBS Audio/Sounds/* Audio/Music/*)
+set(VELMORA_WEB_EARLY Audio/Sounds/ButtonClick.wav)
+set(VELMORA_WEB_LATER_LIST ${CMAKE_BINARY_DIR}/fetched-later.txt)
+
+# The page in build/web/page: velmora.js, .wasm and .data (the resources and fonts the first frame needs)
+# from the link, the files that come later beside them, then web/Stamp.cmake puts the page around them
+# (index.html, page.js, the manifest, the icons) and writes the service worker with the build's version.
 function(velmora_web_page target)
   set(page ${CMAKE_BINARY_DIR}/page)
+  set(later "")
+  foreach(pattern ${VELMORA_WEB_LATER_FIRST} ${VELMORA_WEB_LATER_GLOBS})
+    file(GLOB found RELATIVE ${VELMORA_WEB_RESOURCES} CONFIGURE_DEPENDS ${VELMORA_WEB_RESOURCES}/${pattern})
+    list(SORT found)
+    list(APPEND later ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES later)
+  list(REMOVE_ITEM later ${VELMORA_WEB_EARLY})
+  set(excluded "")
+  set(copies "")
+  set(listed "")
+  foreach(file IN LISTS later)
+    list(APPEND excluded "SHELL:--exclude-file ${VELMORA_WEB_RESOURCES}/${file}")
+    add_custom_command(OUTPUT ${page}/resources/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_WEB_RESOURCES}/${file} ${page}/resources/${file}
+      DEPENDS ${VELMORA_WEB_RESOURCES}/${file} VERBATIM)
+    list(APPEND copies ${page}/resources/${file})
+    string(APPEND listed "resources/${file}\n")
+  endforeach()
+  string(APPEND listed "fonts/NotoSansCJK-Common-Regular.otf\n")
+  file(CONFIGURE OUTPUT ${VELMORA_WEB_LATER_LIST} CONTENT "${listed}")
+
   set_target_properties(${target} PROPERTIES OUTPUT_NAME velmora SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${page})
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
     "SHELL:--pre-js ${VELMORA_WEB_PRE_JS}"
+    ${excluded}
     "SHELL:--preload-file ${VELMORA_WEB_RESOURCES}@/resources"
+    "SHELL:--preload-file ${VELMORA_WEB_LATER_LIST}@/fetched-later.txt"
     "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${VELMORA_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
   # Relink (and repackage) when the page's script or a resource changes.
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${VELMORA_WEB_RESOURCES}/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_PRE_JS} ${resources})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_PRE_JS} ${VELMORA_WEB_LATER_LIST}
+                                                              ${resources})
 
   file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.* ${CMAKE_SOURCE_DIR}/web/icons/*.svg)
   add_custom_command(
     OUTPUT ${page}/sw.js ${page}/version.txt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DPAGE=${page}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DPAGE=${page} -DLATER=${VELMORA_WEB_LATER_LIST}
             -DRENDER=${VELMORA_WEB_SVG_RENDERER} -P ${CMAKE_SOURCE_DIR}/web/Stamp.cmake
-    DEPENDS ${target} $<TARGET_FILE:${target}> ${page_sources}
+    DEPENDS ${target} $<TARGET_FILE:${target}> ${page_sources} ${VELMORA_WEB_LATER_LIST} ${copies}
+            ${VELMORA_WEB_CJK_FONT}
     COMMENT "Putting the page around the web game")
   add_custom_target(${target}_page ALL DEPENDS ${page}/sw.js)
 endfunction()
@@ -97,9 +132,8 @@ function(velmora_web_probe)
 endfunction()
 
 # The CJK fallback font sits beside the page, not in its .data: the game fetches it after the first frame.
-set(VELMORA_WEB_CJK_FONT ${CMAKE_BINARY_DIR}/page/NotoSansCJK-Common-Regular.otf)
+set(VELMORA_WEB_CJK_FONT ${CMAKE_BINARY_DIR}/page/fonts/NotoSansCJK-Common-Regular.otf)
 add_custom_command(OUTPUT ${VELMORA_WEB_CJK_FONT}
   COMMAND ${CMAKE_SOURCE_DIR}/tools/subset-fonts ${CMAKE_BINARY_DIR}/fonts
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Common-Regular.otf ${VELMORA_WEB_CJK_FONT}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-fonts VERBATIM)
-add_custom_target(velmora_web_fonts ALL DEPENDS ${VELMORA_WEB_CJK_FONT})

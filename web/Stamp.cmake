@@ -2,7 +2,10 @@
 # .wasm and .data), renders the icons to PNG with RENDER (velmora_svgpreview) when it exists, and writes
 # sw.js with the list of every file and a version made from their contents, so each build that changes
 # anything gets a cache of its own.
-#   cmake -DSOURCE=web -DPAGE=build/web/page [-DRENDER=build/release/tools/velmora_svgpreview] -P web/Stamp.cmake
+# LATER names the list of the files the game fetches after its first frame (paths in PAGE), which the
+# worker keeps too.
+#   cmake -DSOURCE=web -DPAGE=build/web/page -DLATER=build/web/fetched-later.txt
+#         [-DRENDER=build/release/tools/velmora_svgpreview] -P web/Stamp.cmake
 foreach(file index.html page.js manifest.webmanifest icons/icon.svg icons/icon-maskable.svg)
   configure_file(${SOURCE}/${file} ${PAGE}/${file} COPYONLY)
 endforeach()
@@ -34,6 +37,8 @@ foreach(icon icon icon-maskable)
     endif()
   endforeach()
 endforeach()
+file(STRINGS ${LATER} later)
+list(APPEND files ${later})
 
 set(digests "")
 set(quoted "")

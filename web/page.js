@@ -77,6 +77,7 @@
         loading.classList.add('gone');
         setTimeout(() => loading.classList.add('hidden'), 400);
         say('Game started');
+        keepOfflineCopy();
       }));
     }],
   };
@@ -361,8 +362,12 @@
     requestAnimationFrame(placeLinks);
   }
 
-  // The offline copy: only on a secure origin (HTTPS, or this machine).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // The offline copy: only on a secure origin (HTTPS, or this machine). Made once the game's first frame
+  // is on the screen, so that its download never slows the one the first frame waits for.
+  function keepOfflineCopy() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+      return;
+    }
     navigator.serviceWorker.addEventListener('message', (e) => {
       if (e.data && e.data.cache) {
         say('Offline copy ready: ' + e.data.cache);

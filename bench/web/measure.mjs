@@ -1,6 +1,8 @@
 // The web game's figures in headless Chromium over loopback, medians over several launches:
-//   - bytes downloaded before the first drawn frame and in all (as sent: gzip where the server
-//     compresses), with a fresh browser profile, so nothing comes from a cache;
+//   - bytes downloaded before the first drawn frame (until the game starts fetching what comes after
+//     it, or the loading screen goes) and in all, once the offline copy is complete: as the server sent
+//     them (gzip where it compresses, headers included) to the page and its service worker, with a
+//     fresh browser profile, so nothing comes from a cache;
 //   - time from navigation to the first drawn frame, and to the main menu for a returning player;
 //   - main-thread time per frame during a run (the game's animation-frame callbacks, timed by the page's
 //     own clock) and the frame rate;
@@ -41,14 +43,15 @@ function instrument() {
   });
 }
 
-// Counts the bytes of every response as they finish; `before` is filled at the first frame.
-async function countBytes(page) {
-  const session = await page.createCDPSession();
-  await session.send('Network.enable');
-  const counter = {total: 0, requests: 0};
-  session.on('Network.loadingFinished', (e) => {
-    counter.total += e.encodedDataLength;
-    ++counter.requests;
+// The bytes the server has sent since `counter` was made: `before` holds what had gone when the first
+// frame was drawn.
+function countBytes(page) {
+  const start = server.sent();
+  const counter = {before: 0, total: () => server.sent() - start};
+  page.on('console', (message) => {
+    if (!counter.before && /^(INFO Fetching the files that come after|PAGE Game started)/.test(message.text())) {
+      counter.before = counter.total();
+    }
   });
   return counter;
 }
@@ -87,13 +90,16 @@ try {
       // Cold: nothing cached.
       const page = await openPage(browser, phoneLandscape);
       await page.evaluateOnNewDocument(instrument);
-      const counter = await countBytes(page);
+      const counter = countBytes(page);
       await page.goto(server.url);
       await page.waitForLog('PAGE Game started', {timeoutMs: 60000});
-      results.beforeFirstFrame.push(counter.total);
+      results.beforeFirstFrame.push(counter.before);
       results.firstFrame.push(await page.evaluate(() => window.velmoraBench.firstFrame));
-      await pause(8000); // the music and whatever else comes after the first frame
-      results.total.push(counter.total);
+      // The music and whatever else comes after the first frame, and the offline copy of it all.
+      await page.waitForLog('PAGE Offline copy ready', {timeoutMs: 60000});
+      await page.waitForLog('INFO Fetched the files that came after', {timeoutMs: 30000}).catch(() => null);
+      await pause(1000);
+      results.total.push(counter.total());
       await page.close();
 
       // A returning player: from navigation until the main menu's green Play button is on the screen.

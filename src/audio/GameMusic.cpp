@@ -22,9 +22,13 @@ const platform::Registration<GameMusic> registration{
         t.Op("StartPauseMusic", &GameMusic::StartPauseMusic);
         t.Op("StopMusic", &GameMusic::StopMusic);
         t.Op("Loop", static_cast<void (GameMusic::*)()>(&GameMusic::Loop));
+        t.Op("TimeComingSong", &GameMusic::TimeComingSong);
         t.CopyFieldsOnly(); // the playlist position and the source are the playing copy's own
         t.Reset(&GameMusic::ResetClassState);
     }};
+
+// How often a song that is still downloading is looked for.
+constexpr float kComingSongPoll = 0.25f;
 
 bool MusicActive() {
     return Initialization::data != nullptr && Initialization::data->general.musicActive;
@@ -143,9 +147,35 @@ void GameMusic::Loop(const std::string& song, float startsIn) {
     float length = platform::AudioClip::Length(GetEngine(), song);
     // A missing clip has no length; scheduling after 0 s would restart the song every frame.
     if (length > 0.0f) {
-        const float fadeOut = FadeOutSeconds(MusicVolume(), speed * MusicVolume());
-        CallLater(std::max(startsIn + length - fadeOut, 0.1f), "StartGameMusic");
+        ScheduleNext(startsIn, length);
+    } else if (platform::AudioClip::Coming(GetEngine(), song)) {
+        // Still downloading: it plays when it arrives, and the next song is timed from then.
+        comingSong = song;
+        comingN = n;
+        comingStartsIn = startsIn;
+        CallLater(kComingSongPoll, "TimeComingSong");
     }
+}
+
+void GameMusic::TimeComingSong() {
+    if (comingSong.empty() || comingN != n) {
+        return; // a newer song has been asked for
+    }
+    comingStartsIn -= kComingSongPoll;
+    const float length = platform::AudioClip::Length(GetEngine(), comingSong);
+    if (length > 0.0f) {
+        comingSong.clear();
+        ScheduleNext(std::max(comingStartsIn, 0.0f), length);
+    } else if (platform::AudioClip::Coming(GetEngine(), comingSong)) {
+        CallLater(kComingSongPoll, "TimeComingSong");
+    } else {
+        comingSong.clear();
+    }
+}
+
+void GameMusic::ScheduleNext(float startsIn, float length) {
+    const float fadeOut = FadeOutSeconds(MusicVolume(), speed * MusicVolume());
+    CallLater(std::max(startsIn + length - fadeOut, 0.1f), "StartGameMusic");
 }
 
 platform::Routine GameMusic::ChangeMusic(float fadeSpeed, float maxVolume, std::string music, bool change) {

@@ -47,6 +47,9 @@ class GameMusic : public platform::Component {
     platform::Routine ChangeMusic(float speed, float maxVolume, std::string music, bool change);
     // Sets the music source's volume (the settings screen's music slider).
     static void ChangeVolume(float value);
+    // Times the next game song from a song that was still downloading when it was asked for, once it has
+    // arrived; looks again a moment later until then.
+    void TimeComingSong();
 
   protected:
     void OnCreate() override;
@@ -54,8 +57,15 @@ class GameMusic : public platform::Component {
 
   private:
     void Request(const std::string& music, bool change);
+    // The next game song, once `song`, starting in `startsIn` seconds, has played for `length` seconds.
+    void ScheduleNext(float startsIn, float length);
 
     int n = 0;
+    // The game song that was still on its way when Loop met it, Loop's count (n) then, and the seconds
+    // until it was due to start.
+    std::string comingSong;
+    int comingN = 0;
+    float comingStartsIn = 0.0f;
     float speed = 0.2f;
     platform::AudioSource* ownSource = nullptr; // the one this component published in `source`
 };

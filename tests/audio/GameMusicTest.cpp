@@ -165,6 +165,31 @@ TEST_F(GameMusicTest, SongsFollowInOrderEachStartingAsTheOneBeforeEnds) {
     EXPECT_FALSE(device->music[1].loop);
 }
 
+TEST_F(GameMusicTest, ASongStillOnItsWayTimesTheNextOneFromItsArrival) {
+    // Song0 (1 s) is downloading when the run starts; it plays (here at once: the recording device does
+    // not wait) but its end is not known until it has arrived, at 2 s.
+    const std::filesystem::path song0 = dir / "Audio/Music/Song0.wav";
+    engine->ExpectFile(song0);
+    StartMenu::restarted = true;
+    Load(1.0f);
+    Run(2.0f);
+    EXPECT_EQ(Clips(), std::vector<std::string>{"Audio/Music/Song0.wav"}); // nothing timed by a guess
+    engine->FileArrived(song0);
+    Run(1.5f);
+    // Song1 follows as Song0 ends, a second after its arrival (within the look-up's quarter second).
+    ASSERT_EQ(Clips(), (std::vector<std::string>{"Audio/Music/Song0.wav", "Audio/Music/Song1.wav"}));
+    EXPECT_NEAR(device->music[1].time, 3.0, 0.3);
+    EXPECT_TRUE(log.lines.empty());
+
+    // A song that never arrives stops the playlist there, quietly.
+    const std::filesystem::path song2 = dir / "Audio/Music/Song2.wav";
+    engine->ExpectFile(song2);
+    Run(10.0f);
+    EXPECT_EQ(Clips().back(), "Audio/Music/Song2.wav");
+    EXPECT_EQ(Clips().size(), 3u);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(GameMusicTest, LoopSongNeverSchedulesAndMenuMusicPlaysAtANormalStart) {
     config.music.loopSong = true;
     Publish();

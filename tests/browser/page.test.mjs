@@ -38,13 +38,32 @@ test('the game starts with no network from the offline copy, and a new build rep
     await page.waitForLog('PAGE Offline copy ready: velmora-' + first);
     await page.waitForLog('PAGE Looked for a new build', {timeoutMs: 60000});
 
-    // The server gone, on another port next time: only the offline copy can start the game.
+    await page.waitForLog('INFO Fetched the files that came after the first frame', {timeoutMs: 60000});
+
+    // The server gone, on another port next time: only the offline copy can start the game. Every file
+    // it asks for, the ones fetched after the first frame too, comes from the copy.
     const url = server.url;
     await server.close();
+    const served = [];
+    const failed = [];
+    const answered = (response) => served.push({path: new URL(response.url()).pathname, cached: response.fromServiceWorker()});
+    const unanswered = (request) => failed.push(request.url() + ' ' + (request.failure() || {}).errorText);
+    page.on('response', answered);
+    page.on('requestfailed', unanswered);
     let from = page.mark();
     await page.reload();
     await started(page, from);
     assert.ok(page.logLines.slice(from).some((line) => line.startsWith('INFO ')), 'the game logs from the copy');
+    await page.waitForLog('INFO Fetched the files that came after the first frame', {from, timeoutMs: 60000});
+    page.off('response', answered);
+    page.off('requestfailed', unanswered);
+    assert.deepEqual(failed, []);
+    assert.deepEqual(page.logLines.slice(from).filter((line) => /^ERROR|Could not fetch/.test(line)), []);
+    const files = served.filter((r) => !r.path.startsWith('/leaderboard/'));
+    assert.deepEqual(files.filter((r) => !r.cached), [], 'everything from the offline copy');
+    for (const late of ['/resources/Audio/Music/Menu.ogg', '/fonts/NotoSansCJK-Common-Regular.otf']) {
+      assert.ok(files.some((r) => r.path === late), late + ' fetched');
+    }
 
     // A new build: its worker takes over and leaves only its own cache.
     writeFileSync(worker, readFileSync(worker, 'utf8').replace(first, 'second-build'));

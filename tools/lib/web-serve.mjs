@@ -27,9 +27,14 @@ const types = {
   '.png': 'image/png',
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',
+  '.ogg': 'audio/ogg',
+  '.wav': 'audio/wav',
+  '.otf': 'font/otf',
+  '.ttf': 'font/ttf',
 };
-// Worth compressing on the way; PNG and the like already are.
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.data', '.svg', '.txt']);
+// Worth compressing on the way; PNG, Ogg and the like already are.
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.data', '.svg', '.txt',
+                              '.wav', '.otf', '.ttf']);
 const leaderboardPrefix = '/leaderboard/';
 
 // A free loopback port, taken by binding port 0 and letting it go.
@@ -107,7 +112,14 @@ async function serveFile(root, request, reply) {
     // The service worker keeps the game for offline starts; the browser asks again each time.
     'Cache-Control': 'no-cache',
     'X-Content-Type-Options': 'nosniff',
+    // As nginx does: asked again, a file the browser has already is not sent twice (the service
+    // worker's copy of what the page has just loaded).
+    'ETag': '"' + stat.size.toString(16) + '-' + Math.floor(stat.mtimeMs).toString(16) + '"',
   };
+  if (request.headers['if-none-match'] === headers['ETag']) {
+    reply.writeHead(304, headers).end();
+    return;
+  }
   if (compressible.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
     const body = await gzipped(file, stat);
     headers['Content-Encoding'] = 'gzip';
@@ -183,6 +195,16 @@ export async function startServer({root, host = '127.0.0.1', port = 0, service =
       reply.end();
     });
   });
+  // The bytes sent so far, headers and all, over every connection (for the benchmark).
+  let sentBefore = 0;
+  const sockets = new Set();
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      sentBefore += socket.bytesWritten;
+      sockets.delete(socket);
+    });
+  });
   await new Promise((resolve, reject) => {
     server.on('error', reject);
     server.listen(port, host, resolve);
@@ -192,6 +214,7 @@ export async function startServer({root, host = '127.0.0.1', port = 0, service =
   return {
     url: 'http://' + (shown.includes(':') ? '[' + shown + ']' : shown) + ':' + actual + '/',
     port: actual,
+    sent: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, sentBefore),
     close: () => new Promise((resolve) => {
       if (child) {
         child.kill('SIGTERM');

@@ -106,8 +106,12 @@ std::filesystem::path AudioClip::File(const Resources& resources, const std::str
         return {}; // no file: the clip plays as silence
     }
     std::error_code ec;
+    // A file on its way counts as there: the clip plays once it has arrived.
+    auto there = [&](const std::filesystem::path& file) {
+        return std::filesystem::is_regular_file(file, ec) || resources.Coming(file);
+    };
     const bool named = p.extension() == ".ogg" || p.extension() == ".wav";
-    if (named && std::filesystem::is_regular_file(p, ec)) {
+    if (named && there(p)) {
         return p;
     }
     if (!named && p.has_extension()) {
@@ -119,7 +123,7 @@ std::filesystem::path AudioClip::File(const Resources& resources, const std::str
     for (const char* ext : {".ogg", ".wav"}) {
         std::filesystem::path candidate = stem;
         candidate += ext;
-        if (std::filesystem::is_regular_file(candidate, ec)) {
+        if (there(candidate)) {
             return candidate;
         }
     }
@@ -165,8 +169,16 @@ double AudioClip::CachedLengthOfFile(const std::filesystem::path& file) {
     });
 }
 
+bool AudioClip::Coming(Engine& engine, const std::string& clip) {
+    return engine.resources.Coming(File(engine.resources, clip));
+}
+
 float AudioClip::Length(Engine& engine, const std::string& clip) {
-    const double seconds = CachedLengthOfFile(File(engine.resources, clip));
+    const std::filesystem::path file = File(engine.resources, clip);
+    if (engine.resources.Coming(file)) {
+        return 0.0f; // not known yet, and nothing wrong
+    }
+    const double seconds = CachedLengthOfFile(file);
     if (seconds < 0.0) {
         // Reported once per clip.
         engine.resources.Asset<bool>("AudioLengthReported|" + clip, [&](const std::string&) {

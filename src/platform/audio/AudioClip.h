@@ -15,8 +15,11 @@ class AudioClip {
   public:
     // The clip's file; an empty path when the clip's path leads out of the resources folder.
     static std::filesystem::path File(const Resources& resources, const std::string& clip);
-    // Length in seconds (cached); 0 when the file is missing or unreadable.
+    // Length in seconds (cached); 0 when the file is missing or unreadable, or still on its way
+    // (Resources::Expect), which is no error.
     static float Length(Engine& engine, const std::string& clip);
+    // Whether the clip's file is still on its way.
+    static bool Coming(Engine& engine, const std::string& clip);
     // Length in seconds read from the file's headers: a PCM WAV's data size, or an Ogg Vorbis/Opus
     // stream's last granule position. -1 when the file is not one of those, or not a regular file within
     // the size cap (platform/scene/ResourceFile.h).

@@ -29,6 +29,11 @@ class AudioDevice {
 
     // Holds every sound and the music where they are (the game is in the background) and resumes them.
     virtual void SetPaused(bool paused) = 0;
+
+    // A file on its way (a web page downloads the music after the first frame): a sound of it does not
+    // play, music of it waits silently and starts when Arrived names the file. No error either way.
+    virtual void Expect(const std::filesystem::path& /*file*/) {}
+    virtual void Arrived(const std::filesystem::path& /*file*/) {}
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
@@ -359,6 +360,20 @@ void Engine::Tick(float dt) {
         std::string name = std::move(*pendingScene);
         pendingScene.reset();
         LoadSceneNow(name);
+    }
+}
+
+void Engine::ExpectFile(const std::filesystem::path& file) {
+    resources.Expect(file);
+    if (services.audio != nullptr) {
+        services.audio->Expect(file);
+    }
+}
+
+void Engine::FileArrived(const std::filesystem::path& file) {
+    resources.Arrived(file);
+    if (services.audio != nullptr) {
+        services.audio->Arrived(file);
     }
 }
 

@@ -142,6 +142,12 @@ class Engine {
     // clip or template, the configuration read at a scene load): the first one is kept and the game
     // quits with status 2 after this tick; the backend prints it on stderr as "file: /pointer: message".
     void ReportDataError(const DataError& error);
+
+    // A file on its way (a web page downloads the music after the first frame), by its path in the
+    // resources' file system: the resources and the audio device do without it, quietly, until
+    // FileArrived; music asked for meanwhile starts then.
+    void ExpectFile(const std::filesystem::path& file);
+    void FileArrived(const std::filesystem::path& file);
     const std::string& DataErrorText() const { return dataError; }
     void RunQuitHooks();
 

@@ -21,6 +21,18 @@ bool Resources::Exists(const std::string& resourcePath) const {
     return std::filesystem::is_regular_file(FileOf(resourcePath), ec);
 }
 
+void Resources::Expect(const std::filesystem::path& file) {
+    coming.insert(file.lexically_normal());
+}
+
+void Resources::Arrived(const std::filesystem::path& file) {
+    coming.erase(file.lexically_normal());
+}
+
+bool Resources::Coming(const std::filesystem::path& file) const {
+    return !coming.empty() && coming.contains(file.lexically_normal());
+}
+
 const nlohmann::json& Resources::Json(const std::string& resourcePath) {
     auto it = json.find(resourcePath);
     if (it != json.end()) {

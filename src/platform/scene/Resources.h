@@ -27,6 +27,12 @@ class Resources {
     std::filesystem::path FileOf(const std::string& resourcePath) const;
     bool Exists(const std::string& resourcePath) const;
 
+    // Files on their way (a web page downloads the music after the first frame): what asks for one before
+    // it arrives does without it, quietly, and gets it once it is there. Paths as FileOf gives them.
+    void Expect(const std::filesystem::path& file);
+    void Arrived(const std::filesystem::path& file);
+    bool Coming(const std::filesystem::path& file) const;
+
     // Parsed JSON of a resource; throws DataError when missing or malformed.
     const nlohmann::json& Json(const std::string& resourcePath);
 
@@ -58,6 +64,7 @@ class Resources {
     std::set<std::string> loading; // templates being built: meeting one again is a cycle
     std::map<std::string, std::vector<std::string>> listings; // LoadAll's folders: their templates' names
     std::map<std::string, std::shared_ptr<void>> assets;
+    std::set<std::filesystem::path> coming;
 };
 
 } // namespace platform

@@ -162,6 +162,9 @@ SdlApp::SdlApp(Engine& appEngine, Options appOptions) : engine(appEngine), optio
         audio = std::make_unique<MixerAudioDevice>(engine.log);
         engine.services.audio = audio.get();
     }
+    for (const std::filesystem::path& file : options.comingFiles) {
+        engine.ExpectFile(file);
+    }
     if (engine.services.vibrator == nullptr) {
         vibrator = std::make_unique<SdlVibrator>();
         engine.services.vibrator = vibrator.get();

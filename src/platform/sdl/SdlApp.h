@@ -75,6 +75,9 @@ class SdlApp {
         std::function<SafeArea(int w, int h)> safeArea;
         // Writes down every input event, the screen's size and each tick's frame time (null: none).
         SessionRecorder* recorder = nullptr;
+        // Resource files the backend is still downloading (Engine::ExpectFile), known before the first
+        // scene asks for any.
+        std::vector<std::filesystem::path> comingFiles;
     };
 
     SdlApp(Engine& appEngine, Options appOptions);

@@ -18,7 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 // The page's safe-area insets (CSS env(safe-area-inset-*), read off a hidden probe element) in the
 // output's pixels, for an output `width` pixels wide: into insets[0..3] as left, top, right, bottom.
@@ -66,44 +69,78 @@ namespace platform {
 
 namespace {
 
-// The CJK fallback font: 4 MB, so the page fetches it after the first frame, beside velmora.html, into
-// the memory file system, and names in CJK show once it is there. Its bold is the regular one,
-// emboldened (another 4 MB saved). Colour emoji (11 MB) are not shipped: they draw as placeholders.
-constexpr const char* kCjkFontUrl = "NotoSansCJK-Common-Regular.otf";
+// The CJK fallback font: 4 MB, fetched after the first frame with the music (below), and names in CJK
+// show once it is there. Its bold is the regular one, emboldened (another 4 MB saved). Colour emoji
+// (11 MB) are not shipped: they draw as placeholders.
 constexpr const char* kCjkFontFile = "/fonts/NotoSansCJK-Common-Regular.otf";
+// The files the first frame can do without (the music, most sounds, the CJK font), one a line by their
+// path beside the page, which is their path in the memory file system without the leading "/". The
+// build writes the list into the first package, in the order they are fetched.
+constexpr const char* kLaterFilesList = "/fetched-later.txt";
 
 // What runs in the page: made once, kept for the page's life (the browser calls Frame after RunWeb
 // has returned).
 struct WebGame {
     WebLog log;
     SdlGame game;
-    bool fontsRequested = false;
+    std::vector<std::string> later; // the files still to fetch, in order
+    size_t fetched = 0;             // how many of `later` have been asked for
+    bool fetching = false;
 };
 
 WebGame* running = nullptr; // for the page's calls below
 
-void FontArrived(unsigned, void* arg, const char* file) {
-    auto* web = static_cast<WebGame*>(arg);
-    web->log.Info(std::string("Fetched the fallback font ") + file);
-    if (SceneRenderer* scene = web->game.App().Scene()) {
-        scene->Texts().RetryFallbacks();
+std::vector<std::string> LaterFiles() {
+    std::vector<std::string> files;
+    std::ifstream in(kLaterFilesList);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.front() != '/' && line.find("..") == std::string::npos) {
+            files.push_back(line);
+        }
     }
+    return files;
 }
 
-void FontFailed(unsigned, void* arg, int status) {
-    static_cast<WebGame*>(arg)->log.Info("Could not fetch the fallback font " + std::string(kCjkFontUrl) +
-                                         " (status " + std::to_string(status) +
-                                         "): CJK shows as placeholders");
+void FetchNext(WebGame* web);
+
+void Fetched(unsigned, void* arg, const char* file) {
+    auto* web = static_cast<WebGame*>(arg);
+    const std::filesystem::path path(file);
+    web->game.GameEngine().FileArrived(path);
+    if (path.parent_path() == "/fonts") {
+        if (SceneRenderer* scene = web->game.App().Scene()) {
+            scene->Texts().RetryFallbacks();
+        }
+    }
+    FetchNext(web);
+}
+
+void NotFetched(unsigned, void* arg, int status) {
+    auto* web = static_cast<WebGame*>(arg);
+    // Music, sounds or CJK of a file that is not there stay away; the game runs on without them.
+    web->log.Info("Could not fetch " + web->later[web->fetched - 1] + " (status " + std::to_string(status) +
+                  "): playing on without it");
+    FetchNext(web);
+}
+
+// One file at a time, in the list's order, so the first ones (the menu's music) come soonest.
+void FetchNext(WebGame* web) {
+    if (web->fetched >= web->later.size()) {
+        web->log.Info("Fetched the files that came after the first frame");
+        return;
+    }
+    const std::string& url = web->later[web->fetched++];
+    emscripten_async_wget2(url.c_str(), ("/" + url).c_str(), "GET", "", web, Fetched, NotFetched, nullptr);
 }
 
 void Frame(void* arg) {
     auto* web = static_cast<WebGame*>(arg);
     try {
         if (web->game.App().Step()) {
-            if (!web->fontsRequested) {
-                web->fontsRequested = true; // after the first frame, so it never delays it
-                emscripten_async_wget2(kCjkFontUrl, kCjkFontFile, "GET", "", web, FontArrived, FontFailed,
-                                       nullptr);
+            if (!web->fetching) {
+                web->fetching = true; // after the first frame, so they never delay it
+                web->log.Info("Fetching the files that come after the first frame");
+                FetchNext(web);
             }
             return;
         }
@@ -168,6 +205,10 @@ int RunWeb(const LaunchOptions& options) {
     window.warmInBackground = false; // the page has one thread
     window.fontPath = "/fonts/DejaVuSans.ttf";
     window.fallbackFonts = {{kCjkFontFile, ""}};
+    web->later = LaterFiles();
+    for (const std::string& file : web->later) {
+        window.comingFiles.emplace_back("/" + file);
+    }
     window.safeArea = [](int w, int) {
         float insets[4] = {};
         velmora_page_safe_area(w, insets);

@@ -212,5 +212,53 @@ TEST_F(AudioTest, MixerPlaysThroughTheDummyDriverAndReportsBadClipsOnce) {
     engine->services.audio = nullptr;
 }
 
+TEST_F(AudioTest, FilesOnTheirWayPlayOnceTheyArriveWithoutAnError) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudioDevice mixer(log);
+    ASSERT_TRUE(mixer.IsOpen());
+    engine->services.audio = &mixer;
+    const std::filesystem::path tune = dir / "Audio/Tune.ogg";
+    const std::filesystem::path boom = dir / "Audio/Boom.wav";
+    engine->ExpectFile(tune);
+    engine->ExpectFile(dir / "Audio/../Audio/Boom.wav"); // the same file by another spelling
+
+    // Named as WAV, the song is the Ogg file that is on its way; its length is not known yet.
+    EXPECT_EQ(AudioClip::File(engine->resources, "Audio/Tune.wav"), tune);
+    EXPECT_TRUE(AudioClip::Coming(*engine, "Audio/Tune.wav"));
+    EXPECT_FALSE(AudioClip::Coming(*engine, "Audio/Song"));
+    EXPECT_FLOAT_EQ(AudioClip::Length(*engine, "Audio/Tune.wav"), 0.0f);
+
+    auto& music = Source("Audio/Tune.wav", true);
+    music.Play();
+    EXPECT_FALSE(music.IsPlaying()); // waiting, silently
+    auto& sounds = Source("Audio/Boom");
+    sounds.PlayOneShot("Audio/Boom");
+    sounds.Play();
+    EXPECT_FALSE(sounds.IsPlaying());
+
+    // The song arrives: the music asked for starts, its length is known, the sound plays next time.
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_RESOURCES) / "Audio/Music/Pause.ogg", tune);
+    WriteWav(boom, 0.5);
+    engine->FileArrived(tune);
+    engine->FileArrived(boom);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_GT(AudioClip::Length(*engine, "Audio/Tune.wav"), 1.0f);
+    sounds.Play();
+    EXPECT_TRUE(sounds.IsPlaying());
+    music.Stop();
+
+    // Music stopped or replaced while it waits does not start when its file comes.
+    const std::filesystem::path late = dir / "Audio/Late.wav";
+    engine->ExpectFile(late);
+    auto& other = Source("Audio/Late", true);
+    other.Play();
+    other.Stop();
+    WriteWav(late, 1.0);
+    engine->FileArrived(late);
+    EXPECT_FALSE(other.IsPlaying());
+    EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
+    engine->services.audio = nullptr;
+}
+
 } // namespace
 } // namespace platform::test

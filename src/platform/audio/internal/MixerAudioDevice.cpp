@@ -193,7 +193,7 @@ _Mix_Music* MixerAudioDevice::Music(const std::string& clip, const std::filesyst
 
 int MixerAudioDevice::PlaySound(const std::string& clip, const std::filesystem::path& file, float volume,
                                 bool loop) {
-    if (!open) {
+    if (!open || coming.contains(file.lexically_normal())) {
         return 0;
     }
     Mix_Chunk* chunk = Chunk(clip, file);
@@ -251,6 +251,13 @@ void MixerAudioDevice::PlayMusic(const std::string& clip, const std::filesystem:
     if (!open) {
         return;
     }
+    waiting.reset();
+    if (coming.contains(file.lexically_normal())) {
+        Mix_HaltMusic(); // replaced, by silence until the new one is there
+        Mix_VolumeMusic(MixVolume(volume));
+        waiting = Waiting{clip, file, loop};
+        return;
+    }
     Mix_Music* stream = Music(clip, file);
     if (stream == nullptr) {
         Mix_HaltMusic();
@@ -259,6 +266,8 @@ void MixerAudioDevice::PlayMusic(const std::string& clip, const std::filesystem:
     Mix_VolumeMusic(MixVolume(volume));
     if (Mix_PlayMusic(stream, loop ? -1 : 1) != 0) {
         log.Error("Cannot play music clip " + clip + ": " + Mix_GetError());
+    } else if (paused) {
+        Mix_PauseMusic();
     }
 }
 
@@ -269,6 +278,7 @@ void MixerAudioDevice::SetMusicVolume(float volume) {
 }
 
 void MixerAudioDevice::StopMusic() {
+    waiting.reset();
     if (open) {
         Mix_HaltMusic();
     }
@@ -282,12 +292,27 @@ void MixerAudioDevice::SetPaused(bool paused) {
     if (!open) {
         return;
     }
+    this->paused = paused;
     if (paused) {
         Mix_Pause(-1);
         Mix_PauseMusic();
     } else {
         Mix_Resume(-1);
         Mix_ResumeMusic();
+    }
+}
+
+void MixerAudioDevice::Expect(const std::filesystem::path& file) {
+    coming.insert(file.lexically_normal());
+}
+
+void MixerAudioDevice::Arrived(const std::filesystem::path& file) {
+    coming.erase(file.lexically_normal());
+    if (waiting && waiting->file.lexically_normal() == file.lexically_normal()) {
+        const Waiting music = *waiting;
+        waiting.reset();
+        PlayMusic(music.clip, music.file, static_cast<float>(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME,
+                  music.loop);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ class MixerAudioDevice : public AudioDevice {
 
     void SetPaused(bool paused) override;
 
+    void Expect(const std::filesystem::path& file) override;
+    void Arrived(const std::filesystem::path& file) override;
+
   private:
     bool Open();
     int ChannelOf(int voice) const;
@@ -53,6 +58,15 @@ class MixerAudioDevice : public AudioDevice {
     std::map<std::string, _Mix_Music*> music;
     std::vector<int> channelVoice;
     int nextVoice = 1;
+    bool paused = false;
+    std::set<std::filesystem::path> coming;
+    // The music asked for while its file was on its way: it starts when the file arrives.
+    struct Waiting {
+        std::string clip;
+        std::filesystem::path file;
+        bool loop = false;
+    };
+    std::optional<Waiting> waiting;
 };
 
 } // namespace platform
