@@ -139,9 +139,19 @@ export function shownWhole(page, path, timeout = 20000) {
   }, {timeout}, path);
 }
 
-// A finger's tap at the centre of the game's node at `path`.
+// A finger's tap at the centre of the game's node at `path`, once the node holds still: a screen's
+// controls slide and pop in, and a tap during that lands beside them.
 export async function tapNode(page, path) {
-  const box = await nodeBox(page, path);
+  let box = await nodeBox(page, path);
+  for (let i = 0; i < 25 && box; ++i) {
+    await pause(200);
+    const next = await nodeBox(page, path);
+    const still = next && ['left', 'top', 'right', 'bottom'].every((side) => Math.abs(next[side] - box[side]) < 0.5);
+    box = next;
+    if (still) {
+      break;
+    }
+  }
   if (!box) {
     throw new Error('no node to tap at ' + path);
   }
