@@ -20,14 +20,19 @@ using platform::MenuKey;
 
 class Focus : public MenusFixture {
   protected:
-    // A named player whose gift was taken today, on the main menu with the focus system attached.
-    void ToMainMenu() {
+    // A named player whose gift was taken today, the scene just loaded with the focus system attached.
+    void LoadForNamedPlayer() {
         Relaunch();
         focus = {};
         prefs.SetString("Username", "Ada");
         prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(engine->services.clock->Now()));
         engine->inputHandlers.push_back([this] { focus.Process(*engine); });
         LoadScene();
+    }
+
+    // That player on the main menu, its entrance over.
+    void ToMainMenu() {
+        LoadForNamedPlayer();
         Run(3.0f);
     }
     void Key(MenuKey key) { Keys({key}); }
@@ -232,12 +237,7 @@ TEST_F(Focus, KeysDuringAnEntranceWaitForTheScreenToSettle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Relaunch();
-        focus = {};
-        prefs.SetString("Username", "Ada");
-        prefs.SetString("DailyGiftPreviousTime", DailyGift::StoredTimeText(engine->services.clock->Now()));
-        engine->inputHandlers.push_back([this] { focus.Process(*engine); });
-        LoadScene();
+        LoadForNamedPlayer();
         if (std::string(c.shows) == "Canvas/Game") {
             // Keys from the first tick the menu has a control to focus.
             for (int i = 0; i < 600 && !platform::FocusSystem::MenuOpen(*engine); ++i) {

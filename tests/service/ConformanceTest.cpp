@@ -5,6 +5,7 @@
 
 #include "platform/services/UrlEscape.h"
 #include "tests/platform/services/TempFolder.h"
+#include "tests/service/PostedEntry.h"
 #include "tests/service/RedisServer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 namespace service {
 namespace {
+
+using test::Posted;
 
 enum class Backend { Sqlite, Redis };
 // gtest prints the backend by its name, not as bytes.
@@ -104,17 +107,6 @@ class Conformance : public ::testing::TestWithParam<Backend> {
                 << sqlite3_errmsg(db);
             sqlite3_close(db);
         }
-    }
-
-    static Entry Posted(std::int64_t key, std::int64_t score, const std::string& name, std::int64_t extra,
-                        std::int64_t time) {
-        Entry entry;
-        entry.key = key;
-        entry.score = score;
-        entry.name = name;
-        entry.extra = extra;
-        entry.time = time;
-        return entry;
     }
 
     platform::test::TempFolder folder;

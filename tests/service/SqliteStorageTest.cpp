@@ -2,6 +2,7 @@
 #include "service/SqliteStorage.h"
 
 #include "tests/platform/services/TempFolder.h"
+#include "tests/service/PostedEntry.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -129,29 +130,24 @@ TEST(SqliteStorage, SustainedWritesWithReadersKeepTheLogUnderItsBound) {
 // posts to the same key in one group: the group ends as the same posts one at a time, in the index and
 // in the file read back after a restart.
 TEST(SqliteStorage, PostsThatChangeNothingEndAsThoughWritten) {
-    const auto post = [](std::int64_t key, std::int64_t score, const char* name, std::int64_t extra,
-                         std::int64_t time) {
-        Entry entry;
-        entry.key = key;
-        entry.score = score;
-        entry.name = name;
-        entry.extra = extra;
-        entry.time = time;
-        return entry;
-    };
     struct Case {
         const char* what;
         std::vector<Entry> group; // after key 1 with 40, "known", 3, 50
     };
     const Case cases[] = {
-        {"a lower score, the same name", {post(1, 10, "known", 9, 60)}},
-        {"an equal score, the same name", {post(1, 40, "known", 9, 60)}},
-        {"a lower score, a new name", {post(1, 10, "renamed", 9, 60)}},
-        {"a higher score, then a lower one", {post(1, 90, "up", 1, 70), post(1, 5, "up", 2, 80)}},
-        {"a lower score, then a higher one", {post(1, 5, "known", 2, 80), post(1, 90, "known", 1, 70)}},
-        {"a new name, then the old one again", {post(1, 5, "renamed", 2, 80), post(1, 6, "known", 1, 70)}},
-        {"a new key, then the same post again", {post(2, 7, "new", 0, 10), post(2, 7, "new", 5, 20)}},
-        {"nothing changes beside a new key", {post(1, 1, "known", 0, 0), post(3, 0, "", 0, 0)}},
+        {"a lower score, the same name", {test::Posted(1, 10, "known", 9, 60)}},
+        {"an equal score, the same name", {test::Posted(1, 40, "known", 9, 60)}},
+        {"a lower score, a new name", {test::Posted(1, 10, "renamed", 9, 60)}},
+        {"a higher score, then a lower one",
+         {test::Posted(1, 90, "up", 1, 70), test::Posted(1, 5, "up", 2, 80)}},
+        {"a lower score, then a higher one",
+         {test::Posted(1, 5, "known", 2, 80), test::Posted(1, 90, "known", 1, 70)}},
+        {"a new name, then the old one again",
+         {test::Posted(1, 5, "renamed", 2, 80), test::Posted(1, 6, "known", 1, 70)}},
+        {"a new key, then the same post again",
+         {test::Posted(2, 7, "new", 0, 10), test::Posted(2, 7, "new", 5, 20)}},
+        {"nothing changes beside a new key",
+         {test::Posted(1, 1, "known", 0, 0), test::Posted(3, 0, "", 0, 0)}},
     };
     platform::test::TempFolder folder;
     int number = 0;
@@ -163,7 +159,7 @@ TEST(SqliteStorage, PostsThatChangeNothingEndAsThoughWritten) {
             SqliteStorage storage(file);
             std::vector<Post> group;
             for (const char* board : {"one", "group"}) {
-                storage.Add(board, post(1, 40, "known", 3, 50));
+                storage.Add(board, test::Posted(1, 40, "known", 3, 50));
             }
             for (const Entry& entry : test.group) {
                 storage.Add("one", entry);
