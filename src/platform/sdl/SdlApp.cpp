@@ -44,8 +44,6 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-// Whether the machine has a graphics device. Without one a "hardware" renderer is Mesa's software
-// OpenGL, which costs more memory and CPU than SDL's own software renderer.
 std::optional<PadButton> PadButtonOf(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
@@ -69,6 +67,8 @@ std::optional<PadButton> PadButtonOf(Uint8 button) {
     }
 }
 
+// Whether the machine has a graphics device. Without one a "hardware" renderer is Mesa's software
+// OpenGL, which costs more memory and CPU than SDL's own software renderer.
 bool HasGraphicsDevice() {
     std::error_code ec;
     return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
